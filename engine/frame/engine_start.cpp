@@ -1,0 +1,82 @@
+#include "engine/frame/engine_start.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/frame/dispatch.h"
+#include "engine/store/engine_store.h"
+
+namespace ostrel::frame {
+
+namespace {
+
+constexpr std::u16string_view kSettings = u"Settings";
+constexpr std::u16string_view kTransfer = u"Transfer";
+
+struct IntegerDefault {
+  std::u16string_view name;
+  std::int32_t value;
+};
+
+constexpr IntegerDefault kIntegerDefaults[] = {
+    {u"WatchDogTimeOut", 300}, {u"CurrentlyRetrieving", 0}, {u"AllowOnlyOneInstance", 1}, {u"Timeout", 5}};
+
+struct StringDefault {
+  std::u16string_view key;
+  std::u16string_view name;
+  std::u16string_view value;
+};
+
+constexpr StringDefault kStringDefaults[] = {
+    {kSettings, u"Output", u"output"},   {kSettings, u"Attachments", u"attachments"},
+    {kTransfer, u"TestOutput", u""},     {kTransfer, u"TestFlag", u""},
+    {kTransfer, u"TestStage", u""},      {kTransfer, u"UpdateCheck", u""},
+    {kTransfer, u"UpdateResponse", u""},
+};
+
+void ReportEscapedFailure(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void ApplyDefaultSettings() {
+  for (const auto& setting : kIntegerDefaults)
+    if (!store::ValueExists(setting.name, kSettings)) store::WriteInteger(setting.name, setting.value, kSettings);
+  if (!store::ValueExists(u"LastRun", kSettings)) store::WriteFloat(u"LastRun", store::Now(), kSettings);
+  for (const auto& setting : kStringDefaults)
+    if (!store::ValueExists(setting.name, setting.key)) store::WriteString(setting.name, setting.value, setting.key);
+}
+
+void EngineStart(Run& run) {
+  ApplyDefaultSettings();
+  run.StartWatchdog(store::ReadInteger(u"WatchDogTimeOut", kSettings));
+
+  run.outputName = store::ReadString(u"Output", kSettings);
+  run.attachmentsName = store::ReadString(u"Attachments", kSettings);
+  (void)store::ReadInteger(u"AllowOnlyOneInstance", kSettings);  // kept, not acted on
+  if (run.outputName.empty()) {
+    run.outputName = u"MailCache";
+    store::WriteString(u"Output", run.outputName, kSettings);
+  }
+  if (run.attachmentsName.empty()) {
+    run.attachmentsName = u"AttachmentCache";
+    store::WriteString(u"Attachments", run.attachmentsName, kSettings);
+  }
+
+  if (const Handler handler = FindCommand(run.CommandWord())) {
+    try {
+      handler(run);
+    } catch (const std::exception& failure) {
+      ReportEscapedFailure(failure.what());
+      run.IdleUntilWatchdog();
+    } catch (...) {
+      ReportEscapedFailure("Unexpected failure.");
+      run.IdleUntilWatchdog();
+    }
+  }
+  run.EndRun();
+}
+
+}  // namespace ostrel::frame

@@ -1,0 +1,22 @@
+// Ostrel: started once per request with a command word and its operands.
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/frame/engine_start.h"
+
+namespace {
+// Log-off and shut-down end the run like any other end: exit code 0.
+void EndOnSignal(int) { std::_Exit(0); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away must not kill the engine; the reply writer notices instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGTERM, EndOnSignal);
+  std::signal(SIGHUP, EndOnSignal);
+  ostrel::frame::Run run(std::vector<std::string>(argv, argv + argc));
+  ostrel::frame::EngineStart(run);
+  return 0;
+}

@@ -1,0 +1,34 @@
+#include "engine/frame/store_commands.h"
+
+#include "engine/frame/dialogs.h"
+#include "engine/store/engine_store.h"
+#include "engine/store/installation.h"
+#include "engine/store/scramble.h"
+
+namespace ostrel::frame {
+
+namespace {
+constexpr std::u16string_view kTransfer = u"Transfer";
+}
+
+void RunReadReg(Run& run) {
+  const std::u16string name = run.CommandArgument(2);
+  if (store::ValueExists(name, kTransfer))
+    run.WriteReply(store::ReadString(name, kTransfer));
+  else
+    run.WriteReply(u"");
+}
+
+void RunWriteReg(Run& run) { store::WriteString(run.CommandArgument(2), run.CommandArgument(3), kTransfer); }
+
+void RunEncrypt(Run& run) {
+  run.WriteReply(store::ComplementCipher(run.CommandArgument(2), store::Installation().engineKey));
+}
+
+void RunDebug(Run& run) {
+  const std::u16string scrambled = store::ScrambleValue(u"Encryption test completed succesfully!");
+  ShowMessage(run, scrambled);
+  ShowMessage(run, store::UnscrambleValue(scrambled));
+}
+
+}  // namespace ostrel::frame

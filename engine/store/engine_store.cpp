@@ -1,0 +1,82 @@
+#include "engine/store/engine_store.h"
+
+#include <cstring>
+
+#include "engine/store/scramble.h"
+#include "platform/store/registry.h"
+
+namespace ostrel::store {
+
+namespace {
+
+using bf::store::KeyPath;
+using bf::store::Registry;
+using bf::store::Value;
+using bf::store::ValueKind;
+
+// HKEY_CURRENT_USER\Software\Brindlefold\Ostrel, then key1 and key2 where given.
+KeyPath PathOf(std::u16string_view key1 = {}, std::u16string_view key2 = {}) {
+  KeyPath path{u"Software", u"Brindlefold", u"Ostrel"};
+  if (!key1.empty()) path.emplace_back(key1);
+  if (!key2.empty()) path.emplace_back(key2);
+  return path;
+}
+
+Registry& Tree() { return Registry::User(); }
+
+}  // namespace
+
+bool ValueExists(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
+  return Tree().GetValue(PathOf(key1, key2), name, false).has_value();
+}
+
+std::u16string ReadString(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
+  const auto value = Tree().GetValue(PathOf(key1, key2), name, true);
+  const auto text = value ? value->AsString() : std::nullopt;
+  return text ? UnscrambleValue(*text) : std::u16string();
+}
+
+std::int32_t ReadInteger(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
+  const auto value = Tree().GetValue(PathOf(key1, key2), name, true);
+  return value ? value->AsInteger().value_or(0) : 0;
+}
+
+DateTime ReadFloat(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
+  const auto value = Tree().GetValue(PathOf(key1, key2), name, true);
+  if (!value || value->kind != ValueKind::Binary || value->data.size() != sizeof(double)) return 0;
+  double result;
+  std::memcpy(&result, value->data.data(), sizeof result);
+  return result;
+}
+
+void WriteString(std::u16string_view name, std::u16string_view text, std::u16string_view key1, std::u16string_view key2) {
+  Tree().SetValue(PathOf(key1, key2), name, Value::String(ScrambleValue(text)));
+}
+
+void WriteInteger(std::u16string_view name, std::int32_t number, std::u16string_view key1, std::u16string_view key2) {
+  Tree().SetValue(PathOf(key1, key2), name, Value::Integer(number));
+}
+
+void WriteFloat(std::u16string_view name, DateTime value, std::u16string_view key1, std::u16string_view key2) {
+  std::string bytes(sizeof value, '\0');
+  std::memcpy(bytes.data(), &value, sizeof value);
+  Tree().SetValue(PathOf(key1, key2), name, Value::Binary(std::move(bytes)));
+}
+
+bool DeleteKey(std::u16string_view key1, std::u16string_view key2) {
+  if (key1.empty() && key2.empty()) return false;
+  return Tree().DeleteKey(PathOf(key1, key2), true);
+}
+
+std::vector<std::u16string> ListSubKeys(std::u16string_view key1, std::u16string_view key2) {
+  return Tree().SubKeys(PathOf(key1, key2), true);
+}
+
+bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16string_view key1,
+             std::u16string_view key2) {
+  return Tree().MoveKey(PathOf(key1, key2), oldName, newName);
+}
+
+bool Atomically(const std::function<void()>& work) { return Tree().Atomically(work); }
+
+}  // namespace ostrel::store

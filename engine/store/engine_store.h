@@ -1,0 +1,34 @@
+#pragma once
+// EngineStore: the engine's registry tree HKEY_CURRENT_USER\Software\Brindlefold\Ostrel.
+//
+// Every operation opens the tree, descends into key1 and then key2 (an empty name means "not
+// given"), does its work and closes again; nothing is cached between calls. Every string is
+// stored scrambled (ScrambleValue) and read back through UnscrambleValue; integers and date-times
+// are stored plain. No operation reports an error: reads fall back to the empty text, 0 or the
+// date-time 0, and failed writes leave the tree as it was.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/store/date_time.h"
+
+namespace ostrel::store {
+
+bool ValueExists(std::u16string_view name, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+std::u16string ReadString(std::u16string_view name, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+std::int32_t ReadInteger(std::u16string_view name, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+DateTime ReadFloat(std::u16string_view name, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+void WriteString(std::u16string_view name, std::u16string_view text, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+void WriteInteger(std::u16string_view name, std::int32_t number, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+void WriteFloat(std::u16string_view name, DateTime value, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+bool DeleteKey(std::u16string_view key1, std::u16string_view key2 = {});
+std::vector<std::u16string> ListSubKeys(std::u16string_view key1 = {}, std::u16string_view key2 = {});
+bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+
+// Runs work as one transaction of the store (for test-and-set sequences between processes).
+// The operations above called inside join it.
+bool Atomically(const std::function<void()>& work);
+
+}  // namespace ostrel::store

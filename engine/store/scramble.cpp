@@ -1,0 +1,71 @@
+#include "engine/store/scramble.h"
+
+#include <chrono>
+#include <random>
+
+#include "engine/store/installation.h"
+
+namespace ostrel::store {
+
+namespace {
+constexpr std::u16string_view kMarker = u"ENC";
+constexpr std::size_t kHeaderUnits = 7;  // "ENC" + four digits
+}  // namespace
+
+std::u16string ComplementCipher(std::u16string_view text, std::uint32_t key) {
+  const auto k = static_cast<std::uint16_t>(key & 0xFFFF);
+  std::u16string out(text.size(), u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = static_cast<char16_t>(static_cast<std::uint16_t>(k - static_cast<std::uint16_t>(text[i]) - 1));
+  return out;
+}
+
+std::u16string ScrambleValue(std::u16string_view text) {
+  std::minstd_rand generator(static_cast<std::uint_fast32_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  const int valueKey = std::uniform_int_distribution<int>(3000, 7999)(generator);
+  std::u16string header(kMarker);
+  for (int divisor = 1000; divisor > 0; divisor /= 10) header.push_back(static_cast<char16_t>(u'0' + valueKey / divisor % 10));
+  return ComplementCipher(header, Installation().engineKey) + ComplementCipher(text, static_cast<std::uint32_t>(valueKey));
+}
+
+std::u16string UnscrambleValue(std::u16string_view stored) {
+  const std::uint32_t engineKey = Installation().engineKey;
+  if (stored.size() < kMarker.size() || ComplementCipher(stored.substr(0, kMarker.size()), engineKey) != kMarker)
+    return std::u16string(stored);
+  const std::u16string digits = ComplementCipher(stored.substr(3, 4), engineKey);
+  std::uint32_t valueKey = 0;
+  for (const char16_t digit : digits) {
+    if (digit < u'0' || digit > u'9') {
+      valueKey = 0;
+      break;
+    }
+    valueKey = valueKey * 10 + (digit - u'0');
+  }
+  if (stored.size() <= kHeaderUnits) return {};
+  return ComplementCipher(stored.substr(kHeaderUnits), valueKey);
+}
+
+std::u16string JoinList(const std::vector<std::u16string>& items) {
+  std::u16string text;
+  for (const auto& item : items) {
+    text += item;
+    text += ListSeparator;
+  }
+  return text;
+}
+
+std::vector<std::u16string> SplitList(std::u16string_view text) {
+  std::vector<std::u16string> items;
+  if (text.empty()) return items;
+  std::u16string rest(text);
+  rest += ListSeparator;
+  std::size_t start = 0;
+  for (std::size_t at = rest.find(ListSeparator); at != std::u16string::npos; at = rest.find(ListSeparator, start)) {
+    items.emplace_back(rest.substr(start, at - start));
+    start = at + ListSeparator.size();
+  }
+  return items;
+}
+
+}  // namespace ostrel::store

@@ -1,0 +1,25 @@
+#pragma once
+// Value scrambling and the list encoding used inside stored strings.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::store {
+
+// Each UTF-16 unit c becomes (key - c - 1) mod 65536; only the key's low 16 bits act.
+std::u16string ComplementCipher(std::u16string_view text, std::uint32_t key);
+// Header "ENC" + four digits of a random per-value key (3000-7999) under the engine key,
+// followed by the text under the per-value key.
+std::u16string ScrambleValue(std::u16string_view text);
+// Texts without the header pass through unchanged.
+std::u16string UnscrambleValue(std::u16string_view stored);
+
+// TAB "bf%%_:" TAB
+inline constexpr std::u16string_view ListSeparator = u"\tbf%%_:\t";
+std::u16string JoinList(const std::vector<std::u16string>& items);
+// The empty text gives no items; otherwise the pieces between separators, plus one final empty
+// item when the text ends with a separator.
+std::vector<std::u16string> SplitList(std::u16string_view text);
+
+}  // namespace ostrel::store

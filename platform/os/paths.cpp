@@ -1,0 +1,92 @@
+#include "platform/os/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/os/atomic_file.h"
+
+namespace bf::os {
+
+namespace {
+
+std::string EnvironmentFolder(const char* name, const char* fallbackBelowHome) {
+  const char* value = std::getenv(name);
+  if (value && *value == '/') return value;
+  return HomeFolder() + fallbackBelowHome;
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/Documents" from user-dirs.dirs.
+std::string DocumentsFromUserDirs() {
+  std::string bytes;
+  if (!ReadWholeFile(ConfigHome() + "/user-dirs.dirs", bytes)) return {};
+  constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view line(bytes.data() + at, end - at);
+    at = end + 1;
+    if (line.substr(0, kKey.size()) != kKey) continue;
+    line.remove_prefix(kKey.size());
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+    std::string folder(line);
+    if (folder.rfind("$HOME", 0) == 0) folder = HomeFolder() + folder.substr(5);
+    if (!folder.empty() && folder[0] == '/') return folder;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "./";
+  std::string folder(path, static_cast<std::size_t>(length));
+  return folder.substr(0, folder.rfind('/') + 1);
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? home : "/";
+}
+
+std::string ConfigHome() { return EnvironmentFolder("XDG_CONFIG_HOME", "/.config"); }
+std::string DataHome() { return EnvironmentFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string DocumentsFolder() {
+  std::string folder = DocumentsFromUserDirs();
+  struct stat info{};
+  if (!folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return folder;
+  return HomeFolder();
+}
+
+bool MakeFolders(const std::string& path, unsigned mode) {
+  if (path.empty()) return false;
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (!folder.empty() && ::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string PlainFileName(std::string_view name) {
+  const std::size_t cut = name.find_last_of("/\\");
+  if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+  std::string plain;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) plain.push_back(c);
+  // Leading and trailing spaces and dots hide names or make "..".
+  const std::size_t first = plain.find_first_not_of(" .");
+  if (first == std::string::npos) return {};
+  const std::size_t last = plain.find_last_not_of(' ');
+  return plain.substr(first, last - first + 1);
+}
+
+}  // namespace bf::os

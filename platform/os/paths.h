@@ -1,0 +1,25 @@
+#pragma once
+// Where things are on this system.
+#include <string>
+#include <string_view>
+
+namespace bf::os {
+
+// The folder holding the running program, with a trailing "/".
+std::string ProgramFolder();
+// $XDG_CONFIG_HOME, else $HOME/.config.
+std::string ConfigHome();
+// $XDG_DATA_HOME, else $HOME/.local/share.
+std::string DataHome();
+// The XDG documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs), else $HOME.
+std::string DocumentsFolder();
+std::string HomeFolder();
+
+// Creates the folder and its parents; mode applies to folders it creates.
+bool MakeFolders(const std::string& path, unsigned mode = 0755);
+
+// The last path component, cut to a plain file name: no folders, no "." or "..", no control
+// characters. Empty when nothing usable is left.
+std::string PlainFileName(std::string_view name);
+
+}  // namespace bf::os

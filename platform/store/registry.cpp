@@ -1,0 +1,489 @@
+#include "platform/store/registry.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <array>
+#include <stdexcept>
+
+#include "platform/store/sqlite_handles.h"
+#include "platform/text/utf.h"
+
+namespace bf::store {
+
+namespace {
+
+// Concurrent engines wait this long for each other's write transactions before giving up.
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kSchemaVersion = 1;
+constexpr std::int64_t kRootId = 1;
+
+// An SQLite failure inside one operation; the operation's boundary turns it into its fallback.
+struct StoreFailure : std::runtime_error {
+  int code;
+  StoreFailure(int c, const std::string& message) : std::runtime_error(message), code(c) {}
+};
+
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    if (bigEndian) {
+      bytes.push_back(high);
+      bytes.push_back(low);
+    } else {
+      bytes.push_back(low);
+      bytes.push_back(high);
+    }
+  }
+  return bytes;
+}
+
+std::u16string FromUtf16Le(std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  return text;
+}
+
+// Names are kept as written (UTF-16LE) and compared through their upper-cased form, stored
+// big-endian so that SQLite's byte-wise BLOB order is the registry's unit-wise order.
+std::string StoredName(std::u16string_view name) { return Utf16Bytes(name, false); }
+std::string FoldedName(std::u16string_view name) { return Utf16Bytes(text::ToUpper(name), true); }
+
+// Creates the folder chain of path's parent, private to the user where we create it.
+void MakePrivateFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+  }
+}
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS key(
+  id INTEGER PRIMARY KEY,
+  parent INTEGER,
+  name BLOB NOT NULL,
+  folded BLOB NOT NULL,
+  UNIQUE(parent, folded));
+CREATE TABLE IF NOT EXISTS value(
+  key INTEGER NOT NULL,
+  name BLOB NOT NULL,
+  folded BLOB NOT NULL,
+  kind INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  UNIQUE(key, folded));
+)sql";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Value Value::String(std::u16string_view text) { return Value{ValueKind::String, Utf16Bytes(text, false)}; }
+
+Value Value::Integer(std::int32_t number) {
+  const auto u = static_cast<std::uint32_t>(number);
+  std::string bytes{static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                    static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+  return Value{ValueKind::Integer, bytes};
+}
+
+Value Value::Binary(std::string bytes) { return Value{ValueKind::Binary, std::move(bytes)}; }
+
+std::optional<std::u16string> Value::AsString() const {
+  if (kind != ValueKind::String) return std::nullopt;
+  return FromUtf16Le(data);
+}
+
+std::optional<std::int32_t> Value::AsInteger() const {
+  if (kind != ValueKind::Integer || data.size() != 4) return std::nullopt;
+  std::uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(data[i]);
+  return static_cast<std::int32_t>(u);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class Registry::Impl {
+ public:
+  explicit Impl(std::string path) : m_path(std::move(path)) {}
+  ~Impl() {
+    m_statements = {};
+    if (m_db) sqlite3_close_v2(m_db);
+  }
+
+  bool EnsureOpen();
+  void Report(const std::string& what);
+
+  // Runs body in a transaction (joining an open Atomically block); on failure returns fallback.
+  template <class Result, class Body>
+  Result Transact(bool write, Result fallback, Body&& body);
+
+  void Exec(const char* sql);
+  Statement& Prepared(int slot, const char* sql);
+  [[noreturn]] void Fail(int code);
+  void Check(int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
+  }
+
+  std::optional<std::int64_t> FindChild(std::int64_t parent, std::u16string_view name);
+  std::int64_t CreateChild(std::int64_t parent, std::u16string_view name);
+  std::optional<std::int64_t> FindKey(const KeyPath& key);
+  std::int64_t EnsureKey(const KeyPath& key);
+  std::optional<Value> ReadValue(std::int64_t key, std::u16string_view name);
+  void RemoveKeyTree(std::int64_t key);
+  void CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName);
+  std::vector<std::pair<std::u16string, std::int64_t>> Children(std::int64_t key);
+
+  std::string m_path;
+  sqlite3* m_db = nullptr;
+  bool m_tried = false;
+  bool m_usable = false;
+  bool m_reported = false;
+  int m_depth = 0;
+  std::array<Statement, 16> m_statements;
+};
+
+void Registry::Impl::Report(const std::string& what) {
+  if (m_reported) return;
+  m_reported = true;
+  std::fprintf(stderr, "The settings store %s cannot be used (%s); nothing is kept in this run.\n",
+               m_path.c_str(), what.c_str());
+}
+
+void Registry::Impl::Fail(int code) {
+  throw StoreFailure(code, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+}
+
+void Registry::Impl::Exec(const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::string text = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    throw StoreFailure(rc, text);
+  }
+}
+
+Statement& Registry::Impl::Prepared(int slot, const char* sql) {
+  Statement& statement = m_statements[static_cast<std::size_t>(slot)];
+  if (!statement.Valid()) {
+    statement = Statement(m_db, sql);
+    if (!statement.Valid()) Fail(sqlite3_errcode(m_db));
+  }
+  return statement.Reset();
+}
+
+bool Registry::Impl::EnsureOpen() {
+  if (m_tried) return m_usable;
+  m_tried = true;
+  MakePrivateFolders(m_path);
+  // Create the file ourselves so that it (and SQLite's -wal/-shm files, which copy its mode) is
+  // private to the user from the first byte.
+  const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    Report(m_db ? sqlite3_errmsg(m_db) : "cannot open");
+    return false;
+  }
+  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  try {
+    Exec("PRAGMA journal_mode=WAL");
+    Statement version(m_db, "PRAGMA user_version");
+    if (!version.Valid() || version.Step() != SQLITE_ROW) Fail(sqlite3_errcode(m_db));
+    if (version.ColumnInt(0) != kSchemaVersion) {
+      Exec("BEGIN IMMEDIATE");
+      try {
+        Exec(kSchema);
+        Exec("INSERT OR IGNORE INTO key(id, parent, name, folded) VALUES(1, NULL, x'', x'')");
+        m_usable = true;  // the helpers below need it
+        if (!FindChild(kRootId, u"Software")) CreateChild(kRootId, u"Software");
+        Exec("PRAGMA user_version=1");
+        Exec("COMMIT");
+      } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+    }
+    m_usable = true;
+  } catch (const StoreFailure& failure) {
+    m_usable = false;
+    Report(failure.what());
+  }
+  return m_usable;
+}
+
+template <class Result, class Body>
+Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
+  if (!EnsureOpen()) return fallback;
+  if (m_depth > 0) {
+    try {
+      return body();
+    } catch (const StoreFailure&) {
+      return fallback;
+    }
+  }
+  try {
+    Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+  } catch (const StoreFailure& failure) {
+    if (failure.code == SQLITE_NOTADB || failure.code == SQLITE_CORRUPT) Report(failure.what());
+    return fallback;
+  }
+  try {
+    ++m_depth;
+    Result result = body();
+    --m_depth;
+    Exec("COMMIT");
+    return result;
+  } catch (const StoreFailure& failure) {
+    m_depth = 0;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (failure.code == SQLITE_NOTADB || failure.code == SQLITE_CORRUPT) Report(failure.what());
+    return fallback;
+  }
+}
+
+std::optional<std::int64_t> Registry::Impl::FindChild(std::int64_t parent, std::u16string_view name) {
+  Statement& find = Prepared(0, "SELECT id FROM key WHERE parent=?1 AND folded=?2");
+  find.Bind(1, parent).BindBlob(2, FoldedName(name));
+  const int rc = find.Step();
+  Check(rc);
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return find.ColumnInt(0);
+}
+
+std::int64_t Registry::Impl::CreateChild(std::int64_t parent, std::u16string_view name) {
+  Statement& insert = Prepared(1, "INSERT INTO key(parent, name, folded) VALUES(?1, ?2, ?3)");
+  insert.Bind(1, parent).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
+  Check(insert.Step());
+  return sqlite3_last_insert_rowid(m_db);
+}
+
+std::optional<std::int64_t> Registry::Impl::FindKey(const KeyPath& key) {
+  std::int64_t id = kRootId;
+  for (const auto& name : key) {
+    const auto child = FindChild(id, name);
+    if (!child) return std::nullopt;
+    id = *child;
+  }
+  return id;
+}
+
+std::int64_t Registry::Impl::EnsureKey(const KeyPath& key) {
+  std::int64_t id = kRootId;
+  for (const auto& name : key) {
+    const auto child = FindChild(id, name);
+    id = child ? *child : CreateChild(id, name);
+  }
+  return id;
+}
+
+std::optional<Value> Registry::Impl::ReadValue(std::int64_t key, std::u16string_view name) {
+  Statement& read = Prepared(2, "SELECT kind, data FROM value WHERE key=?1 AND folded=?2");
+  read.Bind(1, key).BindBlob(2, FoldedName(name));
+  const int rc = read.Step();
+  Check(rc);
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return Value{static_cast<ValueKind>(read.ColumnInt(0)), read.ColumnBlob(1)};
+}
+
+std::vector<std::pair<std::u16string, std::int64_t>> Registry::Impl::Children(std::int64_t key) {
+  Statement& list = Prepared(3, "SELECT name, id FROM key WHERE parent=?1 ORDER BY folded");
+  list.Bind(1, key);
+  std::vector<std::pair<std::u16string, std::int64_t>> children;
+  int rc;
+  while ((rc = list.Step()) == SQLITE_ROW) children.emplace_back(FromUtf16Le(list.ColumnBlob(0)), list.ColumnInt(1));
+  Check(rc);
+  return children;
+}
+
+void Registry::Impl::RemoveKeyTree(std::int64_t key) {
+  static constexpr const char* kTree =
+      "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT key.id FROM key JOIN tree ON key.parent = tree.id) ";
+  Statement& values = Prepared(4, (std::string(kTree) + "DELETE FROM value WHERE key IN tree").c_str());
+  values.Bind(1, key);
+  Check(values.Step());
+  Statement& keys = Prepared(5, (std::string(kTree) + "DELETE FROM key WHERE id IN tree").c_str());
+  keys.Bind(1, key);
+  Check(keys.Step());
+}
+
+void Registry::Impl::CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName) {
+  const std::int64_t target = CreateChild(targetParent, targetName);
+  Statement& copy = Prepared(6,
+                             "INSERT INTO value(key, name, folded, kind, data) "
+                             "SELECT ?1, name, folded, kind, data FROM value WHERE key=?2 ORDER BY rowid");
+  copy.Bind(1, target).Bind(2, source);
+  Check(copy.Step());
+  for (const auto& [name, child] : Children(source)) CopyKeyTree(child, target, name);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Registry::Registry(std::string databasePath) : m_impl(std::make_unique<Impl>(std::move(databasePath))) {}
+Registry::~Registry() = default;
+
+std::string Registry::UserDatabasePath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (config && *config == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : "/tmp") + "/.config";
+  }
+  return base + "/brindlefold/registry.sqlite3";
+}
+
+Registry& Registry::User() {
+  static Registry registry(UserDatabasePath());
+  return registry;
+}
+
+bool Registry::Usable() { return m_impl->EnsureOpen(); }
+
+bool Registry::KeyExists(const KeyPath& key) {
+  return m_impl->Transact(false, false, [&] { return m_impl->FindKey(key).has_value(); });
+}
+
+bool Registry::CreateKey(const KeyPath& key) {
+  return m_impl->Transact(true, false, [&] {
+    m_impl->EnsureKey(key);
+    return true;
+  });
+}
+
+std::optional<Value> Registry::GetValue(const KeyPath& key, std::u16string_view name, bool createKey) {
+  using Result = std::optional<std::optional<Value>>;  // outer nullopt: the key path is missing
+  Result found = m_impl->Transact(false, Result(std::optional<Value>()), [&]() -> Result {
+    const auto id = m_impl->FindKey(key);
+    if (!id) return std::nullopt;
+    return m_impl->ReadValue(*id, name);
+  });
+  if (found) return *found;
+  if (!createKey) return std::nullopt;
+  return m_impl->Transact(true, std::optional<Value>(), [&] { return m_impl->ReadValue(m_impl->EnsureKey(key), name); });
+}
+
+bool Registry::SetValue(const KeyPath& key, std::u16string_view name, const Value& value) {
+  return m_impl->Transact(true, false, [&] {
+    const std::int64_t id = m_impl->EnsureKey(key);
+    Statement& write = m_impl->Prepared(7,
+                                        "INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                                        "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data");
+    write.Bind(1, id).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
+    write.Bind(4, static_cast<int>(value.kind)).BindBlob(5, value.data);
+    m_impl->Check(write.Step());
+    return true;
+  });
+}
+
+bool Registry::DeleteValue(const KeyPath& key, std::u16string_view name) {
+  return m_impl->Transact(true, false, [&] {
+    const auto id = m_impl->FindKey(key);
+    if (!id) return false;
+    Statement& remove = m_impl->Prepared(8, "DELETE FROM value WHERE key=?1 AND folded=?2");
+    remove.Bind(1, *id).BindBlob(2, FoldedName(name));
+    m_impl->Check(remove.Step());
+    return sqlite3_changes(m_impl->m_db) > 0;
+  });
+}
+
+bool Registry::DeleteKey(const KeyPath& key, bool createParent) {
+  if (key.empty()) return false;
+  return m_impl->Transact(true, false, [&] {
+    const KeyPath parentPath(key.begin(), key.end() - 1);
+    const auto parent = createParent ? std::optional(m_impl->EnsureKey(parentPath)) : m_impl->FindKey(parentPath);
+    if (!parent) return false;
+    const auto id = m_impl->FindChild(*parent, key.back());
+    if (!id) return false;
+    m_impl->RemoveKeyTree(*id);
+    return true;
+  });
+}
+
+std::vector<std::u16string> Registry::SubKeys(const KeyPath& key, bool createKey) {
+  auto names = [&](std::int64_t id) {
+    std::vector<std::u16string> result;
+    for (auto& [name, child] : m_impl->Children(id)) result.push_back(std::move(name));
+    return result;
+  };
+  using Names = std::vector<std::u16string>;
+  using Result = std::optional<Names>;
+  Result found = m_impl->Transact(false, Result(Names()), [&]() -> Result {
+    const auto id = m_impl->FindKey(key);
+    if (!id) return std::nullopt;
+    return names(*id);
+  });
+  if (found) return *found;
+  if (!createKey) return {};
+  return m_impl->Transact(true, Names(), [&] { return names(m_impl->EnsureKey(key)); });
+}
+
+std::vector<NamedValue> Registry::Values(const KeyPath& key) {
+  return m_impl->Transact(false, std::vector<NamedValue>(), [&] {
+    std::vector<NamedValue> values;
+    const auto id = m_impl->FindKey(key);
+    if (!id) return values;
+    Statement& list = m_impl->Prepared(9, "SELECT name, kind, data FROM value WHERE key=?1 ORDER BY rowid");
+    list.Bind(1, *id);
+    int rc;
+    while ((rc = list.Step()) == SQLITE_ROW)
+      values.push_back({FromUtf16Le(list.ColumnBlob(0)), Value{static_cast<ValueKind>(list.ColumnInt(1)), list.ColumnBlob(2)}});
+    m_impl->Check(rc);
+    return values;
+  });
+}
+
+bool Registry::MoveKey(const KeyPath& parent, std::u16string_view oldName, std::u16string_view newName) {
+  return m_impl->Transact(true, false, [&] {
+    const std::int64_t parentId = m_impl->EnsureKey(parent);
+    if (m_impl->FindChild(parentId, newName)) return false;
+    const auto old = m_impl->FindChild(parentId, oldName);
+    if (old) {
+      m_impl->CopyKeyTree(*old, parentId, newName);
+      m_impl->RemoveKeyTree(*old);
+    }
+    return true;
+  });
+}
+
+bool Registry::Atomically(const std::function<void()>& work) {
+  if (!m_impl->EnsureOpen()) return false;
+  if (m_impl->m_depth > 0) {
+    work();
+    return true;
+  }
+  try {
+    m_impl->Exec("BEGIN IMMEDIATE");
+  } catch (const StoreFailure&) {
+    return false;
+  }
+  ++m_impl->m_depth;
+  try {
+    work();
+  } catch (...) {
+    m_impl->m_depth = 0;
+    sqlite3_exec(m_impl->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  m_impl->m_depth = 0;
+  try {
+    m_impl->Exec("COMMIT");
+    return true;
+  } catch (const StoreFailure&) {
+    sqlite3_exec(m_impl->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+}
+
+}  // namespace bf::store

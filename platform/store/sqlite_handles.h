@@ -1,0 +1,37 @@
+#pragma once
+// Owners of SQLite handles: a connection and its prepared statements.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace bf::store {
+
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3* db, const char* sql);
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool Valid() const { return m_stmt != nullptr; }
+  // Resets the statement and clears its bindings; every use starts with this.
+  Statement& Reset();
+  Statement& Bind(int index, std::int64_t value);
+  Statement& BindBlob(int index, std::string_view bytes);
+  Statement& BindNull(int index);
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step();
+  std::int64_t ColumnInt(int column) const;
+  std::string ColumnBlob(int column) const;
+  bool ColumnIsNull(int column) const;
+
+ private:
+  sqlite3_stmt* m_stmt = nullptr;
+};
+
+}  // namespace bf::store

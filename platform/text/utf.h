@@ -1,0 +1,33 @@
+#pragma once
+// UTF-8 <-> UTF-16 conversion. The engine keeps texts that are handled unit by unit (cipher,
+// replies, digests, stored values) as UTF-16; everything from the command line, the network and
+// files arrives as bytes and is converted once at the edge.
+#include <string>
+#include <string_view>
+
+namespace bf::text {
+
+// Invalid UTF-8 never fails: each byte that does not start a valid sequence becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+// Lone surrogates (possible in scrambled values) become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// Short spellings for the many call sites that cross the edge.
+inline std::u16string U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
+inline std::string U8(std::u16string_view utf16) { return Utf16ToUtf8(utf16); }
+
+// Case mapping as the Windows registry and Delphi's UpperCase/LowerCase apply it: per UTF-16
+// unit, simple one-to-one mappings only (no ß -> SS), surrogates unchanged.
+char16_t UpperUnit(char16_t unit);
+char16_t LowerUnit(char16_t unit);
+std::u16string ToUpper(std::u16string_view text);
+std::u16string ToLower(std::u16string_view text);
+// ASCII-only variants for protocol words and command words.
+std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+
+// Spaces (and other characters <= U+0020) cut from both ends, as Delphi's Trim does.
+std::u16string Trim(std::u16string_view text);
+std::string Trim(std::string_view text);
+
+}  // namespace bf::text
