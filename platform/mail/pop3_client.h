@@ -1,0 +1,64 @@
+#pragma once
+// A POP3 client over one plain or implicit-TLS connection (RFC 1939).
+//
+// States: Disconnected --Connect--> Connected (greeting +OK read) --Login--> Authenticated
+// (transaction state). Quit() and Disconnect() end Disconnected; a -ERR answer keeps the
+// state; a transient or protocol failure closes the connection. Deletions with DELE take
+// effect only when Quit() is answered (the server's update state).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/mail/mail_endpoint.h"
+#include "platform/mail/mail_status.h"
+
+namespace bf::mail {
+
+enum class Pop3State { kDisconnected, kConnected, kAuthenticated };
+
+struct Pop3Stat {
+  std::uint32_t count = 0;
+  std::uint64_t size = 0;
+};
+
+struct Pop3Listing {
+  std::uint32_t number = 0;
+  std::uint64_t size = 0;
+};
+
+struct Pop3UniqueId {
+  std::uint32_t number = 0;
+  std::string uid;   // the unique id
+  std::string line;  // the line as the server sent it: number, a space, the unique id
+};
+
+class Pop3Client {
+ public:
+  virtual ~Pop3Client() = default;
+
+  // Opens the connection (TLS when asked) and reads the greeting.
+  virtual Status Connect(const Endpoint& endpoint) = 0;
+  // USER then PASS. A CR, LF or NUL in either is refused locally (kLocal).
+  virtual Status Login(std::string_view user, const Secret& password) = 0;
+  virtual Pop3State State() const = 0;
+  bool IsConnected() const { return State() != Pop3State::kDisconnected; }
+  bool IsAuthenticated() const { return State() == Pop3State::kAuthenticated; }
+
+  virtual Result<Pop3Stat> Stat() = 0;
+  virtual Result<std::vector<Pop3Listing>> List() = 0;         // all messages
+  virtual Result<std::uint64_t> ListOne(std::uint32_t number) = 0;
+  virtual Result<std::vector<Pop3UniqueId>> Uidl() = 0;        // all messages, one command
+  virtual Result<Pop3UniqueId> UidlOne(std::uint32_t number) = 0;
+  // TOP n 0: the header of message n (dot-unstuffed, CRLF line ends, ending with the empty line).
+  virtual Result<std::string> Top(std::uint32_t number, std::uint32_t bodyLines = 0) = 0;
+  // RETR n: the whole message, dot-unstuffed.
+  virtual Result<std::string> Retr(std::uint32_t number) = 0;
+  virtual Status Dele(std::uint32_t number) = 0;
+
+  // QUIT (when connected), then closes. Always ends Disconnected.
+  virtual Status Quit() = 0;
+  virtual void Disconnect() = 0;
+};
+
+}  // namespace bf::mail
