@@ -1,0 +1,64 @@
+#include "engine/accounts/account_records.h"
+
+#include <algorithm>
+
+#include "engine/accounts/number_text.h"
+#include "engine/store/engine_store.h"
+
+namespace ostrel::accounts {
+
+using namespace ostrel::store;
+
+TServerParams ReadAccount(std::u16string_view name) {
+  TServerParams params;
+  if (!AccountExists(name)) return params;
+  auto text = [&](std::u16string_view value) { return ReadString(value, kServerList, name); };
+  auto number = [&](std::u16string_view value) { return ReadInteger(value, kServerList, name); };
+  params.Address = text(u"Address");
+  params.Protocol = text(u"Protocol");
+  params.UserId = text(u"UserId");
+  params.Password = text(u"Password");
+  params.OutputPath = text(u"OutputPath");
+  params.OutputPrefix = text(u"OutputPrefix");
+  params.MailboxName = text(u"MailboxName");
+  params.DeletePermanently = text(u"DeletePermanently");
+  params.ShowTotalCount = u"true";
+  params.ShowUnreadCount = u"true";
+  params.Port = number(u"Port");
+  params.RetrieveCount = number(u"RetrieveCount");
+  params.UseSSL = number(u"UseSSL");
+  params.PlaySound = text(u"PlaySound");
+  params.MailClient = text(u"MailClient");
+  params.AutomaticRead = text(u"AutomaticRead");
+  return params;
+}
+
+bool AccountExists(std::u16string_view name) {
+  // An empty name would address ServerList itself.
+  return !name.empty() && ValueExists(u"Address", kServerList, name);
+}
+
+bool AccountListed(std::u16string_view name) {
+  const auto names = ListSubKeys(kServerList);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::u16string AccountByIdentifier(std::u16string_view text) {
+  const std::int32_t wanted = ReadLenientInteger(text);
+  std::u16string found;
+  for (const auto& name : ListSubKeys(kServerList)) {
+    if (ReadInteger(u"Identifier", kServerList, name) == wanted) found = name;
+  }
+  return found;
+}
+
+std::int32_t NextIdentifier() {
+  const auto names = ListSubKeys(kServerList);
+  if (names.empty()) return 0;
+  std::int32_t highest = ReadInteger(u"Identifier", kServerList, names.front());
+  for (const auto& name : names) highest = std::max(highest, ReadInteger(u"Identifier", kServerList, name));
+  // A hand-edited maximum wraps instead of overflowing.
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);
+}
+
+}  // namespace ostrel::accounts
