@@ -1,0 +1,26 @@
+#pragma once
+// The text rules every key and value lookup shares: only ASCII letters fold, and a missing
+// colour reads as white.
+#include <QString>
+#include <QStringView>
+
+namespace kestrine::document {
+
+inline char16_t AsciiLowerUnit(char16_t unit) {
+  return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
+}
+
+QString AsciiLowerText(QStringView text);
+
+// Equal when only the case of ASCII letters differs.
+inline bool SameKey(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (AsciiLowerUnit(a[i].unicode()) != AsciiLowerUnit(b[i].unicode())) return false;
+  return true;
+}
+
+// What a missing occurrence of key reads as.
+QString MissingValue(QStringView key);
+
+}  // namespace kestrine::document
