@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <stdexcept>
 
 #include "platform/store/sqlite_handles.h"
@@ -129,6 +131,20 @@ class Registry::Impl {
   Result Transact(bool write, Result fallback, Body&& body);
 
   void Exec(const char* sql);
+  void Begin(bool write);
+  // A stepped statement holds its read snapshot until reset; every transaction ends with this.
+  void ResetStatements() {
+    for (auto& statement : m_statements)
+      if (statement.Valid()) statement.Reset();
+  }
+  void Commit() {
+    ResetStatements();
+    Exec("COMMIT");
+  }
+  void Rollback() {
+    ResetStatements();
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
   Statement& Prepared(int slot, const char* sql);
   [[noreturn]] void Fail(int code);
   void Check(int rc) {
@@ -174,6 +190,22 @@ void Registry::Impl::Exec(const char* sql) {
   }
 }
 
+// SQLite answers BUSY without waiting in a few moments of WAL bookkeeping (another connection
+// opening or closing the file); those pass in milliseconds, so the start of a transaction is
+// retried for as long as the busy timeout would have waited.
+void Registry::Impl::Begin(bool write) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (int attempt = 0;; ++attempt) {
+    try {
+      Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+      return;
+    } catch (const StoreFailure& failure) {
+      if ((failure.code & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) throw;
+      std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (attempt % 8)));
+    }
+  }
+}
+
 Statement& Registry::Impl::Prepared(int slot, const char* sql) {
   Statement& statement = m_statements[static_cast<std::size_t>(slot)];
   if (!statement.Valid()) {
@@ -197,11 +229,16 @@ bool Registry::Impl::EnsureOpen() {
   }
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   try {
-    Exec("PRAGMA journal_mode=WAL");
-    Statement version(m_db, "PRAGMA user_version");
-    if (!version.Valid() || version.Step() != SQLITE_ROW) Fail(sqlite3_errcode(m_db));
-    if (version.ColumnInt(0) != kSchemaVersion) {
-      Exec("BEGIN IMMEDIATE");
+    std::int64_t schemaVersion = 0;
+    {
+      Statement version(m_db, "PRAGMA user_version");
+      if (!version.Valid() || version.Step() != SQLITE_ROW) Fail(sqlite3_errcode(m_db));
+      schemaVersion = version.ColumnInt(0);
+    }
+    if (schemaVersion != kSchemaVersion) {
+      // The journal mode is kept in the file: set once, when the database is made.
+      Exec("PRAGMA journal_mode=WAL");
+      Begin(true);
       try {
         Exec(kSchema);
         Exec("INSERT OR IGNORE INTO key(id, parent, name, folded) VALUES(1, NULL, x'', x'')");
@@ -233,7 +270,7 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
     }
   }
   try {
-    Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    Begin(write);
   } catch (const StoreFailure& failure) {
     if (failure.code == SQLITE_NOTADB || failure.code == SQLITE_CORRUPT) Report(failure.what());
     return fallback;
@@ -242,11 +279,11 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
     ++m_depth;
     Result result = body();
     --m_depth;
-    Exec("COMMIT");
+    Commit();
     return result;
   } catch (const StoreFailure& failure) {
     m_depth = 0;
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Rollback();
     if (failure.code == SQLITE_NOTADB || failure.code == SQLITE_CORRUPT) Report(failure.what());
     return fallback;
   }
@@ -464,7 +501,7 @@ bool Registry::Atomically(const std::function<void()>& work) {
     return true;
   }
   try {
-    m_impl->Exec("BEGIN IMMEDIATE");
+    m_impl->Begin(true);
   } catch (const StoreFailure&) {
     return false;
   }
@@ -473,15 +510,15 @@ bool Registry::Atomically(const std::function<void()>& work) {
     work();
   } catch (...) {
     m_impl->m_depth = 0;
-    sqlite3_exec(m_impl->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_impl->Rollback();
     throw;
   }
   m_impl->m_depth = 0;
   try {
-    m_impl->Exec("COMMIT");
+    m_impl->Commit();
     return true;
   } catch (const StoreFailure&) {
-    sqlite3_exec(m_impl->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_impl->Rollback();
     return false;
   }
 }

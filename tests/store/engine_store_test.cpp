@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/store/engine_store.h"
+#include "engine/store/installation.h"
+#include "engine/store/scramble.h"
+#include "platform/store/registry.h"
+
+using namespace ostrel::store;
+
+namespace {
+
+// The engine's store lives in a private config folder for this test program.
+class EngineStoreEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/bf-engine-store-XXXXXX";
+    m_folder = ::mkdtemp(pattern);
+    ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+  }
+  void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
+  std::string m_folder;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineStoreEnvironment);
+
+}  // namespace
+
+TEST(ComplementCipher, MapsEachUnitAndIsItsOwnInverse) {
+  EXPECT_EQ(ComplementCipher(u"", 1234), u"");
+  EXPECT_EQ(ComplementCipher(u"a", 0x3D96C0A7), std::u16string(1, char16_t(0xC0A7 - 0x61 - 1)));
+  const std::u16string text = u"p\u00e4ss\u20ac\uffff";
+  EXPECT_EQ(ComplementCipher(ComplementCipher(text, 77777), 77777), text);
+  // Only the low 16 bits act.
+  EXPECT_EQ(ComplementCipher(text, 0x10005), ComplementCipher(text, 5));
+}
+
+TEST(Scramble, RoundTripsWithAHeaderOfSevenUnits) {
+  for (const std::u16string text : {std::u16string(), std::u16string(u"secret"), std::u16string(u"\u00e9\u20ac")}) {
+    const std::u16string stored = ScrambleValue(text);
+    EXPECT_EQ(stored.size(), text.size() + 7);
+    EXPECT_EQ(ComplementCipher(stored.substr(0, 3), Installation().engineKey), u"ENC");
+    const std::u16string digits = ComplementCipher(stored.substr(3, 4), Installation().engineKey);
+    const int key = std::stoi(std::string(digits.begin(), digits.end()));
+    EXPECT_GE(key, 3000);
+    EXPECT_LE(key, 7999);
+    EXPECT_EQ(UnscrambleValue(stored), text);
+  }
+}
+
+TEST(Scramble, PlainTextPassesThroughAndBadDigitsMeanKeyZero) {
+  EXPECT_EQ(UnscrambleValue(u"plain value"), u"plain value");
+  EXPECT_EQ(UnscrambleValue(u""), u"");
+  const std::u16string header = ComplementCipher(u"ENCab12", Installation().engineKey);
+  EXPECT_EQ(UnscrambleValue(header + ComplementCipher(u"xyz", 0)), u"xyz");
+}
+
+TEST(Lists, SplitGivesTheItemsPlusOneFinalEmptyItem) {
+  using Items = std::vector<std::u16string>;
+  EXPECT_EQ(JoinList({}), u"");
+  EXPECT_EQ(SplitList(u""), Items{});
+  EXPECT_EQ(SplitList(ListSeparator), (Items{u"", u""}));
+  EXPECT_EQ(SplitList(JoinList({u"a", u"b"})), (Items{u"a", u"b", u""}));
+  EXPECT_EQ(SplitList(u"just one"), Items{u"just one"});
+  EXPECT_EQ(JoinList({u"a"}), std::u16string(u"a") + std::u16string(ListSeparator));
+}
+
+TEST(EngineStore, KindsGiveTheirFallbacks) {
+  WriteString(u"AsText", u"42", u"Kinds");
+  WriteInteger(u"AsNumber", 42, u"Kinds");
+  EXPECT_EQ(ReadInteger(u"AsText", u"Kinds"), 0);
+  EXPECT_EQ(ReadString(u"AsNumber", u"Kinds"), u"");
+  EXPECT_EQ(ReadFloat(u"AsNumber", u"Kinds"), 0.0);
+  WriteFloat(u"When", 45000.25, u"Kinds");
+  EXPECT_EQ(ReadFloat(u"When", u"Kinds"), 45000.25);
+  EXPECT_EQ(ReadString(u"Never", u"Kinds"), u"");
+}
+
+TEST(EngineStore, StringsAreStoredScrambledAndEmptyTextKeepsItsHeader) {
+  WriteString(u"Password", u"hunter2", u"ServerList", u"acc");
+  WriteString(u"Empty", u"", u"ServerList", u"acc");
+  auto& registry = bf::store::Registry::User();
+  const bf::store::KeyPath path{u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"acc"};
+  const auto stored = registry.GetValue(path, u"Password", false)->AsString();
+  EXPECT_EQ(stored->find(u"hunter2"), std::u16string::npos);
+  EXPECT_EQ(registry.GetValue(path, u"Empty", false)->AsString()->size(), 7u);
+  EXPECT_EQ(ReadString(u"Password", u"ServerList", u"acc"), u"hunter2");
+  EXPECT_EQ(ReadString(u"Empty", u"ServerList", u"acc"), u"");
+  // A plain string written by another program reads back unchanged.
+  registry.SetValue(path, u"Foreign", bf::store::Value::String(u"plain"));
+  EXPECT_EQ(ReadString(u"Foreign", u"ServerList", u"acc"), u"plain");
+}
+
+TEST(EngineStore, ReadingAMissingAccountLeavesAnEmptyKeyButValueExistsDoesNot) {
+  EXPECT_FALSE(ValueExists(u"Address", u"ServerList", u"ghost1"));
+  EXPECT_FALSE(bf::store::Registry::User().KeyExists({u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"ghost1"}));
+  EXPECT_EQ(ReadString(u"Address", u"ServerList", u"ghost2"), u"");
+  const auto names = ListSubKeys(u"ServerList");
+  EXPECT_NE(std::find(names.begin(), names.end(), u"ghost2"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), u"ghost1"), names.end());
+}
+
+TEST(EngineStore, DeleteAndMoveKeys) {
+  WriteInteger(u"Identifier", 3, u"Moves", u"from");
+  EXPECT_FALSE(DeleteKey(u"Moves", u"missing"));
+  EXPECT_TRUE(MoveKey(u"missing", u"free", u"Moves"));
+  EXPECT_EQ(ListSubKeys(u"Moves"), std::vector<std::u16string>{u"from"});
+  EXPECT_TRUE(MoveKey(u"from", u"to", u"Moves"));
+  EXPECT_EQ(ReadInteger(u"Identifier", u"Moves", u"to"), 3);
+  WriteInteger(u"x", 1, u"Moves", u"other");
+  EXPECT_FALSE(MoveKey(u"to", u"other", u"Moves"));
+  EXPECT_TRUE(DeleteKey(u"Moves"));
+  EXPECT_TRUE(ListSubKeys(u"Moves").empty());
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "platform/os/atomic_file.h"
+#include "platform/store/registry.h"
+
+using bf::store::KeyPath;
+using bf::store::Registry;
+using bf::store::Value;
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/bf-registry-XXXXXX";
+    m_folder = ::mkdtemp(pattern);
+    m_path = m_folder + "/sub/registry.sqlite3";
+  }
+  void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
+  std::string m_folder, m_path;
+};
+
+const KeyPath kBase{u"Software", u"Test"};
+
+KeyPath Below(std::initializer_list<std::u16string> names) {
+  KeyPath path = kBase;
+  path.insert(path.end(), names);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheFirstSpelling) {
+  Registry store(m_path);
+  ASSERT_TRUE(store.SetValue(Below({u"ServerList", u"MyAcc"}), u"Address", Value::String(u"a")));
+  ASSERT_TRUE(store.SetValue(Below({u"SERVERLIST", u"myacc"}), u"ADDRESS", Value::String(u"b")));
+  EXPECT_EQ(store.SubKeys(Below({u"serverlist"}), false), std::vector<std::u16string>{u"MyAcc"});
+  const auto values = store.Values(Below({u"ServerList", u"MYACC"}));
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].name, u"Address");
+  EXPECT_EQ(values[0].value.AsString(), u"b");
+  // MailboxSize and MailBoxSize are one value.
+  store.SetValue(kBase, u"MailboxSize", Value::Integer(1));
+  store.SetValue(kBase, u"MailBoxSize", Value::Integer(2));
+  EXPECT_EQ(store.GetValue(kBase, u"mailboxsize", false)->AsInteger(), 2);
+}
+
+TEST_F(RegistryTest, SubKeysEnumerateByUpperCasedNames) {
+  Registry store(m_path);
+  for (const auto* name : {u"b", u"a_b", u"AB", u"a", u"\u00e9t\u00e9", u"Z", u"_x", u"10", u"9"})
+    store.CreateKey(Below({name}));
+  // "_" (0x5F) sorts after the upper-case letters, so "a_b" follows "AB".
+  const std::vector<std::u16string> expected{u"10", u"9", u"a", u"AB", u"a_b", u"b", u"Z", u"_x", u"\u00e9t\u00e9"};
+  EXPECT_EQ(store.SubKeys(kBase, false), expected);
+}
+
+TEST_F(RegistryTest, KindsStayApart) {
+  Registry store(m_path);
+  store.SetValue(kBase, u"s", Value::String(u"12"));
+  store.SetValue(kBase, u"i", Value::Integer(-5));
+  store.SetValue(kBase, u"b", Value::Binary(std::string(8, '\x01')));
+  EXPECT_EQ(store.GetValue(kBase, u"s", false)->AsInteger(), std::nullopt);
+  EXPECT_EQ(store.GetValue(kBase, u"i", false)->AsString(), std::nullopt);
+  EXPECT_EQ(store.GetValue(kBase, u"i", false)->AsInteger(), -5);
+  // Any unit sequence survives, lone surrogates included.
+  const std::u16string odd{char16_t(0xD800), u'a', char16_t(0)};
+  store.SetValue(kBase, u"odd", Value::String(odd));
+  EXPECT_EQ(store.GetValue(kBase, u"odd", false)->AsString(), odd);
+}
+
+TEST_F(RegistryTest, ReadsCreateKeysOnlyWhenAsked) {
+  Registry store(m_path);
+  EXPECT_FALSE(store.GetValue(Below({u"Missing"}), u"x", false));
+  EXPECT_FALSE(store.KeyExists(Below({u"Missing"})));
+  EXPECT_FALSE(store.GetValue(Below({u"Made"}), u"x", true));
+  EXPECT_TRUE(store.KeyExists(Below({u"Made"})));
+  EXPECT_TRUE(store.SubKeys(Below({u"Made2", u"Sub"}), true).empty());
+  EXPECT_TRUE(store.KeyExists(Below({u"Made2", u"Sub"})));
+}
+
+TEST_F(RegistryTest, MoveKeyCopiesTheTreeWithKindsAndFollowsTheResultRule) {
+  Registry store(m_path);
+  store.SetValue(Below({u"old"}), u"s", Value::String(u"text"));
+  store.SetValue(Below({u"old"}), u"i", Value::Integer(7));
+  store.SetValue(Below({u"old", u"child", u"grandchild"}), u"b", Value::Binary("12345678"));
+  store.CreateKey(Below({u"taken"}));
+
+  EXPECT_FALSE(store.MoveKey(kBase, u"old", u"TAKEN"));
+  EXPECT_TRUE(store.KeyExists(Below({u"old"})));
+  EXPECT_TRUE(store.MoveKey(kBase, u"nothing", u"free"));
+  EXPECT_FALSE(store.KeyExists(Below({u"free"})));
+
+  EXPECT_TRUE(store.MoveKey(kBase, u"old", u"new"));
+  EXPECT_FALSE(store.KeyExists(Below({u"old"})));
+  EXPECT_EQ(store.GetValue(Below({u"new"}), u"s", false)->AsString(), u"text");
+  EXPECT_EQ(store.GetValue(Below({u"new"}), u"i", false)->AsInteger(), 7);
+  const auto binary = store.GetValue(Below({u"new", u"child", u"grandchild"}), u"b", false);
+  ASSERT_TRUE(binary);
+  EXPECT_EQ(binary->kind, bf::store::ValueKind::Binary);
+  EXPECT_EQ(binary->data, "12345678");
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesTheWholeTreeAndTellsWhetherItExisted) {
+  Registry store(m_path);
+  store.SetValue(Below({u"k", u"a", u"b"}), u"v", Value::Integer(1));
+  EXPECT_TRUE(store.DeleteKey(Below({u"K"})));
+  EXPECT_FALSE(store.KeyExists(Below({u"k"})));
+  EXPECT_FALSE(store.DeleteKey(Below({u"k"})));
+  // A recreated key does not inherit anything.
+  store.CreateKey(Below({u"k", u"a"}));
+  EXPECT_TRUE(store.Values(Below({u"k", u"a", u"b"})).empty());
+  EXPECT_TRUE(store.SubKeys(Below({u"k", u"a"}), false).empty());
+}
+
+TEST_F(RegistryTest, FileAndFolderArePrivate) {
+  Registry store(m_path);
+  store.SetValue(kBase, u"x", Value::Integer(1));
+  struct stat file{}, folder{};
+  ASSERT_EQ(::stat(m_path.c_str(), &file), 0);
+  ASSERT_EQ(::stat((m_folder + "/sub").c_str(), &folder), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+}
+
+TEST_F(RegistryTest, AFileThatIsNoDatabaseIsLeftAloneAndReadsFallBack) {
+  ::mkdir((m_folder + "/sub").c_str(), 0700);
+  const std::string garbage(5000, 'x');
+  ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, garbage));
+  Registry store(m_path);
+  EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(1)));
+  EXPECT_FALSE(store.GetValue(kBase, u"x", true));
+  EXPECT_TRUE(store.SubKeys(kBase, true).empty());
+  std::string after;
+  ASSERT_TRUE(bf::os::ReadWholeFile(m_path, after));
+  EXPECT_EQ(after, garbage);
+}
+
+TEST_F(RegistryTest, AtomicallyRollsBackWhenTheWorkFails) {
+  Registry store(m_path);
+  store.SetValue(kBase, u"n", Value::Integer(1));
+  EXPECT_THROW(store.Atomically([&] {
+    store.SetValue(kBase, u"n", Value::Integer(2));
+    throw std::runtime_error("stop");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(store.GetValue(kBase, u"n", false)->AsInteger(), 1);
+}
+
+TEST_F(RegistryTest, ConcurrentProcessesLoseNoIncrement) {
+  constexpr int kProcesses = 8, kRounds = 200;
+  { Registry(m_path).SetValue(kBase, u"n", Value::Integer(0)); }
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Registry store(m_path);
+      for (int i = 0; i < kRounds; ++i) {
+        const bool ok = store.Atomically([&] {
+          const auto n = store.GetValue(kBase, u"n", false)->AsInteger().value_or(-1);
+          store.SetValue(kBase, u"n", Value::Integer(n + 1));
+        });
+        if (!ok) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Registry(m_path).GetValue(kBase, u"n", false)->AsInteger(), kProcesses * kRounds);
+}
