@@ -1,0 +1,68 @@
+#include "designer/canvas/theme_snapshot.h"
+
+#include "designer/canvas/lenient_number.h"
+#include "designer/document/key_text.h"
+#include "designer/document/theme_variables.h"
+#include "designer/document/variable_rows.h"
+
+namespace kestrine::canvas {
+
+using document::AsciiLowerText;
+
+ThemeSnapshot::ThemeSnapshot(const document::ThemeVariables& variables) {
+  m_byKey.reserve(static_cast<qsizetype>(variables.List().size()));
+  for (const document::TThemeVariable& variable : variables.List()) Add(variable.key, variable.value);
+  for (const document::TThemeVariable& row : variables.Rows().Pairs()) AddRow(row.key);
+}
+
+void ThemeSnapshot::Add(const QString& key, const QString& value) {
+  Occurrences& entry = m_byKey[AsciiLowerText(key)];
+  if (entry.values.empty()) entry.key = key;
+  entry.values.push_back(value);
+  entry.rows.push_back(m_size++);
+}
+
+void ThemeSnapshot::AddRow(const QString& key) { m_rowsByKey[AsciiLowerText(key)].push_back(m_rowCount++); }
+
+void ThemeSnapshot::Clear() {
+  m_byKey.clear();
+  m_rowsByKey.clear();
+  m_size = 0;
+  m_rowCount = 0;
+}
+
+const ThemeSnapshot::Occurrences* ThemeSnapshot::Find(QStringView key) const {
+  const auto found = m_byKey.constFind(AsciiLowerText(key));
+  return found == m_byKey.cend() ? nullptr : &found.value();
+}
+
+QString ThemeSnapshot::Get(QStringView key, int n) const {
+  const Occurrences* entry = Find(key);
+  if (!entry || n < 0 || static_cast<std::size_t>(n) >= entry->values.size()) {
+    return document::MissingValue(key);
+  }
+  if (entry->caseKept < 0) entry->caseKept = document::ThemeVariables::IsCaseKeptKey(entry->key) ? 1 : 0;
+  const QString& value = entry->values[n];
+  return entry->caseKept ? value : AsciiLowerText(value);
+}
+
+int ThemeSnapshot::Number(QStringView key, int n) const { return ReadLenientNumber(Get(key, n)); }
+
+int ThemeSnapshot::Count(QStringView key) const {
+  const Occurrences* entry = Find(key);
+  return entry ? static_cast<int>(entry->values.size()) : 0;
+}
+
+int ThemeSnapshot::RowOfOccurrence(QStringView key, int n) const {
+  const std::vector<int>* rows = nullptr;
+  if (m_rowCount > 0) {
+    const auto found = m_rowsByKey.constFind(AsciiLowerText(key));
+    if (found != m_rowsByKey.cend()) rows = &found.value();
+  } else if (const Occurrences* entry = Find(key)) {
+    rows = &entry->rows;
+  }
+  if (!rows || rows->empty()) return 0;
+  return (*rows)[n < 0 ? 0 : std::min(static_cast<std::size_t>(n), rows->size() - 1)];
+}
+
+}  // namespace kestrine::canvas
