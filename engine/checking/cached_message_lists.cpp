@@ -1,0 +1,36 @@
+#include "engine/checking/cached_message_lists.h"
+
+#include "engine/accounts/account_records.h"
+#include "engine/store/engine_store.h"
+#include "engine/store/scramble.h"
+
+namespace ostrel::checking {
+
+using accounts::kServerList;
+
+CachedMessageLists ReadCachedLists(std::u16string_view account) {
+  CachedMessageLists lists;
+  for (const auto& name : kCachedListNames)
+    lists.*name.list = store::SplitList(store::ReadString(name.value, kServerList, account));
+  return lists;
+}
+
+bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lists) {
+  bool written = false;
+  // One transaction: a reader sees the lists of one scan, never a mix, and an account removed
+  // by another process meanwhile gets nothing written back.
+  store::Atomically([&] {
+    if (!accounts::AccountExists(account)) return;
+    for (const auto& name : kCachedListNames)
+      store::WriteString(name.value, store::JoinList(lists.*name.list), kServerList, account);
+    written = true;
+  });
+  return written;
+}
+
+const std::u16string& EntryAt(const std::vector<std::u16string>& list, std::size_t index) {
+  static const std::u16string kEmpty;
+  return index < list.size() ? list[index] : kEmpty;
+}
+
+}  // namespace ostrel::checking

@@ -1,0 +1,89 @@
+#include "engine/checking/check_account.h"
+
+#include <algorithm>
+
+#include "engine/accounts/account_records.h"
+#include "engine/accounts/number_text.h"
+#include "engine/checking/connect_account.h"
+#include "engine/checking/mailbox_scan.h"
+#include "engine/store/engine_store.h"
+
+namespace ostrel::checking {
+
+namespace {
+
+using accounts::kServerList;
+
+struct StageError {
+  int stage;
+  std::int32_t code;
+  std::u16string_view message;
+};
+// What a connection step that ended unconnected means to the user.
+constexpr StageError kStageErrors[] = {
+    {kStageNotConnected, 1, u"Account settings are not valid."},
+    {kStageConnected, 2, u"Wrong Username or Password."},
+    {kStageLoggedIn, 3, u"Mailbox not found."},
+    {kStageSelected, 99, u"Unexpected error."},
+};
+
+void RecordStageError(std::u16string_view account, int stage) {
+  for (const auto& error : kStageErrors)
+    if (error.stage == stage) RecordCheckError(account, error.message, error.code);
+}
+
+void CheckConnectedAccount(frame::Run& run, std::u16string_view account) {
+  const accounts::TServerParams params = accounts::ReadAccount(account);
+  const int stage = ConnectAccount(run, params);
+  if (!run.connected) {
+    RecordStageError(account, stage);
+    return;
+  }
+  if (ScanMailbox(run, account, params)) run.retrieved = true;
+  else RecordCheckError(account, u"Mail retrieval error.", 4);
+  if (!run.retrieved) return;
+  store::Atomically([&] {
+    if (!accounts::AccountExists(account)) return;
+    store::WriteInteger(u"Status", 0, kServerList, account);
+    store::WriteInteger(u"PermanentError", 0, kServerList, account);
+    store::WriteInteger(u"ErrorCount", 0, kServerList, account);
+  });
+}
+
+}  // namespace
+
+void CheckAccount(frame::Run& run, std::u16string_view account) {
+  run.connected = false;
+  run.retrieved = false;
+  try {
+    CheckConnectedAccount(run, account);
+  } catch (...) {
+    try {
+      RecordCheckError(account, u"Mail retrieval exception.", 99);
+    } catch (...) {
+      // Out of memory even for the error text: the status stays "being checked" and the
+      // queue's final step turns it into an error.
+    }
+    run.ReleaseMailClients();
+  }
+}
+
+void RecordCheckError(std::u16string_view account, std::u16string_view message, std::int32_t code,
+                      std::int32_t severity) {
+  store::Atomically([&] {
+    if (!accounts::AccountExists(account)) return;
+    std::u16string info = accounts::DecimalText(severity);
+    info += u'_';
+    info += accounts::DecimalText(code);
+    info += u'_';
+    info += message;
+    store::WriteInteger(u"Status", 3, kServerList, account);
+    store::WriteString(u"StatusInfo", info, kServerList, account);
+    const std::int32_t errors =
+        std::min(store::ReadInteger(u"ErrorCount", kServerList, account), kMaxErrorCount - 1) + 1;
+    store::WriteInteger(u"ErrorCount", errors, kServerList, account);
+    store::WriteInteger(u"PermanentError", errors >= 2 ? 1 : 0, kServerList, account);
+  });
+}
+
+}  // namespace ostrel::checking

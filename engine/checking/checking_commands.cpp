@@ -1,0 +1,37 @@
+// The checking commands (QUEUE itself lives with the queue). None replies on standard output: results are in the store and in
+// bfdatacache.dat.
+#include "engine/checking/checking_commands.h"
+
+#include "engine/accounts/account_records.h"
+#include "engine/checking/check_queue.h"
+#include "engine/checking/mailbox_record.h"
+#include "engine/store/engine_store.h"
+
+namespace ostrel::checking {
+
+namespace {
+
+// Operands 2 to the last.
+std::vector<std::u16string> OperandsFromSecond(const frame::Run& run) {
+  std::vector<std::u16string> operands;
+  for (int position = 2; position < run.ArgumentCount(); ++position) operands.push_back(run.CommandArgument(position));
+  return operands;
+}
+
+}  // namespace
+
+void RunAddQueue(frame::Run& run) { AddToQueue(OperandsFromSecond(run)); }
+
+void RunInstantCheck(frame::Run& run) { InstantCheck(run, run.CommandArgument(2)); }
+
+void RunResetNewItemCount(frame::Run& run) {
+  const std::u16string account = accounts::AccountByIdentifier(run.CommandArgument(2));
+  if (!account.empty()) store::WriteInteger(u"NewItemsCount", 0, accounts::kServerList, account);
+}
+
+void RunGetMailboxData(frame::Run& run) {
+  // A failed write keeps the previous file; the caller has no other channel to be told.
+  (void)WriteMailboxData(OperandsFromSecond(run));
+}
+
+}  // namespace ostrel::checking

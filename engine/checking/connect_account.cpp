@@ -1,0 +1,74 @@
+#include "engine/checking/connect_account.h"
+
+#include "engine/checking/mail_clients.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::checking {
+
+namespace {
+
+using bf::text::U8;
+
+int ConnectImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
+  int stage = kStageNotConnected;
+  if (imap.IsConnected()) imap.Disconnect();
+  if (!imap.Connect(EndpointOf(params)).ok()) {
+    imap.Disconnect();
+    return stage;
+  }
+  stage = kStageConnected;
+  if (!imap.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() || !imap.IsAuthenticated()) {
+    (void)imap.Logout();
+    return stage;
+  }
+  stage = kStageLoggedIn;
+  if (!imap.Select(params.MailboxName).ok()) {
+    (void)imap.Logout();
+    return stage;
+  }
+  return kStageSelected;
+}
+
+int ConnectPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params) {
+  int stage = kStageNotConnected;
+  if (pop3.IsConnected()) pop3.Disconnect();
+  if (!pop3.Connect(EndpointOf(params)).ok()) {
+    pop3.Disconnect();
+    return stage;
+  }
+  stage = kStageConnected;
+  if (!pop3.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() || !pop3.IsAuthenticated()) {
+    (void)pop3.Quit();
+    return stage;
+  }
+  return kStageLoggedIn;
+}
+
+}  // namespace
+
+bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params) {
+  bf::mail::Endpoint endpoint;
+  endpoint.host = U8(params.Address);
+  endpoint.port = params.PortNumber();
+  endpoint.implicitTls = params.UsesTls();
+  return endpoint;
+}
+
+int ConnectAccount(frame::Run& run, const accounts::TServerParams& params) {
+  run.connected = false;
+  int stage = kStageNotConnected;
+  if (params.Protocol == accounts::kProtocolImap) {
+    if (auto* imap = ImapClientOf(run)) {
+      stage = ConnectImap(*imap, params);
+      run.connected = imap->IsConnected();
+    }
+  } else if (params.Protocol == accounts::kProtocolPop3) {
+    if (auto* pop3 = Pop3ClientOf(run)) {
+      stage = ConnectPop3(*pop3, params);
+      run.connected = pop3->IsConnected();
+    }
+  }
+  return stage;
+}
+
+}  // namespace ostrel::checking

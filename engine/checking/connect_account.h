@@ -1,0 +1,25 @@
+#pragma once
+// The connection step shared by every mail operation: connect, log in and (IMAP4) select.
+//
+// The stage tells how far it came: 0 no connection (or a protocol other than IMAP4/POP3),
+// 2 connected but not logged in, 4 logged in but the IMAP4 mailbox not selected, 7 mailbox
+// selected (POP3 ends at 4). A failed attempt leaves its client disconnected.
+#include "engine/accounts/account_records.h"
+#include "engine/frame/run.h"
+#include "platform/mail/mail_endpoint.h"
+
+namespace ostrel::checking {
+
+inline constexpr int kStageNotConnected = 0;
+inline constexpr int kStageConnected = 2;
+inline constexpr int kStageLoggedIn = 4;
+inline constexpr int kStageSelected = 7;
+
+// Sets run.connected when the protocol's client is connected afterwards.
+int ConnectAccount(frame::Run& run, const accounts::TServerParams& params);
+
+// Where the account's server is: its address, the low 16 bits of its port, TLS from the first
+// byte when UseSSL is 1, the standard timeouts.
+bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params);
+
+}  // namespace ostrel::checking

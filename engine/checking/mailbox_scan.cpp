@@ -1,0 +1,281 @@
+#include "engine/checking/mailbox_scan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/accounts/number_text.h"
+#include "engine/checking/cached_message_lists.h"
+#include "engine/checking/mail_clients.h"
+#include "engine/checking/message_digest.h"
+#include "engine/checking/message_fields.h"
+#include "engine/checking/uid_matching.h"
+#include "engine/store/engine_store.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::checking {
+
+namespace {
+
+using accounts::DecimalText;
+using accounts::kServerList;
+using accounts::TServerParams;
+
+constexpr std::u16string_view kRead = u"Read";
+constexpr std::u16string_view kUnread = u"Unread";
+
+struct ScanTotals {
+  std::int32_t unread = 0;
+  std::int32_t total = 0;
+  std::uint64_t size = 0;
+};
+
+// The store keeps signed 32-bit numbers; a count or size beyond that shows as the largest one
+// rather than as a negative number.
+std::int32_t StoredNumber(std::uint64_t value) {
+  return static_cast<std::int32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+template <class Write>
+void WriteWhileAccountExists(std::u16string_view account, Write write) {
+  store::Atomically([&] {
+    if (accounts::AccountExists(account)) write();
+  });
+}
+
+void WriteInteger(std::u16string_view account, std::u16string_view value, std::int32_t number) {
+  WriteWhileAccountExists(account, [&] { store::WriteInteger(value, number, kServerList, account); });
+}
+
+// The detail fields of one recorded message, appended to the new lists.
+void AppendDetails(CachedMessageLists& lists, const MessageDetails& details) {
+  lists.senders.push_back(details.sender);
+  lists.receivers.push_back(details.receivers);
+  lists.cc.push_back(details.cc);
+  lists.size.push_back(details.size);
+  lists.date.push_back(details.date);
+  lists.subject.push_back(details.subject);
+  lists.priority.push_back(details.priority);
+  lists.hasAttachments.push_back(details.hasAttachments);
+}
+
+MessageDetails CachedDetails(const CachedMessageLists& stored, std::u16string_view uid, UidComparison match) {
+  auto cached = [&](const std::vector<std::u16string>& values) {
+    return LookupCached(stored.uid, values, uid, match);
+  };
+  return {cached(stored.senders), cached(stored.receivers), cached(stored.cc),      cached(stored.size),
+          cached(stored.date),    cached(stored.subject),   cached(stored.priority), cached(stored.hasAttachments)};
+}
+
+// Malformed headers decode as far as the decoder gets; nothing decodable gives empty fields.
+MessageDetails DecodedDetails(std::string_view header, std::uint64_t size) {
+  bf::mail::MessageHeader fields;
+  if (bf::mail::MailLayer* layer = bf::mail::Layer()) {
+    auto decoded = layer->DecodeHeaders(header);
+    if (decoded) fields = std::move(decoded.value());
+  }
+  return DetailsOf(fields, size);
+}
+
+void AppendRecorded(CachedMessageLists& lists, std::u16string uid, std::u16string_view readState,
+                    const MessageDetails& details) {
+  lists.md5.push_back(MessageDigest(uid));
+  lists.uid.push_back(std::move(uid));
+  lists.isRead.emplace_back(readState);
+  AppendDetails(lists, details);
+}
+
+// What one FETCH of the whole mailbox tells about message number i + 1.
+struct ImapSlot {
+  std::uint32_t uid = 0;  // 0: the server sent nothing for this number
+  bool seen = false;
+  bool deleted = false;
+  std::uint64_t size = 0;
+};
+
+std::optional<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, std::uint32_t count) {
+  std::vector<ImapSlot> slots(count);
+  if (count == 0) return slots;
+  auto fetched = imap.Fetch(bf::mail::MessageSet::Numbers(1, count),
+                            bf::mail::kFetchUid | bf::mail::kFetchFlags | bf::mail::kFetchSize);
+  if (!fetched) return std::nullopt;
+  for (const auto& message : *fetched) {
+    if (message.sequence < 1 || message.sequence > count || message.uid == 0) continue;
+    ImapSlot& slot = slots[message.sequence - 1];
+    slot.uid = message.uid;
+    if (message.hasFlags) {
+      slot.seen = message.flags.seen();
+      slot.deleted = message.flags.deleted();
+    }
+    if (message.hasSize) slot.size = message.size;
+  }
+  // A message number without its UID would break every list built from them.
+  const bool complete = std::all_of(slots.begin(), slots.end(), [](const ImapSlot& slot) { return slot.uid != 0; });
+  if (!complete) return std::nullopt;
+  return slots;
+}
+
+std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
+                                   const TServerParams& params, const CachedMessageLists& stored) {
+  auto unseen = imap.SearchUnseen();
+  if (!unseen) return std::nullopt;
+  const std::uint32_t count = imap.Selected().exists;
+  auto fetchedSlots = FetchImapSlots(imap, count);
+  if (!fetchedSlots) return std::nullopt;
+  const std::vector<ImapSlot>& slots = *fetchedSlots;
+
+  // Unseen messages flagged deleted are on their way out and are not unread mail.
+  std::uint64_t deletedUnseen = 0;
+  for (const std::uint32_t number : *unseen)
+    if (number >= 1 && number <= count && slots[number - 1].deleted) ++deletedUnseen;
+
+  CachedMessageLists lists;
+  lists.fullUidList.reserve(count);
+  ScanTotals totals;
+  for (std::uint32_t number = count; number >= 1; --number) {
+    lists.fullUidList.push_back(DecimalText(slots[number - 1].uid));
+    totals.size += slots[number - 1].size;
+  }
+  WriteInteger(account, u"NewItemsCount", CountNewUids(lists.fullUidList, stored.fullUidList));
+  totals.unread = StoredNumber(unseen->size() - std::min<std::uint64_t>(deletedUnseen, unseen->size()));
+  totals.total = StoredNumber(count);
+  WriteInteger(account, u"MailBoxSize", StoredNumber(totals.size));
+  if (params.RetrieveCount <= 0) return totals;
+
+  // The newest RetrieveCount messages; one flagged deleted does not use up a place.
+  std::vector<std::uint32_t> picked;
+  std::int64_t number = count;
+  std::int64_t bound = std::max<std::int64_t>(std::int64_t{count} - params.RetrieveCount, 0);
+  while (number > bound) {
+    if (slots[number - 1].deleted) bound = std::max<std::int64_t>(bound - 1, 0);
+    else picked.push_back(static_cast<std::uint32_t>(number));
+    --number;
+  }
+
+  // IMAP4 UIDs compare exactly.
+  const std::unordered_set<std::u16string_view> recorded(stored.uid.begin(), stored.uid.end());
+  std::vector<std::uint32_t> unknownUids;
+  for (const std::uint32_t picks : picked)
+    if (!recorded.contains(DecimalText(slots[picks - 1].uid))) unknownUids.push_back(slots[picks - 1].uid);
+  std::unordered_map<std::uint32_t, std::string> headers;
+  if (!unknownUids.empty()) {
+    auto fetched = imap.Fetch(bf::mail::MessageSet::Uids(unknownUids), bf::mail::kFetchHeader);
+    if (!fetched) return std::nullopt;
+    for (auto& message : *fetched) headers[message.uid] = std::move(message.header);
+  }
+
+  for (const std::uint32_t picks : picked) {
+    const ImapSlot& slot = slots[picks - 1];
+    std::u16string uid = DecimalText(slot.uid);
+    const bool known = recorded.contains(uid);
+    const MessageDetails details =
+        known ? CachedDetails(stored, uid, UidComparison::kExact) : DecodedDetails(headers[slot.uid], slot.size);
+    AppendRecorded(lists, std::move(uid), slot.seen ? kRead : kUnread, details);
+  }
+  WriteCachedLists(account, lists);
+  return totals;
+}
+
+std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view account,
+                                   const TServerParams& params, const CachedMessageLists& stored) {
+  auto stat = pop3.Stat();
+  if (!stat) return std::nullopt;
+  auto listing = pop3.List();
+  if (!listing) return std::nullopt;
+  auto uniqueIds = pop3.Uidl();
+  if (!uniqueIds) return std::nullopt;
+
+  ScanTotals totals;
+  std::unordered_map<std::uint32_t, std::uint64_t> sizes;
+  for (const auto& entry : *listing) {
+    totals.size += entry.size;
+    sizes[entry.number] = entry.size;
+  }
+  CachedMessageLists lists;
+  std::unordered_map<std::uint32_t, std::size_t> lineOf;
+  lists.fullUidList.reserve(uniqueIds->size());
+  for (const auto& entry : *uniqueIds) {
+    lineOf[entry.number] = lists.fullUidList.size();
+    lists.fullUidList.push_back(bf::text::U16(entry.line));
+  }
+  const int newItems = CountNewUids(lists.fullUidList, stored.fullUidList);
+  WriteInteger(account, u"NewItemsCount", newItems);
+  // POP3 knows no read flag: unread is what is new since the last scan.
+  totals.unread = newItems;
+  totals.total = StoredNumber(stat->count);
+  if (params.RetrieveCount <= 0) return totals;
+
+  const UidMatcher recorded(stored.uid);
+  const UidMatcher seenBefore(stored.fullUidList);
+  const std::int64_t lowest = std::max<std::int64_t>(std::int64_t{stat->count} - params.RetrieveCount + 1, 1);
+  for (std::int64_t number = stat->count; number >= lowest; --number) {
+    const auto messageNumber = static_cast<std::uint32_t>(number);
+    std::u16string line;
+    if (const auto found = lineOf.find(messageNumber); found != lineOf.end()) {
+      line = lists.fullUidList[found->second];
+    } else {
+      auto one = pop3.UidlOne(messageNumber);
+      if (!one) return std::nullopt;
+      line = bf::text::U16(one->line);
+    }
+    if (recorded.MatchesAny(line)) {
+      const MessageDetails details = CachedDetails(stored, line, UidComparison::kUidMatch);
+      AppendRecorded(lists, std::move(line), kRead, details);
+      continue;
+    }
+    auto header = pop3.Top(messageNumber, 0);
+    if (!header) return std::nullopt;
+    std::uint64_t size = 0;
+    if (const auto found = sizes.find(messageNumber); found != sizes.end()) {
+      size = found->second;
+    } else {
+      auto one = pop3.ListOne(messageNumber);
+      if (!one) return std::nullopt;
+      size = *one;
+    }
+    const std::u16string_view readState = seenBefore.MatchesAny(line) ? kRead : kUnread;
+    AppendRecorded(lists, std::move(line), readState, DecodedDetails(*header, size));
+  }
+  WriteCachedLists(account, lists);
+  return totals;
+}
+
+std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view account, const TServerParams& params,
+                                         const CachedMessageLists& stored) {
+  std::optional<ScanTotals> totals;
+  if (params.Protocol == accounts::kProtocolImap) {
+    if (auto* imap = ImapClientOf(run)) {
+      totals = ScanImap(*imap, account, params, stored);
+      (void)imap->Logout();
+    }
+  } else if (params.Protocol == accounts::kProtocolPop3) {
+    if (auto* pop3 = Pop3ClientOf(run)) {
+      totals = ScanPop3(*pop3, account, params, stored);
+      (void)pop3->Quit();
+    }
+  }
+  return totals;
+}
+
+}  // namespace
+
+bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerParams& params) {
+  if (!accounts::AccountExists(account)) return false;
+  const CachedMessageLists stored = ReadCachedLists(account);
+  const std::optional<ScanTotals> totals = ScanWithClient(run, account, params, stored);
+  if (!totals) return false;
+  bool written = false;
+  WriteWhileAccountExists(account, [&] {
+    store::WriteInteger(u"UnreadCount", totals->unread, kServerList, account);
+    store::WriteInteger(u"TotalCount", totals->total, kServerList, account);
+    store::WriteInteger(u"MailboxSize", StoredNumber(totals->size), kServerList, account);
+    store::WriteFloat(u"LastUpdate", store::Now(), kServerList, account);
+    written = true;
+  });
+  return written;
+}
+
+}  // namespace ostrel::checking

@@ -1,0 +1,25 @@
+#pragma once
+// The mailbox scan: counts the messages of a connected account, works out how many are new
+// since the last scan, and records the newest RetrieveCount messages (UID, digest, header
+// fields) in the account's stored lists.
+//
+// Headers already recorded by the previous scan are taken from the stored lists; only messages
+// missing there cost a header fetch. The server is asked in a handful of commands whatever the
+// mailbox size: IMAP4 one SEARCH UNSEEN, one FETCH of UID, FLAGS and RFC822.SIZE for all
+// messages and one UID FETCH of the new headers; POP3 one STAT, LIST and UIDL and a TOP per new
+// recorded message.
+//
+// Writes happen only while the account exists. A failure part-way leaves what was already
+// written (NewItemsCount, MailBoxSize) and never touches the stored lists, which are replaced
+// as a whole at the end.
+#include <string_view>
+
+#include "engine/accounts/account_records.h"
+#include "engine/frame/run.h"
+
+namespace ostrel::checking {
+
+// Needs the protocol's client connected by ConnectAccount; disconnects it in every case.
+bool ScanMailbox(frame::Run& run, std::u16string_view account, const accounts::TServerParams& params);
+
+}  // namespace ostrel::checking

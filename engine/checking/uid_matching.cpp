@@ -1,0 +1,58 @@
+#include "engine/checking/uid_matching.h"
+
+namespace ostrel::checking {
+
+namespace {
+
+// The text after the first space; nothing when there is no space.
+bool AfterFirstSpace(std::u16string_view text, std::u16string_view& rest) {
+  const auto space = text.find(u' ');
+  if (space == std::u16string_view::npos) return false;
+  rest = text.substr(space + 1);
+  return true;
+}
+
+bool Matches(std::u16string_view a, std::u16string_view b, UidComparison match) {
+  return match == UidComparison::kExact ? a == b : UidMatch(a, b);
+}
+
+}  // namespace
+
+bool UidMatch(std::u16string_view a, std::u16string_view b) {
+  if (a == b) return true;
+  std::u16string_view restA, restB;
+  return AfterFirstSpace(a, restA) && AfterFirstSpace(b, restB) && restA == restB;
+}
+
+UidMatcher::UidMatcher(const std::vector<std::u16string>& entries) {
+  m_whole.reserve(entries.size());
+  for (const auto& entry : entries) {
+    m_whole.insert(entry);
+    std::u16string_view rest;
+    if (AfterFirstSpace(entry, rest)) m_afterSpace.insert(rest);
+  }
+}
+
+bool UidMatcher::MatchesAny(std::u16string_view entry) const {
+  if (m_whole.contains(entry)) return true;
+  std::u16string_view rest;
+  return AfterFirstSpace(entry, rest) && m_afterSpace.contains(rest);
+}
+
+int CountNewUids(const std::vector<std::u16string>& current, const std::vector<std::u16string>& previous) {
+  const UidMatcher known(previous);
+  int fresh = 0;
+  for (const auto& entry : current)
+    if (!known.MatchesAny(entry)) ++fresh;
+  return fresh;
+}
+
+std::u16string LookupCached(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,
+                            std::u16string_view uid, UidComparison match) {
+  std::u16string found;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (i < values.size() && Matches(keys[i], uid, match)) found = values[i];
+  return found;
+}
+
+}  // namespace ostrel::checking

@@ -1,0 +1,35 @@
+#pragma once
+// Telling known messages from new ones. IMAP4 UIDs compare exactly. POP3 entries are unique-id
+// lines "number id"; the number shifts when another client deletes an earlier message, so two
+// lines that both hold a space match when the texts after their first space agree.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace ostrel::checking {
+
+bool UidMatch(std::u16string_view a, std::u16string_view b);
+
+enum class UidComparison { kExact, kUidMatch };
+
+// Answers "does any entry of the list UidMatch this one" in constant time, for lists as long as
+// a whole mailbox.
+class UidMatcher {
+ public:
+  explicit UidMatcher(const std::vector<std::u16string>& entries);
+  bool MatchesAny(std::u16string_view entry) const;
+
+ private:
+  std::unordered_set<std::u16string_view> m_whole;       // entries as they are
+  std::unordered_set<std::u16string_view> m_afterSpace;  // text after the first space, where one is
+};
+
+// Entries of current that UidMatch no entry of previous.
+int CountNewUids(const std::vector<std::u16string>& current, const std::vector<std::u16string>& previous);
+
+// values[i] for the last index i whose key matches uid and that values has; empty when none.
+std::u16string LookupCached(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,
+                            std::u16string_view uid, UidComparison match);
+
+}  // namespace ostrel::checking
