@@ -1,0 +1,69 @@
+#include "designer/document/engine_bridge.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "platform/text/codepage.h"
+
+namespace kestrine::document {
+
+namespace {
+
+void CollectOutput(QProcess& process, QByteArray& collected) {
+  const QByteArray chunk = process.readAllStandardOutput();
+  const qsizetype room = kMaxEngineReply - collected.size();
+  // Output beyond the cap is read and dropped, so that the engine never stalls on a full pipe.
+  if (room > 0) collected.append(chunk.left(room));
+}
+
+// A stuck engine is left to run; the process object is kept until the engine ends, or until
+// the application ends, rather than killed.
+void LeaveRunning(QProcess* process) {
+  process->closeReadChannel(QProcess::StandardOutput);
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  if (QCoreApplication* application = QCoreApplication::instance()) process->setParent(application);
+}
+
+}  // namespace
+
+EngineReply RunEngine(const EngineCall& call, const std::function<void()>& whileWaiting, int waits) {
+  EngineReply reply;
+  QStringList arguments{call.command};
+  for (const QString& operand : call.operands) arguments << u'?' + operand;
+
+  auto* process = new QProcess;
+  process->setProgram(call.program);
+  process->setArguments(arguments);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process->start(QIODevice::ReadOnly);
+  if (!process->waitForStarted(5000)) {
+    delete process;
+    return reply;
+  }
+  reply.started = true;
+
+  QByteArray collected;
+  bool ended = false;
+  for (int pass = 1; pass <= waits && !ended; ++pass) {
+    ended = process->waitForFinished(kEngineWaitMilliseconds) || process->state() == QProcess::NotRunning;
+    if (whileWaiting) whileWaiting();
+    CollectOutput(*process, collected);
+  }
+  if (ended) {
+    CollectOutput(*process, collected);
+    delete process;
+  } else {
+    reply.timedOut = true;
+    LeaveRunning(process);
+  }
+
+  const qsizetype zero = collected.indexOf('\0');
+  if (zero >= 0) collected.truncate(zero);
+  reply.text = QString::fromStdU16String(bf::text::FromCp1252(std::string_view(collected.constData(), collected.size())));
+  return reply;
+}
+
+QString EngineProgram(const QString& designerFolder) { return designerFolder + QStringLiteral("engine/ostrel"); }
+
+}  // namespace kestrine::document

@@ -1,0 +1,43 @@
+#pragma once
+// Running the designer's private engine copy and collecting its reply.
+//
+// The engine is started with an argument vector (no shell): the command word, then each operand
+// with a leading "?" so that empty operands survive. The reply is read while the caller keeps its
+// event loop turning; an engine that does not end within the wait budget is left running and
+// whatever it wrote so far is used.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kestrine::document {
+
+// The engine answers within a few seconds; 150 waits of 100 ms bound a stuck one at 15 s.
+inline constexpr int kEngineWaits = 150;
+inline constexpr int kEngineWaitMilliseconds = 100;
+// No honest reply is larger (a theme is a few hundred kilobytes at most).
+inline constexpr qsizetype kMaxEngineReply = 1 << 20;
+
+inline constexpr char kEngineReadError[] =
+    "Read Error. Executing external access point failed, this error is fatal.";
+
+struct EngineReply {
+  QString text;          // the reply decoded from Windows-1252, up to its first zero byte
+  bool started = false;  // false when the program could not be started
+  bool timedOut = false; // the engine was still running after the last wait
+};
+
+struct EngineCall {
+  QString program;       // the engine program file
+  QString command;       // the command word
+  QStringList operands;  // passed with a leading "?"
+};
+
+// whileWaiting runs after every wait (the GUI processes its pending events there).
+EngineReply RunEngine(const EngineCall& call, const std::function<void()>& whileWaiting = {},
+                      int waits = kEngineWaits);
+
+// The engine program beside the designer: designerFolder + "engine/ostrel".
+QString EngineProgram(const QString& designerFolder);
+
+}  // namespace kestrine::document

@@ -1,0 +1,46 @@
+#include "designer/document/theme_document.h"
+
+#include <QFileInfo>
+
+#include "designer/document/theme_defaults.h"
+#include "designer/document/theme_file_writer.h"
+
+namespace kestrine::document {
+
+bool OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
+                       const Progress& progress) {
+  document.SetOpening(true);
+  LoadThemeVariables(document, path, reader);
+  const bool missing = ApplyThemeDefaults(document);
+  document.SortVariables(progress);
+  document.SetModified(false);
+  document.SetOpening(false);
+  return missing;
+}
+
+void NewThemeDocument(ThemeVariables& document, const Progress& progress) {
+  document.Clear();
+  ApplyThemeDefaults(document);
+  document.SortVariables(progress);
+}
+
+bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error, const Progress& progress) {
+  document.SortVariables();
+  return WriteThemeFile(document, path, error, [&] {
+    if (progress) progress(5);
+  });
+}
+
+QString RelativeToThemeFolder(const QString& chosen, const QString& themeFolder) {
+  if (themeFolder.isEmpty() || !chosen.startsWith(themeFolder, Qt::CaseSensitive)) return {};
+  return chosen.mid(themeFolder.size());
+}
+
+QString ThemeFolderOf(const QString& themePath) {
+  if (themePath.isEmpty()) return {};
+  QString folder = QFileInfo(themePath).path();
+  if (!folder.endsWith(u'/')) folder += u'/';
+  return folder;
+}
+
+}  // namespace kestrine::document
