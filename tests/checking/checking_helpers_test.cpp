@@ -1,0 +1,83 @@
+// The scan's helpers on their own.
+#include <gtest/gtest.h>
+
+#include "engine/checking/mailbox_record.h"
+#include "engine/checking/message_fields.h"
+#include "engine/checking/uid_matching.h"
+
+namespace ostrel::checking {
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+TEST(UidMatch, ComparesPop3LinesByUniqueId) {
+  struct Case {
+    const char16_t *a, *b;
+    bool match;
+  };
+  constexpr Case kCases[] = {
+      {u"17", u"17", true},          {u"17", u"170", false},      {u"1 abc", u"3 abc", true},
+      {u"1 abc", u"1 abd", false},   {u"abc", u"1 abc", false},   {u"1 a b", u"2 a b", true},
+      {u"", u"", true},              {u" x", u"9 x", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
+    EXPECT_EQ(UidMatch(c.a, c.b), c.match);
+    EXPECT_EQ(UidMatcher(Texts{c.b}).MatchesAny(c.a), c.match);
+  }
+}
+
+TEST(CountNewUids, CountsUnmatchedCurrentEntries) {
+  EXPECT_EQ(CountNewUids({u"3", u"2", u"1"}, {}), 3);
+  EXPECT_EQ(CountNewUids({u"3", u"2", u"1"}, {u"2", u"1", u""}), 1);
+  // Another client deleted message 1: the rest moved down a number, none is new.
+  EXPECT_EQ(CountNewUids({u"1 bbb", u"2 ccc"}, {u"1 aaa", u"2 bbb", u"3 ccc", u""}), 0);
+}
+
+TEST(LookupCached, LastMatchingKeyWithValueWins) {
+  const Texts keys{u"1 x", u"2 y", u"3 x", u""};
+  EXPECT_EQ(LookupCached(keys, {u"a", u"b", u"c"}, u"9 x", UidComparison::kUidMatch), u"c");
+  EXPECT_EQ(LookupCached(keys, {u"a", u"b"}, u"9 x", UidComparison::kUidMatch), u"a");
+  EXPECT_EQ(LookupCached(keys, {u"a", u"b", u"c"}, u"9 x", UidComparison::kExact), u"");
+  EXPECT_EQ(LookupCached(keys, {u"a", u"b", u"c"}, u"2 y", UidComparison::kExact), u"b");
+}
+
+TEST(FormatAddress, NameThenAddressInParentheses) {
+  EXPECT_EQ(FormatAddress(u"Ann", u"ann@example.org"), u"Ann (ann@example.org), ");
+  EXPECT_EQ(FormatAddress(u"", u"ann@example.org"), u"ann@example.org, ");
+  EXPECT_EQ(AddressListText({{u"Ann", u"a@x"}, {u"", u"b@x"}}), u"Ann (a@x), b@x");
+  EXPECT_EQ(AddressListText({}), u"");
+  EXPECT_EQ(SenderText({u"", u""}), u"");
+}
+
+TEST(MailDateText, NoLeadingZerosInDateTwoDigitsInTime) {
+  EXPECT_EQ(MailDateText(2009, 3, 5, 14, 7), u"5.3.2009 14:07");
+  EXPECT_EQ(MailDateText(2010, 12, 31, 0, 0), u"31.12.2010 00:00");
+}
+
+TEST(AttachmentMark, OnlyMultipartMixed) {
+  EXPECT_EQ(AttachmentMark("multipart/mixed"), u"Attachment");
+  EXPECT_EQ(AttachmentMark("Multipart/MIXED; boundary=x"), u"Attachment");
+  EXPECT_EQ(AttachmentMark("multipart/alternative"), u"");
+  EXPECT_EQ(AttachmentMark("text/plain"), u"");
+}
+
+TEST(DateField, CutsAtDotsThenSpaceThenColons) {
+  struct Case {
+    const char16_t* text;
+    int k, value;
+  };
+  constexpr Case kCases[] = {
+      {u"5.3.2009 14:07", 0, 5}, {u"5.3.2009 14:07", 1, 3}, {u"5.3.2009 14:07", 2, 2009},
+      {u"5.3.2009 14:07", 3, 14}, {u"5.3.2009 14:07", 4, 7}, {u"5.3.2009 14:07", 5, 0},
+      {u"x.3", 0, 0},             {u"12ab.3", 0, 12},         {u"", 0, 0},
+      {u"1:2:3", 2, 3},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
+    EXPECT_EQ(DateField(c.text, c.k), c.value);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::checking

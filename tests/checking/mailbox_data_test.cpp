@@ -1,0 +1,132 @@
+// The mailbox data file, written by the real engine from prepared store values.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "engine/store/scramble.h"
+#include "tests/checking/checking_sandbox.h"
+
+namespace {
+
+using bf::testing::CheckingSandbox;
+
+std::vector<std::string> Fields(std::string_view record) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = record.find('\t', start)) != std::string_view::npos; start = tab + 1)
+    fields.emplace_back(record.substr(start, tab - start));
+  EXPECT_EQ(start, record.size()) << "every field ends with a TAB";
+  return fields;
+}
+
+class MailboxData : public ::testing::Test {
+ protected:
+  void SetUp() override { box.AddAccount("acc"); }
+  void List(const char* name, const std::vector<std::u16string>& items) {
+    box.WriteString(CheckingSandbox::Account("acc"), name, ostrel::store::JoinList(items));
+  }
+  std::string Current(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+  }
+  CheckingSandbox box;
+};
+
+TEST_F(MailboxData, NoIdentifiersGiveJustTheLineEnd) {
+  box.Run({"GETMAILBOXDATA"});
+  EXPECT_EQ(box.DataFile(), "\r\n");
+}
+
+TEST_F(MailboxData, NeverCheckedAccountShowsNowAndNoSlots) {
+  box.Run({"GETMAILBOXDATA", "0"});
+  const std::string file = box.DataFile();
+  ASSERT_GE(file.size(), 4u);
+  EXPECT_EQ(file.substr(0, 2), "\b\t");
+  EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+  const auto fields = Fields(std::string_view(file).substr(2, file.size() - 4));
+  ASSERT_EQ(fields.size(), 16u);
+  EXPECT_EQ(fields[0], "acc");
+  EXPECT_EQ(fields[2], std::to_string(std::stoi(Current("%m"))));
+  EXPECT_EQ(fields[3], Current("%Y"));
+  const std::vector<std::string> rest(fields.begin() + 8, fields.end());
+  EXPECT_EQ(rest, (std::vector<std::string>{"0", "0", "0", "0", "", "0", "0", "0"}));
+}
+
+TEST_F(MailboxData, RecordedMessagesFillColumnsPlusOneEmptySlot) {
+  const std::string account = CheckingSandbox::Account("acc");
+  box.WriteDateTime(account, "LastUpdate", 39877.0 + (14 * 60 + 7) / 1440.0 + 5 / 86400.0);  // 5.3.2009 14:07:05
+  box.WriteInteger(account, "MailBoxSize", 5120);
+  box.WriteInteger(account, "UnreadCount", 1);
+  box.WriteInteger(account, "TotalCount", 2);
+  box.WriteInteger(account, "Status", 3);
+  box.WriteString(account, "StatusInfo", u"1_4_Mail retrieval error.");
+  box.WriteInteger(account, "PermanentError", 1);
+  box.WriteInteger(account, "NewItemsCount", 1);
+  List("Uid", {u"12", u"9"});
+  List("MD5", {u"D1", u"D2"});
+  List("MailSubject", {u"Caf\u00e9 \u20ac", u"\u0428 plain"});
+  List("MailIsRead", {u"Unread", u"Read"});
+  List("MailSenders", {u"Ann (ann@example.org)", u"bob@example.org"});
+  List("MailReceivers", {u"me@example.org"});  // shorter than Uid: empty fields for the rest
+  List("MailCC", {});
+  List("MailSize", {u"100", u"200"});
+  List("MailHasAttachments", {u"Attachment", u""});
+  List("MailPriority", {u"High", u"Normal"});
+  List("MailDate", {u"31.12.2009 23:59", u"1.1.2010 0:30"});
+  box.Run({"GETMAILBOXDATA", "0", "5", "0"});
+  const std::string file = box.DataFile();
+  const std::string record = file.substr(0, file.find("\b\t", 2));
+  ASSERT_EQ(file, record + record + "\r\n");  // the unknown identifier 5 adds nothing
+
+  const auto fields = Fields(std::string_view(record).substr(2));
+  const std::vector<std::string> header(fields.begin(), fields.begin() + 16);
+  EXPECT_EQ(header, (std::vector<std::string>{"acc", "5", "3", "2009", "14", "7", "5", "PM", "5120", "1", "2", "3",
+                                              "1_4_Mail retrieval error.", "1", "1", "3"}));
+  ASSERT_EQ(fields.size(), 16u + 16u * 3u);
+  auto column = [&](int k) { return std::vector<std::string>(fields.begin() + 16 + 3 * k, fields.begin() + 19 + 3 * k); };
+  using Column = std::vector<std::string>;
+  EXPECT_EQ(column(0), (Column{"D1", "D2", ""}));
+  EXPECT_EQ(column(1), (Column{"Caf\xe9 \x80", "? plain", ""}));  // Windows-1252
+  EXPECT_EQ(column(2), (Column{"Unread", "Read", ""}));
+  EXPECT_EQ(column(3), (Column{"Ann (ann@example.org)", "bob@example.org", ""}));
+  EXPECT_EQ(column(4), (Column{"me@example.org", "", ""}));
+  EXPECT_EQ(column(5), (Column{"", "", ""}));
+  EXPECT_EQ(column(6), (Column{"100", "200", ""}));
+  EXPECT_EQ(column(7), (Column{"Attachment", "", ""}));
+  EXPECT_EQ(column(8), (Column{"High", "Normal", ""}));
+  const std::string day = std::to_string(std::stoi(Current("%d"))), year = Current("%Y");
+  EXPECT_EQ(column(9), (Column{"31", "1", day}));
+  EXPECT_EQ(column(11), (Column{"2009", "2010", year}));
+  EXPECT_EQ(column(12)[0], "23");
+  EXPECT_EQ(column(12)[1], "0");
+  EXPECT_EQ(column(13)[0], "59");
+  EXPECT_EQ(column(13)[1], "30");
+  EXPECT_EQ(column(14), (Column{"0", "0", "0"}));
+  EXPECT_EQ(column(15)[0], "PM");
+  EXPECT_EQ(column(15)[1], "AM");
+}
+
+TEST_F(MailboxData, InvalidStoredDateShowsDateTimeZero) {
+  List("Uid", {u"1"});
+  List("MailDate", {u"31.2.2009 25:00"});
+  box.Run({"GETMAILBOXDATA", "0"});
+  const std::string file = box.DataFile();
+  const auto fields = Fields(std::string_view(file).substr(2, file.size() - 4));
+  ASSERT_EQ(fields.size(), 16u + 16u * 2u);
+  // Two slots per column: day, month, year and hour of the first slot.
+  EXPECT_EQ(std::vector<std::string>({fields[16 + 18], fields[16 + 20], fields[16 + 22], fields[16 + 24]}),
+            (std::vector<std::string>{"30", "12", "1899", "0"}));
+}
+
+TEST_F(MailboxData, ListedKeyWithoutAddressStillHasRecord) {
+  box.Run({"GETID", "empty"});  // leaves an empty key, whose missing Identifier reads as 0
+  box.Run({"REMOVESERVER", "acc"});
+  box.Run({"GETMAILBOXDATA", "0"});
+  EXPECT_EQ(box.DataFile().substr(0, 8), "\b\tempty\t");
+}
+
+}  // namespace
