@@ -1,10 +1,8 @@
-// The light half of the mail layer: value types shared by engine and part, and the loader.
+// Value types of the mail interface, shared by the engine and the mail part.
 #include <algorithm>
 
 #include "platform/mail/imap_client.h"
-#include "platform/mail/mail_layer.h"
 #include "platform/mail/mime_message.h"
-#include "platform/os/loadable.h"
 
 namespace bf::mail {
 namespace {
@@ -66,8 +64,5 @@ std::vector<std::u16string> TextLines(std::u16string_view text) {
   return lines;
 }
 
-MailLayer* Layer(std::string* error) {
-  return bf::os::LoadPart<MailLayer>(kMailPartFile, kMailPartEntry, error);
-}
 
 }  // namespace bf::mail

@@ -1,0 +1,406 @@
+#include "platform/mail/imap_response_parser.h"
+
+#include <charconv>
+#include <utility>
+
+namespace bf::mail {
+namespace {
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+std::string UpperCopy(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
+bool EqualsUpper(std::string_view text, std::string_view upperWord) {
+  if (text.size() != upperWord.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (AsciiUpper(text[i]) != upperWord[i]) return false;
+  }
+  return true;
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// atom-char of RFC 3501 §9: no specials, spaces or controls.
+bool IsAtomChar(char byte) {
+  auto c = static_cast<unsigned char>(byte);
+  if (IsControl(c) || c == ' ' || c >= 0x80) return false;
+  switch (c) {
+    case '(': case ')': case '{': case '"': case '%': case '*': case '\\': case ']':
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Tags we send are plain atoms; "+" cannot start one (it means a continuation).
+bool IsTagChar(char byte) { return IsAtomChar(byte) && byte != '+'; }
+
+// Atoms among the arguments also carry flags ("\Seen", "\*"), sections ("BODY[HEADER]") and
+// partial ranges: everything but list and string delimiters.
+bool IsArgumentAtomChar(char byte) {
+  auto c = static_cast<unsigned char>(byte);
+  if (IsControl(c) || c == ' ') return false;
+  return c != '(' && c != ')' && c != '{' && c != '"';
+}
+
+bool IsStatusWord(std::string_view keyword) {
+  return keyword == "OK" || keyword == "NO" || keyword == "BAD" || keyword == "PREAUTH" ||
+         keyword == "BYE";
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ImapValue::IsAtom(std::string_view word) const {
+  if (type != Type::kAtom || text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (AsciiUpper(text[i]) != AsciiUpper(word[i])) return false;
+  }
+  return true;
+}
+
+bool ImapResponse::IsStatus() const { return kind != Kind::kContinuation && IsStatusWord(keyword); }
+
+ImapResponseParser::ImapResponseParser(std::size_t literalBudget) : m_literalBudget(literalBudget) {}
+
+ImapResponseParser::Feed ImapResponseParser::feed(std::string_view bytes) {
+  if (m_state == State::kError) return Feed::kError;
+  m_input.append(bytes);
+  if (m_state == State::kDone) return Feed::kResponse;  // the last one was not taken yet
+  while (m_offset < m_input.size()) {
+    if (m_state == State::kLiteralBody) {
+      CopyLiteral();
+      continue;
+    }
+    if (Step(m_input[m_offset])) {
+      ++m_offset;
+      if (++m_lineBytes > kMaxImapLineBytes) {
+        Fail("response line longer than " + std::to_string(kMaxImapLineBytes) + " bytes");
+      }
+    }
+    if (m_state == State::kError) return Feed::kError;
+    if (m_state == State::kDone) {
+      if (m_offset > kMaxImapLineBytes) {
+        m_input.erase(0, m_offset);
+        m_offset = 0;
+      }
+      return Feed::kResponse;
+    }
+  }
+  m_input.clear();  // everything was consumed
+  m_offset = 0;
+  return Feed::kNeedMore;
+}
+
+ImapResponse ImapResponseParser::TakeResponse() {
+  ImapResponse response = std::move(m_response);
+  m_response = ImapResponse();
+  m_word.clear();
+  m_lineBytes = 0;
+  m_literalBytes = 0;
+  if (m_state == State::kDone) m_state = State::kLineStart;
+  return response;
+}
+
+bool ImapResponseParser::Fail(std::string message) {
+  m_state = State::kError;
+  m_error = std::move(message);
+  return true;
+}
+
+std::vector<ImapValue>& ImapResponseParser::CurrentList() {
+  return m_stack.empty() ? m_response.arguments : m_stack.back().items;
+}
+
+void ImapResponseParser::BeginValue(ImapValue::Type type) {
+  m_value = ImapValue();
+  m_value.type = type;
+}
+
+void ImapResponseParser::FinishValue() {
+  if (m_value.type == ImapValue::Type::kAtom && EqualsUpper(m_value.text, "NIL")) {
+    m_value.type = ImapValue::Type::kNil;
+    m_value.text.clear();
+  }
+  CurrentList().push_back(std::move(m_value));
+  m_value = ImapValue();
+}
+
+// The first word after "* " is a message number ("* 3 EXPUNGE") or the keyword itself.
+void ImapResponseParser::FinishWord() {
+  m_response.keyword = UpperCopy(m_word);
+  m_word.clear();
+}
+
+void ImapResponseParser::FinishCode() {
+  std::string_view code = m_word;
+  std::size_t space = code.find(' ');
+  m_response.code = UpperCopy(code.substr(0, space));
+  if (space != std::string_view::npos) m_response.codeText = std::string(code.substr(space + 1));
+  m_word.clear();
+}
+
+void ImapResponseParser::CopyLiteral() {
+  std::size_t available = m_input.size() - m_offset;
+  std::size_t count = available < m_literalRemaining ? available : m_literalRemaining;
+  m_value.text.append(m_input, m_offset, count);
+  m_offset += count;
+  m_literalRemaining -= count;
+  m_literalBytes += count;
+  if (m_literalRemaining == 0) {
+    FinishValue();
+    m_state = State::kArguments;
+  }
+}
+
+bool ImapResponseParser::Step(char byte) {
+  using Kind = ImapResponse::Kind;
+  switch (m_state) {
+    case State::kLineStart:
+      if (byte == '*') {
+        m_response.kind = Kind::kUntagged;
+        m_state = State::kAfterStar;
+      } else if (byte == '+') {
+        m_response.kind = Kind::kContinuation;
+        m_response.keyword = "+";
+        m_state = State::kAfterKeyword;
+      } else if (IsTagChar(byte)) {
+        m_response.kind = Kind::kTagged;
+        m_word.assign(1, byte);
+        m_state = State::kTag;
+      } else {
+        return Fail("response starts with neither a tag, \"*\" nor \"+\"");
+      }
+      return true;
+
+    case State::kTag:
+      if (IsTagChar(byte)) {
+        m_word += byte;
+      } else if (byte == ' ') {
+        m_response.tag = std::move(m_word);
+        m_word.clear();
+        m_state = State::kKeyword;
+      } else {
+        return Fail("malformed tag");
+      }
+      return true;
+
+    case State::kAfterStar:
+      if (byte != ' ') return Fail("no space after \"*\"");
+      m_state = State::kFirstWord;
+      return true;
+
+    case State::kFirstWord:
+    case State::kKeyword:
+      if (IsAtomChar(byte)) {
+        m_word += byte;
+        return true;
+      }
+      if (byte != ' ' && byte != '\r') return Fail("malformed response keyword");
+      if (m_word.empty()) return Fail("response without keyword");
+      if (m_state == State::kFirstWord && AllDigits(m_word)) {
+        const char* end = m_word.data() + m_word.size();
+        auto [next, code] = std::from_chars(m_word.data(), end, m_response.number);
+        if (code != std::errc() || next != end) return Fail("message number out of range");
+        if (byte != ' ') return Fail("message number without keyword");
+        m_response.hasNumber = true;
+        m_word.clear();
+        m_state = State::kKeyword;
+        return true;
+      }
+      FinishWord();
+      if (m_response.kind == Kind::kTagged && m_response.keyword != "OK" &&
+          m_response.keyword != "NO" && m_response.keyword != "BAD") {
+        return Fail("tagged response that is not OK, NO or BAD");
+      }
+      m_state = State::kAfterKeyword;
+      return false;
+
+    case State::kAfterKeyword: {
+      bool textFollows = m_response.kind == Kind::kContinuation || m_response.IsStatus();
+      if (byte == ' ') {
+        m_state = textFollows ? State::kRespTextStart : State::kArguments;
+      } else if (byte == '\r') {
+        m_state = State::kLineLF;
+      } else {
+        return Fail("unexpected byte after the response keyword");
+      }
+      return true;
+    }
+
+    case State::kRespTextStart:
+      if (byte == '[') {
+        m_state = State::kCode;
+        return true;
+      }
+      m_state = State::kText;
+      return false;
+
+    case State::kCode:
+      if (byte == ']') {
+        FinishCode();
+        m_state = State::kAfterCode;
+      } else if (IsControl(static_cast<unsigned char>(byte))) {
+        return Fail("response code not closed on its line");
+      } else {
+        m_word += byte;
+      }
+      return true;
+
+    case State::kAfterCode:
+      if (byte == ' ') {
+        m_state = State::kText;
+        return true;
+      }
+      m_state = State::kText;
+      return false;
+
+    case State::kText:
+      if (byte == '\r') {
+        m_state = State::kLineLF;
+      } else if (byte == '\n' || byte == '\0') {
+        return Fail("stray control byte in response text");
+      } else {
+        m_response.text += byte;
+      }
+      return true;
+
+    case State::kLineLF:
+      if (byte != '\n') return Fail("CR not followed by LF");
+      m_state = State::kDone;
+      return true;
+
+    case State::kArguments:
+      switch (byte) {
+        case ' ':
+          return true;
+        case '(':
+          if (m_stack.size() >= static_cast<std::size_t>(kMaxImapListDepth)) {
+            return Fail("lists nested deeper than " + std::to_string(kMaxImapListDepth));
+          }
+          m_stack.emplace_back();
+          m_stack.back().type = ImapValue::Type::kList;
+          return true;
+        case ')': {
+          if (m_stack.empty()) return Fail("\")\" without \"(\"");
+          ImapValue list = std::move(m_stack.back());
+          m_stack.pop_back();
+          CurrentList().push_back(std::move(list));
+          return true;
+        }
+        case '"':
+          BeginValue(ImapValue::Type::kString);
+          m_state = State::kQuoted;
+          return true;
+        case '{':
+          m_word.clear();
+          m_state = State::kLiteralSize;
+          return true;
+        case '\r':
+          if (!m_stack.empty()) return Fail("line ends inside a list");
+          m_state = State::kLineLF;
+          return true;
+        default:
+          if (!IsArgumentAtomChar(byte)) return Fail("unexpected byte in response data");
+          BeginValue(ImapValue::Type::kAtom);
+          m_state = State::kAtom;
+          return false;
+      }
+
+    case State::kAtom:
+      if (byte == '[') {
+        m_value.text += byte;
+        m_state = State::kAtomSection;
+        return true;
+      }
+      if (IsArgumentAtomChar(byte)) {
+        m_value.text += byte;
+        return true;
+      }
+      FinishValue();
+      m_state = State::kArguments;
+      return false;
+
+    case State::kAtomSection:
+      if (IsControl(static_cast<unsigned char>(byte))) return Fail("section not closed on its line");
+      m_value.text += byte;
+      if (byte == ']') m_state = State::kAtom;
+      return true;
+
+    case State::kQuoted:
+      if (byte == '"') {
+        FinishValue();
+        m_state = State::kArguments;
+      } else if (byte == '\\') {
+        m_state = State::kQuotedEscape;
+      } else if (byte == '\r' || byte == '\n' || byte == '\0') {
+        return Fail("quoted string not closed on its line");
+      } else {
+        m_value.text += byte;
+      }
+      return true;
+
+    case State::kQuotedEscape:
+      if (byte == '\r' || byte == '\n' || byte == '\0') return Fail("quoted string not closed on its line");
+      m_value.text += byte;
+      m_state = State::kQuoted;
+      return true;
+
+    case State::kLiteralSize: {
+      if (byte >= '0' && byte <= '9') {
+        if (m_word.size() >= 20) return Fail("literal size out of range");
+        m_word += byte;
+        return true;
+      }
+      if (byte != '}' || m_word.empty()) return Fail("malformed literal size");
+      std::size_t size = 0;
+      const char* end = m_word.data() + m_word.size();
+      auto [next, code] = std::from_chars(m_word.data(), end, size);
+      if (code != std::errc() || next != end) return Fail("literal size out of range");
+      m_word.clear();
+      if (m_literalBytes > m_literalBudget || size > m_literalBudget - m_literalBytes) {
+        return Fail("literal of " + std::to_string(size) + " bytes exceeds the budget of " +
+                    std::to_string(m_literalBudget) + " bytes");
+      }
+      BeginValue(ImapValue::Type::kString);
+      m_value.text.reserve(size);
+      m_literalRemaining = size;
+      m_state = State::kLiteralCR;
+      return true;
+    }
+
+    case State::kLiteralCR:
+      if (byte != '\r') return Fail("literal size not followed by CRLF");
+      m_state = State::kLiteralLF;
+      return true;
+
+    case State::kLiteralLF:
+      if (byte != '\n') return Fail("literal size not followed by CRLF");
+      if (m_literalRemaining == 0) {
+        FinishValue();
+        m_state = State::kArguments;
+      } else {
+        m_state = State::kLiteralBody;
+      }
+      return true;
+
+    case State::kLiteralBody:
+    case State::kDone:
+    case State::kError:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace bf::mail

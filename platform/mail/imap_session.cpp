@@ -1,0 +1,528 @@
+// The IMAP client: one command at a time over one stream.
+//
+// Every command goes through Execute(): it tags the command, sends it (pausing for the server's
+// "+" before each literal), then reads responses until the tagged completion with the same tag.
+// Untagged responses update the mailbox status whatever command is running (servers may report
+// EXISTS or flag changes at any time) and are offered to the command's own collector. A stream
+// or grammar failure closes the connection; NO and BAD are answers and keep it.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include "platform/mail/imap_response_parser.h"
+#include "platform/mail/mail_clients.h"
+#include "platform/mail/mail_limits.h"
+#include "platform/mail/mail_stream.h"
+#include "platform/mail/mailbox_name.h"
+#include "platform/text/utf.h"
+
+namespace bf::mail {
+namespace {
+
+constexpr std::size_t kReadChunk = 16 * 1024;
+
+bool HasLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool IsQuotable(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// A flag for STORE: "\" plus an atom, or a keyword atom; anything else could break the command.
+bool IsValidFlag(std::string_view flag) {
+  if (!flag.empty() && flag.front() == '\\') flag.remove_prefix(1);
+  if (flag.empty()) return false;
+  return std::all_of(flag.begin(), flag.end(), [](char c) {
+    return c > 0x20 && c < 0x7f && c != '(' && c != ')' && c != '{' && c != '"' && c != '%' &&
+           c != '*' && c != '\\' && c != ']';
+  });
+}
+
+bool IsValidSet(std::string_view set) {
+  return !set.empty() && std::all_of(set.begin(), set.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == ':' || c == ',' || c == '*';
+  });
+}
+
+// Whether value lies in a sequence set; "*" counts as the largest possible number.
+bool SetContains(std::string_view set, std::uint32_t value) {
+  auto bound = [](std::string_view text) -> std::uint32_t {
+    if (text == "*") return std::numeric_limits<std::uint32_t>::max();
+    return ParseDecimal<std::uint32_t>(text).value_or(0);
+  };
+  while (!set.empty()) {
+    std::size_t comma = set.find(',');
+    std::string_view range = set.substr(0, comma);
+    set = comma == std::string_view::npos ? std::string_view() : set.substr(comma + 1);
+    std::size_t colon = range.find(':');
+    std::uint32_t low = bound(range.substr(0, colon));
+    std::uint32_t high = colon == std::string_view::npos ? low : bound(range.substr(colon + 1));
+    if (low > high) std::swap(low, high);
+    if (value >= low && value <= high) return true;
+  }
+  return false;
+}
+
+std::string ServerText(const ImapResponse& response) {
+  std::string text = response.text;
+  if (!response.code.empty()) {
+    std::string code = "[" + response.code;
+    if (!response.codeText.empty()) code += " " + response.codeText;
+    text = code + "] " + text;
+  }
+  return text.empty() ? "(no text)" : text;
+}
+
+MessageFlags FlagsFromList(const ImapValue& list) {
+  MessageFlags flags;
+  for (const ImapValue& item : list.items) {
+    if (item.type == ImapValue::Type::kAtom) flags.names.push_back(item.text);
+  }
+  return flags;
+}
+
+// "(\Seen \Deleted)" inside a response code's text.
+MessageFlags FlagsFromCodeText(std::string_view text) {
+  MessageFlags flags;
+  std::string word;
+  for (char c : text) {
+    if (c == '(' || c == ')' || c == ' ') {
+      if (!word.empty()) flags.names.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) flags.names.push_back(std::move(word));
+  return flags;
+}
+
+class ImapSession final : public ImapClient {
+ public:
+  ~ImapSession() override { Drop(); }
+
+  Status Connect(const Endpoint& endpoint) override;
+  Status Login(std::string_view user, const Secret& password) override;
+  ImapState State() const override { return m_state; }
+  Result<MailboxStatus> Select(std::u16string_view mailbox) override;
+  const MailboxStatus& Selected() const override { return m_mailbox; }
+  Result<std::vector<std::uint32_t>> SearchUnseen() override;
+  Result<std::vector<FetchedMessage>> Fetch(const MessageSet& set, unsigned items) override;
+  Result<MessageFlags> StoreFlags(std::uint32_t uid, StoreMode mode, const MessageFlags& flags) override;
+  Status Expunge() override;
+  Result<std::vector<MailboxEntry>> List(std::u16string_view reference, std::u16string_view pattern) override;
+  Status Logout() override;
+  void Disconnect() override { Drop(); }
+
+ private:
+  struct Piece {
+    std::string bytes;
+    bool literal = false;
+  };
+  using Collector = std::function<Status(const ImapResponse&)>;
+
+  Result<ImapResponse> Execute(std::string_view what, const std::vector<Piece>& pieces,
+                               const Collector& collect = nullptr);
+  Result<ImapResponse> ReadResponse();
+  Status WaitForContinuation(std::string_view what, const Collector& collect);
+  Status TakeUntagged(const ImapResponse& response, const Collector& collect);
+  void NoteMailboxData(const ImapResponse& response);
+  Status Fail(Status failure) {
+    Drop();
+    return failure;
+  }
+  Status Refused(std::string_view what, const ImapResponse& response) const {
+    return Status(ErrorKind::kRefused, "IMAP server " + m_peer + " refused " + std::string(what) +
+                                           ": " + ServerText(response));
+  }
+  Status ProtocolError(std::string_view detail) {
+    return Fail(Status(ErrorKind::kProtocol, "IMAP server " + m_peer + " broke the protocol: " +
+                                                 std::string(detail)));
+  }
+  Status NeedState(ImapState least, std::string_view what) const;
+  void Drop();
+
+  std::unique_ptr<MailStream> m_stream;
+  ImapResponseParser m_parser;
+  ImapState m_state = ImapState::kDisconnected;
+  MailboxStatus m_mailbox;
+  std::string m_peer;
+  std::string m_byeText;
+  unsigned m_nextTag = 1;
+};
+
+void ImapSession::Drop() {
+  if (m_stream) m_stream->Close();
+  m_stream.reset();
+  m_parser = ImapResponseParser();
+  m_state = ImapState::kDisconnected;
+}
+
+Status ImapSession::NeedState(ImapState least, std::string_view what) const {
+  if (static_cast<int>(m_state) >= static_cast<int>(least)) return Status();
+  static constexpr const char* kStateNames[] = {"not connected", "not logged in", "no mailbox selected"};
+  int missing = std::min(static_cast<int>(m_state), 2);
+  if (least == ImapState::kAuthenticated) missing = std::min(missing, 1);
+  return Status(ErrorKind::kLocal, std::string(what) + ": " + kStateNames[missing]);
+}
+
+Result<ImapResponse> ImapSession::ReadResponse() {
+  char buffer[kReadChunk];
+  std::string_view pending;
+  for (;;) {
+    switch (m_parser.feed(pending)) {
+      case ImapResponseParser::Feed::kResponse:
+        return m_parser.TakeResponse();
+      case ImapResponseParser::Feed::kError:
+        return ProtocolError(m_parser.error());
+      case ImapResponseParser::Feed::kNeedMore:
+        break;
+    }
+    Result<std::size_t> received = m_stream->Read(buffer, sizeof buffer);
+    if (!received) {
+      Status failure = received.status();
+      if (!m_byeText.empty()) failure = Status(failure.kind(), failure.message() + " (BYE " + m_byeText + ")");
+      return Fail(failure);
+    }
+    pending = std::string_view(buffer, received.value());
+  }
+}
+
+void ImapSession::NoteMailboxData(const ImapResponse& response) {
+  const std::string& keyword = response.keyword;
+  if (response.hasNumber) {
+    if (keyword == "EXISTS") m_mailbox.exists = response.number;
+    if (keyword == "RECENT") m_mailbox.recent = response.number;
+    if (keyword == "EXPUNGE" && m_mailbox.exists > 0) --m_mailbox.exists;
+    return;
+  }
+  if (keyword == "FLAGS" && !response.arguments.empty() && response.arguments[0].IsList()) {
+    m_mailbox.flags = FlagsFromList(response.arguments[0]);
+  } else if (keyword == "BYE") {
+    m_byeText = ServerText(response);
+  } else if (keyword == "OK" || keyword == "NO") {
+    const std::string& code = response.code;
+    auto number = ParseDecimal<std::uint32_t>(response.codeText);
+    if (code == "UIDVALIDITY" && number) m_mailbox.uidValidity = *number;
+    if (code == "UIDNEXT" && number) m_mailbox.uidNext = *number;
+    if (code == "UNSEEN" && number) m_mailbox.firstUnseen = *number;
+    if (code == "PERMANENTFLAGS") m_mailbox.permanentFlags = FlagsFromCodeText(response.codeText);
+    if (code == "READ-ONLY") m_mailbox.readOnly = true;
+    if (code == "READ-WRITE") m_mailbox.readOnly = false;
+  }
+}
+
+Status ImapSession::TakeUntagged(const ImapResponse& response, const Collector& collect) {
+  NoteMailboxData(response);
+  return collect ? collect(response) : Status();
+}
+
+Status ImapSession::WaitForContinuation(std::string_view what, const Collector& collect) {
+  for (;;) {
+    Result<ImapResponse> response = ReadResponse();
+    if (!response) return response.status();
+    switch (response->kind) {
+      case ImapResponse::Kind::kContinuation:
+        return Status();
+      case ImapResponse::Kind::kTagged:
+        // The server turned the command down before its literal was sent.
+        if (response->keyword == "OK") return ProtocolError("completion before a literal was sent");
+        return Refused(what, *response);
+      case ImapResponse::Kind::kUntagged:
+        if (Status taken = TakeUntagged(*response, collect); !taken) return taken;
+        break;
+    }
+  }
+}
+
+Result<ImapResponse> ImapSession::Execute(std::string_view what, const std::vector<Piece>& pieces,
+                                          const Collector& collect) {
+  if (!m_stream) return Status(ErrorKind::kLocal, std::string(what) + ": not connected");
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "A%04u", m_nextTag++);
+  std::string out = std::string(tag) + " ";
+  for (const Piece& piece : pieces) {
+    if (!piece.literal) {
+      out += piece.bytes;
+      continue;
+    }
+    out += "{" + std::to_string(piece.bytes.size()) + "}\r\n";
+    if (Status sent = m_stream->Write(out); !sent) return Fail(sent);
+    if (Status ready = WaitForContinuation(what, collect); !ready) return ready;
+    out = piece.bytes;
+  }
+  out += "\r\n";
+  if (Status sent = m_stream->Write(out); !sent) return Fail(sent);
+
+  for (;;) {
+    Result<ImapResponse> response = ReadResponse();
+    if (!response) return response.status();
+    if (response->kind == ImapResponse::Kind::kContinuation) {
+      return ProtocolError("continuation request where none was due");
+    }
+    if (response->kind == ImapResponse::Kind::kUntagged) {
+      if (Status taken = TakeUntagged(*response, collect); !taken) return taken;
+      continue;
+    }
+    if (response->tag != tag) return ProtocolError("completion for a command not sent (tag " + response->tag + ")");
+    if (response->keyword != "OK") return Refused(what, *response);
+    return response;
+  }
+}
+
+Status ImapSession::Connect(const Endpoint& endpoint) {
+  Drop();
+  m_peer = endpoint.host + ":" + std::to_string(endpoint.port);
+  m_byeText.clear();
+  m_mailbox = MailboxStatus();
+  Result<std::unique_ptr<MailStream>> stream = OpenMailStream(endpoint);
+  if (!stream) return stream.status();
+  m_stream = std::move(stream.value());
+  Result<ImapResponse> greeting = ReadResponse();
+  if (!greeting) return greeting.status();
+  if (greeting->kind != ImapResponse::Kind::kUntagged) return ProtocolError("greeting is not untagged");
+  if (greeting->keyword == "OK") {
+    m_state = ImapState::kConnected;
+  } else if (greeting->keyword == "PREAUTH") {
+    m_state = ImapState::kAuthenticated;
+  } else if (greeting->keyword == "BYE") {
+    return Fail(Refused("the connection", *greeting));
+  } else {
+    return ProtocolError("greeting is neither OK, PREAUTH nor BYE");
+  }
+  return Status();
+}
+
+Status ImapSession::Login(std::string_view user, const Secret& password) {
+  if (m_state != ImapState::kConnected) {
+    return Status(ErrorKind::kLocal, m_state == ImapState::kDisconnected ? "login: not connected"
+                                                                         : "login: already logged in");
+  }
+  if (HasLineBreakOrNul(user) || HasLineBreakOrNul(password.reveal())) {
+    return Status(ErrorKind::kLocal, "login: the user name or password holds a line break");
+  }
+  auto argument = [](std::string_view text) {
+    return IsQuotable(text) ? Piece{Quoted(text), false} : Piece{std::string(text), true};
+  };
+  std::vector<Piece> pieces{{"LOGIN ", false}, argument(user), {" ", false}, argument(password.reveal())};
+  Result<ImapResponse> done = Execute("the login", pieces);
+  if (!done) return done.status();
+  m_state = ImapState::kAuthenticated;
+  return Status();
+}
+
+Result<MailboxStatus> ImapSession::Select(std::u16string_view mailbox) {
+  if (Status ready = NeedState(ImapState::kAuthenticated, "select"); !ready) return ready;
+  m_mailbox = MailboxStatus();
+  m_state = ImapState::kAuthenticated;  // a SELECT closes the current mailbox, failed or not
+  std::string what = "SELECT of \"" + text::U8(mailbox) + "\"";
+  Result<ImapResponse> done = Execute(what, {{"SELECT " + Quoted(EncodeMailboxName(mailbox)), false}});
+  if (!done) return done.status();
+  if (done->code == "READ-ONLY") m_mailbox.readOnly = true;
+  m_state = ImapState::kSelected;
+  return m_mailbox;
+}
+
+Result<std::vector<std::uint32_t>> ImapSession::SearchUnseen() {
+  if (Status ready = NeedState(ImapState::kSelected, "search"); !ready) return ready;
+  std::vector<std::uint32_t> numbers;
+  Result<ImapResponse> done = Execute("SEARCH UNSEEN", {{"SEARCH UNSEEN", false}}, [&](const ImapResponse& r) {
+    if (r.keyword != "SEARCH" || r.hasNumber) return Status();
+    for (const ImapValue& value : r.arguments) {
+      auto number = value.type == ImapValue::Type::kAtom ? ParseDecimal<std::uint32_t>(value.text) : std::nullopt;
+      if (!number) return ProtocolError("SEARCH answer holds a non-number");
+      numbers.push_back(*number);
+    }
+    return Status();
+  });
+  if (!done) return done.status();
+  return numbers;
+}
+
+// BODY[] and RFC822, also as a partial answer "BODY[]<0>".
+bool NamesWholeMessage(const ImapValue& name) {
+  if (name.IsAtom("BODY[]") || name.IsAtom("RFC822")) return true;
+  ImapValue head{ImapValue::Type::kAtom, name.text.substr(0, 7), {}};
+  return name.text.size() > 7 && head.IsAtom("BODY[]<");
+}
+
+// Fills message from the attribute list of one FETCH response; false on a mistyped item.
+bool ReadFetchItems(const ImapValue& list, FetchedMessage& message) {
+  if (!list.IsList() || list.items.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < list.items.size(); i += 2) {
+    const ImapValue& name = list.items[i];
+    const ImapValue& value = list.items[i + 1];
+    if (name.type != ImapValue::Type::kAtom) return false;
+    bool isText = value.type == ImapValue::Type::kString || value.IsNil() ||
+                  value.type == ImapValue::Type::kAtom;
+    if (name.IsAtom("UID")) {
+      auto uid = value.type == ImapValue::Type::kAtom ? ParseDecimal<std::uint32_t>(value.text) : std::nullopt;
+      if (!uid || *uid == 0) return false;
+      message.uid = *uid;
+    } else if (name.IsAtom("FLAGS")) {
+      if (!value.IsList()) return false;
+      message.flags = FlagsFromList(value);
+      message.hasFlags = true;
+    } else if (name.IsAtom("RFC822.SIZE")) {
+      auto size = value.type == ImapValue::Type::kAtom ? ParseDecimal<std::uint64_t>(value.text) : std::nullopt;
+      if (!size) return false;
+      message.size = *size;
+      message.hasSize = true;
+    } else if (name.IsAtom("BODY[HEADER]") || name.IsAtom("RFC822.HEADER")) {
+      if (!isText) return false;
+      message.header = value.text;
+    } else if (NamesWholeMessage(name)) {
+      if (!isText) return false;
+      message.message = value.text;
+    }
+    // Anything else (MODSEQ, INTERNALDATE, ...) was not asked for and is skipped.
+  }
+  return true;
+}
+
+Result<std::vector<FetchedMessage>> ImapSession::Fetch(const MessageSet& set, unsigned items) {
+  if (Status ready = NeedState(ImapState::kSelected, "fetch"); !ready) return ready;
+  if (set.text.empty()) return std::vector<FetchedMessage>();
+  if (!IsValidSet(set.text)) return Status(ErrorKind::kLocal, "fetch: malformed message set");
+  std::string attributes;
+  auto add = [&](unsigned item, const char* name) {
+    if (!(items & item)) return;
+    if (!attributes.empty()) attributes += ' ';
+    attributes += name;
+  };
+  add(kFetchUid, "UID");
+  add(kFetchFlags, "FLAGS");
+  add(kFetchSize, "RFC822.SIZE");
+  add(kFetchHeader, "BODY.PEEK[HEADER]");
+  add(kFetchMessage, "BODY.PEEK[]");
+  if (attributes.empty()) return Status(ErrorKind::kLocal, "fetch: nothing asked for");
+  std::string command = std::string(set.byUid ? "UID FETCH " : "FETCH ") + set.text + " (" + attributes + ")";
+
+  std::vector<FetchedMessage> messages;
+  std::map<std::uint32_t, std::size_t> indexBySequence;  // servers may split one message's data
+  m_parser.SetLiteralBudget((items & kFetchMessage) ? kMaxMessageBytes : kMaxHeaderBytes);
+  Result<ImapResponse> done = Execute(command, {{command, false}}, [&](const ImapResponse& r) {
+    if (r.keyword != "FETCH" || !r.hasNumber) return Status();
+    FetchedMessage fetched;
+    fetched.sequence = r.number;
+    if (r.arguments.size() != 1 || !ReadFetchItems(r.arguments[0], fetched)) {
+      return ProtocolError("malformed FETCH data for message " + std::to_string(r.number));
+    }
+    auto [slot, added] = indexBySequence.try_emplace(r.number, messages.size());
+    if (added) {
+      messages.push_back(std::move(fetched));
+      return Status();
+    }
+    FetchedMessage& known = messages[slot->second];
+    if (fetched.uid) known.uid = fetched.uid;
+    if (fetched.hasFlags) known.flags = std::move(fetched.flags), known.hasFlags = true;
+    if (fetched.hasSize) known.size = fetched.size, known.hasSize = true;
+    if (!fetched.header.empty()) known.header = std::move(fetched.header);
+    if (!fetched.message.empty()) known.message = std::move(fetched.message);
+    return Status();
+  });
+  m_parser.SetLiteralBudget(kDefaultImapLiteralBudget);
+  if (!done) return done.status();
+  // Unsolicited FETCH data (flag changes made by other clients) is not part of the answer.
+  std::erase_if(messages, [&](const FetchedMessage& m) {
+    return set.byUid ? (m.uid == 0 || !SetContains(set.text, m.uid)) : !SetContains(set.text, m.sequence);
+  });
+  return messages;
+}
+
+Result<MessageFlags> ImapSession::StoreFlags(std::uint32_t uid, StoreMode mode, const MessageFlags& flags) {
+  if (Status ready = NeedState(ImapState::kSelected, "store"); !ready) return ready;
+  std::string list;
+  for (const std::string& flag : flags.names) {
+    if (!IsValidFlag(flag)) return Status(ErrorKind::kLocal, "store: \"" + flag + "\" is not a flag name");
+    if (!list.empty()) list += ' ';
+    list += flag;
+  }
+  static constexpr const char* kModeWords[] = {"FLAGS", "+FLAGS", "-FLAGS"};
+  std::string command = "UID STORE " + std::to_string(uid) + " " + kModeWords[static_cast<int>(mode)] + " (" + list + ")";
+  std::optional<MessageFlags> after;
+  Result<ImapResponse> done = Execute(command, {{command, false}}, [&](const ImapResponse& r) {
+    if (r.keyword != "FETCH" || !r.hasNumber) return Status();
+    FetchedMessage fetched;
+    if (r.arguments.size() != 1 || !ReadFetchItems(r.arguments[0], fetched)) {
+      return ProtocolError("malformed FETCH data for message " + std::to_string(r.number));
+    }
+    if (fetched.uid == uid && fetched.hasFlags) after = std::move(fetched.flags);
+    return Status();
+  });
+  if (!done) return done.status();
+  if (after) return *after;
+  // The server did not report the flags (an unchanged set, say): ask for them.
+  Result<std::vector<FetchedMessage>> fetched = Fetch(MessageSet::Uid(uid), kFetchUid | kFetchFlags);
+  if (!fetched) return fetched.status();
+  if (fetched->empty() || !fetched->front().hasFlags) {
+    return Status(ErrorKind::kRefused, "IMAP server " + m_peer + " has no message with UID " + std::to_string(uid));
+  }
+  return std::move(fetched->front().flags);
+}
+
+Status ImapSession::Expunge() {
+  if (Status ready = NeedState(ImapState::kSelected, "expunge"); !ready) return ready;
+  Result<ImapResponse> done = Execute("EXPUNGE", {{"EXPUNGE", false}});
+  return done ? Status() : done.status();
+}
+
+Result<std::vector<MailboxEntry>> ImapSession::List(std::u16string_view reference, std::u16string_view pattern) {
+  if (Status ready = NeedState(ImapState::kAuthenticated, "list"); !ready) return ready;
+  std::string command = "LIST " + Quoted(EncodeMailboxName(reference)) + " " + Quoted(EncodeMailboxName(pattern));
+  std::vector<MailboxEntry> entries;
+  Result<ImapResponse> done = Execute("LIST", {{command, false}}, [&](const ImapResponse& r) {
+    if (r.keyword != "LIST" || r.hasNumber) return Status();
+    const auto& args = r.arguments;
+    bool wellFormed = args.size() == 3 && args[0].IsList() &&
+                      (args[1].IsNil() || (args[1].type == ImapValue::Type::kString && args[1].text.size() == 1)) &&
+                      args[2].IsText();
+    if (!wellFormed) return ProtocolError("malformed LIST data");
+    MailboxEntry entry;
+    for (const ImapValue& attribute : args[0].items) {
+      if (attribute.type == ImapValue::Type::kAtom) entry.attributes.push_back(attribute.text);
+    }
+    entry.delimiter = args[1].IsNil() ? 0 : args[1].text[0];
+    entry.wireName = args[2].text;
+    // A server that does not encode (UTF8=ACCEPT, or a careless one) sends UTF-8 instead.
+    entry.name = DecodeMailboxName(entry.wireName).value_or(text::U16(entry.wireName));
+    entries.push_back(std::move(entry));
+    return Status();
+  });
+  if (!done) return done.status();
+  return entries;
+}
+
+Status ImapSession::Logout() {
+  if (!m_stream) {
+    m_state = ImapState::kDisconnected;
+    return Status();
+  }
+  m_stream->SetReadTimeout(kGoodbyeWaitMs);
+  Result<ImapResponse> done = Execute("LOGOUT", {{"LOGOUT", false}});
+  bool saidBye = !m_byeText.empty();
+  Drop();
+  // Some servers close right after their BYE, before the tagged OK.
+  if (!done && saidBye && done.kind() == ErrorKind::kTransient) return Status();
+  return done ? Status() : done.status();
+}
+
+}  // namespace
+
+std::unique_ptr<ImapClient> NewImapSession() { return std::make_unique<ImapSession>(); }
+
+}  // namespace bf::mail

@@ -1,0 +1,11 @@
+// Finds the mail part beside the engine program and opens it on first use.
+#include "platform/mail/mail_layer.h"
+#include "platform/os/loadable.h"
+
+namespace bf::mail {
+
+MailLayer* Layer(std::string* error) {
+  return bf::os::LoadPart<MailLayer>(kMailPartFile, kMailPartEntry, error);
+}
+
+}  // namespace bf::mail

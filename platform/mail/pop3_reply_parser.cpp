@@ -1,0 +1,141 @@
+#include "platform/mail/pop3_reply_parser.h"
+
+#include <utility>
+
+namespace bf::mail {
+namespace {
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Pop3ReplyParser::Expect(bool multiLine, std::size_t bodyBudget) {
+  m_multiLine = multiLine;
+  m_bodyBudget = bodyBudget;
+}
+
+Pop3ReplyParser::Feed Pop3ReplyParser::feed(std::string_view bytes) {
+  if (m_state == State::kError) return Feed::kError;
+  m_input.append(bytes);
+  if (m_state == State::kDone) return Feed::kReply;
+  while (m_offset < m_input.size()) {
+    if (Step(m_input[m_offset])) ++m_offset;
+    if (m_state == State::kError) return Feed::kError;
+    if (m_state == State::kDone) {
+      m_input.erase(0, m_offset);
+      m_offset = 0;
+      return Feed::kReply;
+    }
+  }
+  m_input.clear();
+  m_offset = 0;
+  return Feed::kNeedMore;
+}
+
+Pop3Reply Pop3ReplyParser::TakeReply() {
+  Pop3Reply reply = std::move(m_reply);
+  m_reply = Pop3Reply();
+  m_line.clear();
+  if (m_state == State::kDone) m_state = State::kStatus;
+  return reply;
+}
+
+bool Pop3ReplyParser::Fail(std::string message) {
+  m_state = State::kError;
+  m_error = std::move(message);
+  return true;
+}
+
+bool Pop3ReplyParser::FinishStatusLine() {
+  std::string_view line = m_line;
+  std::string_view word;
+  if (StartsWithIgnoringCase(line, "+OK")) {
+    m_reply.ok = true;
+    word = line.substr(0, 3);
+  } else if (StartsWithIgnoringCase(line, "-ERR")) {
+    word = line.substr(0, 4);
+  } else {
+    return Fail("reply is neither +OK nor -ERR");
+  }
+  std::string_view rest = line.substr(word.size());
+  if (!rest.empty() && rest.front() != ' ') return Fail("reply is neither +OK nor -ERR");
+  if (!rest.empty()) rest.remove_prefix(1);
+  m_reply.text = std::string(rest);
+  m_line.clear();
+  m_state = m_reply.ok && m_multiLine ? State::kLineStart : State::kDone;
+  return true;
+}
+
+bool Pop3ReplyParser::Append(std::string_view bytes) {
+  if (m_reply.body.size() + bytes.size() > m_bodyBudget) {
+    return Fail("multi-line answer longer than " + std::to_string(m_bodyBudget) + " bytes");
+  }
+  m_reply.body.append(bytes);
+  return true;
+}
+
+bool Pop3ReplyParser::Step(char byte) {
+  switch (m_state) {
+    case State::kStatus:
+      if (byte == '\r') {
+        m_state = State::kStatusLF;
+      } else if (byte == '\n' || byte == '\0') {
+        return Fail("stray control byte in the status line");
+      } else if (m_line.size() >= kMaxPop3StatusLine) {
+        return Fail("status line longer than " + std::to_string(kMaxPop3StatusLine) + " bytes");
+      } else {
+        m_line += byte;
+      }
+      return true;
+    case State::kStatusLF:
+      if (byte != '\n') return Fail("CR not followed by LF");
+      return FinishStatusLine();
+    case State::kLineStart:
+      if (byte == '.') {
+        m_state = State::kDot;
+        return true;
+      }
+      m_state = State::kInLine;
+      return false;
+    case State::kDot:
+      if (byte == '\r') {
+        m_state = State::kDotCR;
+        return true;
+      }
+      m_state = State::kInLine;  // a stuffed line: the first dot is dropped
+      return false;
+    case State::kDotCR:
+      if (byte != '\n') return Fail("terminating dot line not ended by CRLF");
+      m_state = State::kDone;
+      return true;
+    case State::kInLine:
+      if (byte == '\r') {
+        m_state = State::kLineCR;
+        return true;
+      }
+      if (byte == '\n') m_state = State::kLineStart;  // a bare LF ends a line as well
+      return Append(std::string_view(&byte, 1));
+    case State::kLineCR:
+      if (byte == '\n') {
+        m_state = State::kLineStart;
+        return Append("\r\n");
+      }
+      m_state = State::kInLine;
+      Append("\r");  // a lone CR is content; the byte after it is looked at again
+      return false;
+    case State::kDone:
+    case State::kError:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace bf::mail

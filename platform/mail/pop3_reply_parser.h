@@ -1,0 +1,50 @@
+#pragma once
+// An incremental POP3 reply parser: bytes in, whole replies out, no I/O (RFC 1939 §3).
+//
+// Before each command the session says whether a multi-line answer may follow (LIST, UIDL,
+// TOP, RETR) and how many body bytes it accepts. A reply is the status line ("+OK ..." or
+// "-ERR ..."); after +OK to a multi-line command, the lines up to the terminating "." line
+// follow, dot-unstuffed, with their line ends kept. Bytes after a reply stay buffered.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace bf::mail {
+
+// RFC 1939 allows 512 bytes per status line; the margin covers chatty servers.
+inline constexpr std::size_t kMaxPop3StatusLine = 8 * 1024;
+
+struct Pop3Reply {
+  bool ok = false;
+  std::string text;  // the status line after "+OK " / "-ERR "
+  std::string body;  // multi-line answers: the lines, dot-unstuffed, CRLF kept
+};
+
+class Pop3ReplyParser {
+ public:
+  enum class Feed { kNeedMore, kReply, kError };
+
+  void Expect(bool multiLine, std::size_t bodyBudget);
+  Feed feed(std::string_view bytes);
+  Pop3Reply TakeReply();
+  const std::string& error() const { return m_error; }
+
+ private:
+  enum class State { kStatus, kStatusLF, kLineStart, kDot, kDotCR, kInLine, kLineCR, kDone, kError };
+
+  bool Step(char byte);  // false: byte not consumed
+  bool Fail(std::string message);
+  bool FinishStatusLine();
+  bool Append(std::string_view bytes);
+
+  std::string m_input;
+  std::size_t m_offset = 0;
+  State m_state = State::kStatus;
+  bool m_multiLine = false;
+  std::size_t m_bodyBudget = 0;
+  std::string m_line;
+  Pop3Reply m_reply;
+  std::string m_error;
+};
+
+}  // namespace bf::mail

@@ -1,0 +1,268 @@
+// The POP3 client: one command, one reply, over one stream.
+#include <algorithm>
+
+#include "platform/mail/mail_clients.h"
+#include "platform/mail/mail_limits.h"
+#include "platform/mail/mail_stream.h"
+#include "platform/mail/pop3_reply_parser.h"
+
+namespace bf::mail {
+namespace {
+
+constexpr std::size_t kReadChunk = 16 * 1024;
+
+bool HasLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// Splits "a b ..." at the first space; second is empty when there is none.
+std::pair<std::string_view, std::string_view> SplitFirstSpace(std::string_view text) {
+  std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return {text, {}};
+  return {text.substr(0, space), text.substr(space + 1)};
+}
+
+// The lines of a multi-line body without their line ends.
+std::vector<std::string_view> BodyLines(std::string_view body) {
+  std::vector<std::string_view> lines;
+  while (!body.empty()) {
+    std::size_t end = body.find('\n');
+    std::string_view line = body.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+  }
+  return lines;
+}
+
+class Pop3Session final : public Pop3Client {
+ public:
+  ~Pop3Session() override { Drop(); }
+
+  Status Connect(const Endpoint& endpoint) override;
+  Status Login(std::string_view user, const Secret& password) override;
+  Pop3State State() const override { return m_state; }
+  Result<Pop3Stat> Stat() override;
+  Result<std::vector<Pop3Listing>> List() override;
+  Result<std::uint64_t> ListOne(std::uint32_t number) override;
+  Result<std::vector<Pop3UniqueId>> Uidl() override;
+  Result<Pop3UniqueId> UidlOne(std::uint32_t number) override;
+  Result<std::string> Top(std::uint32_t number, std::uint32_t bodyLines) override;
+  Result<std::string> Retr(std::uint32_t number) override;
+  Status Dele(std::uint32_t number) override;
+  Status Quit() override;
+  void Disconnect() override { Drop(); }
+
+ private:
+  // Sends line (without CRLF; what names it in messages) and reads the reply. -ERR is kRefused.
+  Result<Pop3Reply> Command(std::string_view what, std::string_view line, bool multiLine = false,
+                            std::size_t bodyBudget = 0);
+  Result<Pop3Reply> ReadReply();
+  Status NeedTransaction(std::string_view what) const {
+    if (m_state == Pop3State::kAuthenticated) return Status();
+    return Status(ErrorKind::kLocal, std::string(what) + (m_state == Pop3State::kDisconnected
+                                                              ? ": not connected" : ": not logged in"));
+  }
+  Status Fail(Status failure) {
+    Drop();
+    return failure;
+  }
+  Status ProtocolError(std::string_view detail) {
+    return Fail(Status(ErrorKind::kProtocol, "POP3 server " + m_peer + " broke the protocol: " + std::string(detail)));
+  }
+  Result<Pop3Listing> ParseListing(std::string_view line);
+  Result<Pop3UniqueId> ParseUniqueId(std::string_view line);
+  void Drop();
+
+  std::unique_ptr<MailStream> m_stream;
+  Pop3ReplyParser m_parser;
+  Pop3State m_state = Pop3State::kDisconnected;
+  std::string m_peer;
+};
+
+void Pop3Session::Drop() {
+  if (m_stream) m_stream->Close();
+  m_stream.reset();
+  m_parser = Pop3ReplyParser();
+  m_state = Pop3State::kDisconnected;
+}
+
+Result<Pop3Reply> Pop3Session::ReadReply() {
+  char buffer[kReadChunk];
+  std::string_view pending;
+  for (;;) {
+    switch (m_parser.feed(pending)) {
+      case Pop3ReplyParser::Feed::kReply:
+        return m_parser.TakeReply();
+      case Pop3ReplyParser::Feed::kError:
+        return ProtocolError(m_parser.error());
+      case Pop3ReplyParser::Feed::kNeedMore:
+        break;
+    }
+    Result<std::size_t> received = m_stream->Read(buffer, sizeof buffer);
+    if (!received) return Fail(received.status());
+    pending = std::string_view(buffer, received.value());
+  }
+}
+
+Result<Pop3Reply> Pop3Session::Command(std::string_view what, std::string_view line, bool multiLine,
+                                       std::size_t bodyBudget) {
+  if (!m_stream) return Status(ErrorKind::kLocal, std::string(what) + ": not connected");
+  m_parser.Expect(multiLine, bodyBudget);
+  if (Status sent = m_stream->Write(std::string(line) + "\r\n"); !sent) return Fail(sent);
+  Result<Pop3Reply> reply = ReadReply();
+  if (!reply) return reply;
+  if (!reply->ok) {
+    std::string text = reply->text.empty() ? "(no text)" : reply->text;
+    return Status(ErrorKind::kRefused, "POP3 server " + m_peer + " refused " + std::string(what) + ": " + text);
+  }
+  return reply;
+}
+
+Status Pop3Session::Connect(const Endpoint& endpoint) {
+  Drop();
+  m_peer = endpoint.host + ":" + std::to_string(endpoint.port);
+  Result<std::unique_ptr<MailStream>> stream = OpenMailStream(endpoint);
+  if (!stream) return stream.status();
+  m_stream = std::move(stream.value());
+  m_parser.Expect(false, 0);
+  Result<Pop3Reply> greeting = ReadReply();
+  if (!greeting) return greeting.status();
+  if (!greeting->ok) {
+    return Fail(Status(ErrorKind::kRefused, "POP3 server " + m_peer + " refused the connection: " + greeting->text));
+  }
+  m_state = Pop3State::kConnected;
+  return Status();
+}
+
+Status Pop3Session::Login(std::string_view user, const Secret& password) {
+  if (m_state != Pop3State::kConnected) {
+    return Status(ErrorKind::kLocal, m_state == Pop3State::kDisconnected ? "login: not connected"
+                                                                         : "login: already logged in");
+  }
+  if (HasLineBreakOrNul(user) || HasLineBreakOrNul(password.reveal())) {
+    return Status(ErrorKind::kLocal, "login: the user name or password holds a line break");
+  }
+  if (Result<Pop3Reply> named = Command("the user name", "USER " + std::string(user)); !named) {
+    return named.status();
+  }
+  std::string line = "PASS " + password.reveal();
+  Result<Pop3Reply> accepted = Command("the login", line);
+  std::fill(line.begin(), line.end(), '\0');
+  if (!accepted) return accepted.status();
+  m_state = Pop3State::kAuthenticated;
+  return Status();
+}
+
+Result<Pop3Stat> Pop3Session::Stat() {
+  if (Status ready = NeedTransaction("STAT"); !ready) return ready;
+  Result<Pop3Reply> reply = Command("STAT", "STAT");
+  if (!reply) return reply.status();
+  auto [count, rest] = SplitFirstSpace(reply->text);
+  auto messages = ParseDecimal<std::uint32_t>(count);
+  auto octets = ParseDecimal<std::uint64_t>(SplitFirstSpace(rest).first);
+  if (!messages || !octets) return ProtocolError("malformed STAT answer");
+  return Pop3Stat{*messages, *octets};
+}
+
+Result<Pop3Listing> Pop3Session::ParseListing(std::string_view line) {
+  auto [number, rest] = SplitFirstSpace(line);
+  auto parsedNumber = ParseDecimal<std::uint32_t>(number);
+  auto parsedSize = ParseDecimal<std::uint64_t>(SplitFirstSpace(rest).first);
+  if (!parsedNumber || !parsedSize) return ProtocolError("malformed LIST line");
+  return Pop3Listing{*parsedNumber, *parsedSize};
+}
+
+Result<Pop3UniqueId> Pop3Session::ParseUniqueId(std::string_view line) {
+  auto [number, uid] = SplitFirstSpace(line);
+  auto parsedNumber = ParseDecimal<std::uint32_t>(number);
+  // unique-id: 1 to 70 characters in the range 0x21 to 0x7E (RFC 1939 §7).
+  bool validUid = !uid.empty() && uid.size() <= 70 &&
+                  std::all_of(uid.begin(), uid.end(), [](char c) { return c >= 0x21 && c <= 0x7e; });
+  if (!parsedNumber || !validUid) return ProtocolError("malformed UIDL line");
+  return Pop3UniqueId{*parsedNumber, std::string(uid), std::string(line)};
+}
+
+Result<std::vector<Pop3Listing>> Pop3Session::List() {
+  if (Status ready = NeedTransaction("LIST"); !ready) return ready;
+  Result<Pop3Reply> reply = Command("LIST", "LIST", true, kMaxListingBytes);
+  if (!reply) return reply.status();
+  std::vector<Pop3Listing> listings;
+  for (std::string_view line : BodyLines(reply->body)) {
+    Result<Pop3Listing> listing = ParseListing(line);
+    if (!listing) return listing.status();
+    listings.push_back(listing.value());
+  }
+  return listings;
+}
+
+Result<std::uint64_t> Pop3Session::ListOne(std::uint32_t number) {
+  if (Status ready = NeedTransaction("LIST"); !ready) return ready;
+  std::string line = "LIST " + std::to_string(number);
+  Result<Pop3Reply> reply = Command(line, line);
+  if (!reply) return reply.status();
+  Result<Pop3Listing> listing = ParseListing(reply->text);
+  if (!listing) return listing.status();
+  return listing->size;
+}
+
+Result<std::vector<Pop3UniqueId>> Pop3Session::Uidl() {
+  if (Status ready = NeedTransaction("UIDL"); !ready) return ready;
+  Result<Pop3Reply> reply = Command("UIDL", "UIDL", true, kMaxListingBytes);
+  if (!reply) return reply.status();
+  std::vector<Pop3UniqueId> ids;
+  for (std::string_view line : BodyLines(reply->body)) {
+    Result<Pop3UniqueId> id = ParseUniqueId(line);
+    if (!id) return id.status();
+    ids.push_back(std::move(id.value()));
+  }
+  return ids;
+}
+
+Result<Pop3UniqueId> Pop3Session::UidlOne(std::uint32_t number) {
+  if (Status ready = NeedTransaction("UIDL"); !ready) return ready;
+  std::string line = "UIDL " + std::to_string(number);
+  Result<Pop3Reply> reply = Command(line, line);
+  if (!reply) return reply.status();
+  return ParseUniqueId(reply->text);
+}
+
+Result<std::string> Pop3Session::Top(std::uint32_t number, std::uint32_t bodyLines) {
+  if (Status ready = NeedTransaction("TOP"); !ready) return ready;
+  std::string line = "TOP " + std::to_string(number) + " " + std::to_string(bodyLines);
+  Result<Pop3Reply> reply = Command(line, line, true, bodyLines == 0 ? kMaxHeaderBytes : kMaxMessageBytes);
+  if (!reply) return reply.status();
+  return std::move(reply->body);
+}
+
+Result<std::string> Pop3Session::Retr(std::uint32_t number) {
+  if (Status ready = NeedTransaction("RETR"); !ready) return ready;
+  std::string line = "RETR " + std::to_string(number);
+  Result<Pop3Reply> reply = Command(line, line, true, kMaxMessageBytes);
+  if (!reply) return reply.status();
+  return std::move(reply->body);
+}
+
+Status Pop3Session::Dele(std::uint32_t number) {
+  if (Status ready = NeedTransaction("DELE"); !ready) return ready;
+  std::string line = "DELE " + std::to_string(number);
+  Result<Pop3Reply> reply = Command(line, line);
+  return reply ? Status() : reply.status();
+}
+
+Status Pop3Session::Quit() {
+  if (!m_stream) {
+    m_state = Pop3State::kDisconnected;
+    return Status();
+  }
+  m_stream->SetReadTimeout(kGoodbyeWaitMs);
+  Result<Pop3Reply> reply = Command("QUIT", "QUIT");
+  Drop();
+  return reply ? Status() : reply.status();
+}
+
+}  // namespace
+
+std::unique_ptr<Pop3Client> NewPop3Session() { return std::make_unique<Pop3Session>(); }
+
+}  // namespace bf::mail
