@@ -5,6 +5,7 @@
 
 #include "engine/store/scramble.h"
 #include "tests/checking/checking_sandbox.h"
+#include "tools/datafile/mailbox_data_reader.h"
 
 namespace {
 
@@ -108,6 +109,27 @@ TEST_F(MailboxData, RecordedMessagesFillColumnsPlusOneEmptySlot) {
   EXPECT_EQ(column(14), (Column{"0", "0", "0"}));
   EXPECT_EQ(column(15)[0], "PM");
   EXPECT_EQ(column(15)[1], "AM");
+}
+
+TEST_F(MailboxData, ViewerReadsWhatEngineWrote) {
+  List("Uid", {u"12"});
+  List("MailSubject", {u"Caf\u00e9"});
+  List("MailSenders", {u"Ann (ann@example.org)"});
+  List("MailDate", {u"5.3.2009 14:07"});
+  box.Run({"GETMAILBOXDATA", "0", "0"});
+  std::string error;
+  const auto records = bf::tools::ReadMailboxData(box.DataFile(), error);
+  ASSERT_TRUE(records) << error;
+  ASSERT_EQ(records->size(), 2u);
+  ASSERT_EQ((*records)[0].slots.size(), 2u);
+  EXPECT_EQ((*records)[0].slots[0].subject, "Caf\xc3\xa9");  // back in UTF-8
+  const std::string summary = bf::tools::DescribeMailboxData(*records, 5);
+  EXPECT_NE(summary.find("Mailbox acc"), std::string::npos);
+  EXPECT_NE(summary.find("5.3.2009 14:07"), std::string::npos);
+  EXPECT_NE(summary.find("Ann (ann@example.org)"), std::string::npos);
+
+  EXPECT_FALSE(bf::tools::ReadMailboxData("\b\tacc\t1\t\r\n", error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST_F(MailboxData, InvalidStoredDateShowsDateTimeZero) {
