@@ -14,7 +14,6 @@ namespace {
 // The engine writes a generated background here, relative to the designer's folder; the engine
 // resolves the same text relative to its own parent folder.
 constexpr char kGeneratedBackground[] = "engine/default.png";
-constexpr char kEngineProgram[] = "engine/ostrel";
 
 // A picture's alpha is dropped and pure black becomes transparent: that is how a theme's own
 // background pictures mark the area outside the gadget.
@@ -152,14 +151,14 @@ QString PreviewRenderer::GenerateBackground(const ThemeSnapshot& variables, QSiz
   const QString output = m_environment.designerFolder + QLatin1String(kGeneratedBackground);
   // A picture left from an earlier run must not pass for this one.
   QFile::remove(output);
-  if (m_environment.runEngine) {
-    const bool docked = m_state.PreviewMode == GadgetMode::Docked;
-    m_environment.runEngine(m_environment.designerFolder + QLatin1String(kEngineProgram),
-                            {QStringLiteral("BUILDBACKGROUND"), u'?' + variables.Get(u"topcolor"),
-                             u'?' + variables.Get(u"bottomcolor"), u'?' + QString::number(gadget.width()),
-                             u'?' + QString::number(gadget.height()), u'?' + QLatin1String(kGeneratedBackground),
-                             docked ? QStringLiteral("?docked") : QStringLiteral("?")});
-  }
+  const bool docked = m_state.PreviewMode == GadgetMode::Docked;
+  const document::EngineCall call{
+      document::EngineProgram(m_environment.designerFolder), QStringLiteral("BUILDBACKGROUND"),
+      {variables.Get(u"topcolor"), variables.Get(u"bottomcolor"), QString::number(gadget.width()),
+       QString::number(gadget.height()), QLatin1String(kGeneratedBackground),
+       docked ? QStringLiteral("docked") : QString()}};
+  if (m_environment.runEngine) m_environment.runEngine(call);
+  else document::RunEngine(call);
   const QImage picture(output);
   if (picture.isNull()) {
     return QStringLiteral("The engine did not build the background picture %1.").arg(QLatin1String(kGeneratedBackground));

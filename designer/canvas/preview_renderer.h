@@ -27,6 +27,7 @@
 #include "designer/canvas/sample_text.h"
 #include "designer/canvas/selectable_object.h"
 #include "designer/canvas/theme_snapshot.h"
+#include "designer/document/engine_bridge.h"
 
 class QPainter;
 
@@ -38,8 +39,9 @@ inline constexpr int kMaxPreviewMailboxes = 21;
 // The colour of an empty canvas (the system's button face).
 inline constexpr QRgb kButtonFace = 0xFFF0F0F0;
 
-// Runs the engine program with these arguments and waits for it; the reply is not used here.
-using EngineRunner = std::function<void(const QString& program, const QStringList& arguments)>;
+// Runs the engine and waits for it (the window keeps its events turning meanwhile); the reply
+// is not used here. Unset: the engine bridge without an event loop.
+using EngineRunner = std::function<void(const document::EngineCall& call)>;
 
 // What the main window holds for the preview.
 struct PreviewState {
