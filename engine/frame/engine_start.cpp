@@ -41,6 +41,13 @@ void ReportEscapedFailure(const char* what) {
 
 }  // namespace
 
+bool DefaultsPresent() {
+  bool present = store::ValueExists(u"LastRun", kSettings);
+  for (const auto& setting : kIntegerDefaults) present = present && store::ValueExists(setting.name, kSettings);
+  for (const auto& setting : kStringDefaults) present = present && store::ValueExists(setting.name, setting.key);
+  return present;
+}
+
 void ApplyDefaultSettings() {
   for (const auto& setting : kIntegerDefaults)
     if (!store::ValueExists(setting.name, kSettings)) store::WriteInteger(setting.name, setting.value, kSettings);
@@ -49,13 +56,25 @@ void ApplyDefaultSettings() {
     if (!store::ValueExists(setting.name, setting.key)) store::WriteString(setting.name, setting.value, setting.key);
 }
 
-void EngineStart(Run& run) {
-  ApplyDefaultSettings();
+void ReadStartSettings(Run& run) {
   run.StartWatchdog(store::ReadInteger(u"WatchDogTimeOut", kSettings));
-
   run.outputName = store::ReadString(u"Output", kSettings);
   run.attachmentsName = store::ReadString(u"Attachments", kSettings);
   (void)store::ReadInteger(u"AllowOnlyOneInstance", kSettings);  // kept, not acted on
+}
+
+void EngineStart(Run& run) {
+  // Every request starts an engine, and nearly always the defaults exist: the checks and the
+  // start-up reads then share one read transaction.
+  bool present = false;
+  store::Reading([&] {
+    present = DefaultsPresent();
+    if (present) ReadStartSettings(run);
+  });
+  if (!present) {
+    ApplyDefaultSettings();
+    ReadStartSettings(run);
+  }
   if (run.outputName.empty()) {
     run.outputName = u"MailCache";
     store::WriteString(u"Output", run.outputName, kSettings);

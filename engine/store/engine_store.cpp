@@ -78,5 +78,6 @@ bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16s
 }
 
 bool Atomically(const std::function<void()>& work) { return Tree().Atomically(work); }
+bool Reading(const std::function<void()>& work) { return Tree().Reading(work); }
 
 }  // namespace ostrel::store

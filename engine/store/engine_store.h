@@ -30,5 +30,7 @@ bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16s
 // Runs work as one transaction of the store (for test-and-set sequences between processes).
 // The operations above called inside join it.
 bool Atomically(const std::function<void()>& work);
+// Runs a series of reads as one read transaction.
+bool Reading(const std::function<void()>& work);
 
 }  // namespace ostrel::store

@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <thread>
+#include <unordered_map>
 #include <stdexcept>
 
 #include "platform/store/sqlite_handles.h"
@@ -142,6 +143,7 @@ class Registry::Impl {
     Exec("COMMIT");
   }
   void Rollback() {
+    m_keyIds.clear();
     ResetStatements();
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -151,6 +153,8 @@ class Registry::Impl {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
   }
 
+  bool Group(bool write, const std::function<void()>& work);
+
   std::optional<std::int64_t> FindChild(std::int64_t parent, std::u16string_view name);
   std::int64_t CreateChild(std::int64_t parent, std::u16string_view name);
   std::optional<std::int64_t> FindKey(const KeyPath& key);
@@ -159,6 +163,11 @@ class Registry::Impl {
   void RemoveKeyTree(std::int64_t key);
   void CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName);
   std::vector<std::pair<std::u16string, std::int64_t>> Children(std::int64_t key);
+
+  // Key ids found in the current transaction, by folded path. Another process cannot change them
+  // under our snapshot, so the cache lives exactly as long as the transaction; deleting keys
+  // clears it.
+  std::unordered_map<std::string, std::int64_t> m_keyIds;
 
   std::string m_path;
   sqlite3* m_db = nullptr;
@@ -194,6 +203,7 @@ void Registry::Impl::Exec(const char* sql) {
 // opening or closing the file); those pass in milliseconds, so the start of a transaction is
 // retried for as long as the busy timeout would have waited.
 void Registry::Impl::Begin(bool write) {
+  m_keyIds.clear();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   for (int attempt = 0;; ++attempt) {
     try {
@@ -228,6 +238,10 @@ bool Registry::Impl::EnsureOpen() {
     return false;
   }
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  // Keep the WAL file when the last connection closes: each engine run would otherwise delete
+  // and recreate it, which costs more than the whole rest of a short command.
+  int persist = 1;
+  sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
   try {
     std::int64_t schemaVersion = 0;
     {
@@ -289,6 +303,35 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
   }
 }
 
+bool Registry::Impl::Group(bool write, const std::function<void()>& work) {
+  if (!EnsureOpen()) return false;
+  if (m_depth > 0) {
+    work();
+    return true;
+  }
+  try {
+    Begin(write);
+  } catch (const StoreFailure&) {
+    return false;
+  }
+  ++m_depth;
+  try {
+    work();
+  } catch (...) {
+    m_depth = 0;
+    Rollback();
+    throw;
+  }
+  m_depth = 0;
+  try {
+    Commit();
+    return true;
+  } catch (const StoreFailure&) {
+    Rollback();
+    return false;
+  }
+}
+
 std::optional<std::int64_t> Registry::Impl::FindChild(std::int64_t parent, std::u16string_view name) {
   Statement& find = Prepared(0, "SELECT id FROM key WHERE parent=?1 AND folded=?2");
   find.Bind(1, parent).BindBlob(2, FoldedName(name));
@@ -307,19 +350,35 @@ std::int64_t Registry::Impl::CreateChild(std::int64_t parent, std::u16string_vie
 
 std::optional<std::int64_t> Registry::Impl::FindKey(const KeyPath& key) {
   std::int64_t id = kRootId;
+  std::string folded;
   for (const auto& name : key) {
+    folded += FoldedName(name);
+    folded += '\0';
+    if (const auto known = m_keyIds.find(folded); known != m_keyIds.end()) {
+      id = known->second;
+      continue;
+    }
     const auto child = FindChild(id, name);
     if (!child) return std::nullopt;
     id = *child;
+    m_keyIds.emplace(folded, id);
   }
   return id;
 }
 
 std::int64_t Registry::Impl::EnsureKey(const KeyPath& key) {
   std::int64_t id = kRootId;
+  std::string folded;
   for (const auto& name : key) {
+    folded += FoldedName(name);
+    folded += '\0';
+    if (const auto known = m_keyIds.find(folded); known != m_keyIds.end()) {
+      id = known->second;
+      continue;
+    }
     const auto child = FindChild(id, name);
     id = child ? *child : CreateChild(id, name);
+    m_keyIds.emplace(folded, id);
   }
   return id;
 }
@@ -344,6 +403,7 @@ std::vector<std::pair<std::u16string, std::int64_t>> Registry::Impl::Children(st
 }
 
 void Registry::Impl::RemoveKeyTree(std::int64_t key) {
+  m_keyIds.clear();
   static constexpr const char* kTree =
       "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT key.id FROM key JOIN tree ON key.parent = tree.id) ";
   Statement& values = Prepared(4, (std::string(kTree) + "DELETE FROM value WHERE key IN tree").c_str());
@@ -494,33 +554,7 @@ bool Registry::MoveKey(const KeyPath& parent, std::u16string_view oldName, std::
   });
 }
 
-bool Registry::Atomically(const std::function<void()>& work) {
-  if (!m_impl->EnsureOpen()) return false;
-  if (m_impl->m_depth > 0) {
-    work();
-    return true;
-  }
-  try {
-    m_impl->Begin(true);
-  } catch (const StoreFailure&) {
-    return false;
-  }
-  ++m_impl->m_depth;
-  try {
-    work();
-  } catch (...) {
-    m_impl->m_depth = 0;
-    m_impl->Rollback();
-    throw;
-  }
-  m_impl->m_depth = 0;
-  try {
-    m_impl->Commit();
-    return true;
-  } catch (const StoreFailure&) {
-    m_impl->Rollback();
-    return false;
-  }
-}
+bool Registry::Atomically(const std::function<void()>& work) { return m_impl->Group(true, work); }
+bool Registry::Reading(const std::function<void()>& work) { return m_impl->Group(false, work); }
 
 }  // namespace bf::store

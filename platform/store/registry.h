@@ -84,6 +84,10 @@ class Registry {
   // returns normally, rolls back when it throws (and rethrows). Returns false when the store is
   // unusable or the commit failed.
   bool Atomically(const std::function<void()>& work);
+  // Runs work inside one read transaction, so that a series of reads costs one; an operation
+  // inside it that must write upgrades it (and falls back like any failed write when another
+  // process holds the lock).
+  bool Reading(const std::function<void()>& work);
 
  private:
   class Impl;

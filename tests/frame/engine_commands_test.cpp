@@ -179,3 +179,15 @@ TEST(EngineFrame, WatchdogEndsAnEngineWaitingInADialog) {
   EXPECT_LT(seconds, 10.0);
   EXPECT_EQ(box.ReadString("Settings", "LastFatalError").rfind(u"Application Timeout exceeded, time of event ", 0), 0u);
 }
+
+// Every request starts an engine: commands that need no mail, HTTP, PNG or dialog must not load
+// those libraries.
+TEST(EngineFrame, StoreCommandsLoadNoHeavyLibrary) {
+  EngineSandbox box;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"READREG", "?X"}, {"WRITEREG", "?X", "?y"}, {"ENCRYPT", "?x"}, {"LISTSERVERS"}}) {
+    const auto result = box.RunFull(arguments, {{"LD_DEBUG", "libs"}});
+    for (const char* heavy : {"libssl", "libcrypto", "libgmime", "libglib", "libcurl", "libpng", "libQt6"})
+      EXPECT_EQ(result.errors.find(heavy), std::string::npos) << arguments[0] << " loaded " << heavy;
+  }
+}
