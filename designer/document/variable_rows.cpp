@@ -37,6 +37,7 @@ bool VariableRows::setData(const QModelIndex& index, const QVariant& value, int 
   if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
   if (index.column() != kValueColumn) return false;
   SetValue(index.row(), value.toString());
+  emit rowEdited(index.row());
   return true;
 }
 

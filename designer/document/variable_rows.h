@@ -27,6 +27,10 @@ class VariableRows : public QAbstractTableModel {
 
   const std::vector<TThemeVariable>& Pairs() const { return m_rows; }
 
+ signals:
+  // The author accepted an in-place edit of a row's value.
+  void rowEdited(int row);
+
  private:
   friend class ThemeVariables;
   void Insert(int row, TThemeVariable pair);

@@ -1,0 +1,67 @@
+// Kestrine's entry: the designer window, or with --resave a headless open-and-save of a theme.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+#include "designer/document/engine_bridge.h"
+#include "designer/document/kestrine_unit.h"
+#include "designer/document/theme_document.h"
+
+#if KESTRINE_WITH_CANVAS
+#include "designer/canvas/preview_installer.h"
+#endif
+
+namespace {
+
+using namespace kestrine::document;
+
+QString DesignerFolder() { return QCoreApplication::applicationDirPath() + u'/'; }
+
+// Opens the theme as "Open theme for editing" does and writes it as "Save theme to disk" does,
+// without a window and without questions.
+int Resave(const QString& input, const QString& output) {
+  if (!QFileInfo(input).isFile()) {
+    std::fprintf(stderr, "kestrine: %s: no such theme file\n", qPrintable(input));
+    return 2;
+  }
+  ThemeVariables document;
+  const QString engine = EngineProgram(DesignerFolder());
+  const bool missing = OpenThemeDocument(document, input, [&](const QString& path) {
+    const EngineReply reply = RunEngine({engine, QStringLiteral("SYSTEMTHEME"), {path}});
+    if (!reply.started) std::fprintf(stderr, "kestrine: the engine %s could not be started\n", qPrintable(engine));
+    if (reply.timedOut) std::fprintf(stderr, "kestrine: %s\n", kEngineReadError);
+    return reply.text;
+  });
+  if (missing) std::fprintf(stderr, "kestrine: %s\n", kMandatoryFieldsMissing);
+  QString error;
+  if (!SaveThemeDocument(document, output, &error)) {
+    std::fprintf(stderr, "kestrine: %s: %s\n", qPrintable(output), qPrintable(error));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--resave") == 0) {
+    QCoreApplication application(argc, argv);
+    if (argc != 4) {
+      std::fprintf(stderr, "usage: kestrine --resave THEME_XML OUT_XML\n");
+      return 2;
+    }
+    return Resave(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  TKestrine window(DesignerFolder());
+#if KESTRINE_WITH_CANVAS
+  kestrine::canvas::InstallPreview(window);
+#endif
+  window.show();
+  window.FormCreate();
+  return application.exec();
+}

@@ -1,0 +1,462 @@
+#include "designer/document/kestrine_unit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "designer/document/designer_settings.h"
+#include "designer/document/engine_bridge.h"
+#include "designer/document/installed_gadgets.h"
+#include "designer/document/key_modification.h"
+#include "designer/document/loading_screen.h"
+#include "designer/document/options.h"
+#include "designer/document/theme_document.h"
+#include "designer/document/theme_file_writer.h"
+#include "designer/document/thumbnail.h"
+#include "designer/document/variable_rows.h"
+
+namespace kestrine::document {
+
+namespace {
+
+const char kThemeFilter[] = "Theme Container (*.xml)";
+
+// The link labels of the left panel, top to bottom.
+struct LinkSpec {
+  const char* name;
+  const char* text;
+};
+constexpr LinkSpec kLinks[] = {
+    {"Label7", "Create new theme"},   {"Label9", "Theme properties..."}, {"Label1", "Open theme for editing"},
+    {"Label2", "Save theme to disk"}, {"Label8", "Save theme as..."},    {"Label3", "Install theme"},
+    {"Label5", "Preview designer..."}, {"Label17", "Sounds..."},         {"Label10", "Options..."},
+    {"Label4", "Close Kestrine"},     {"Label6", "Grid settings..."},    {"Label11", "Hide or Show items..."},
+};
+
+// Image1 until the preview is installed: the button-face colour and nothing drawn.
+class BlankPreview : public PreviewArea {
+ public:
+  BlankPreview() : m_image1(new QLabel) {
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setMinimumSize(320, 320);
+    m_image1->setAutoFillBackground(true);
+  }
+  QWidget* Widget() override { return m_image1; }
+  void RenderPreview(bool) override {}
+  QImage LastRenderedPreview() const override {
+    QImage blank(m_image1->size(), QImage::Format_ARGB32);
+    blank.fill(m_image1->palette().color(QPalette::Button));
+    return blank;
+  }
+  void StopAnimation() override {}
+  void StartAnimation() override {}
+
+ private:
+  QLabel* m_image1;
+};
+
+}  // namespace
+
+Prompts Prompts::Interactive() {
+  Prompts prompts;
+  prompts.confirm = [](QWidget* parent, const QString& question) {
+    return QMessageBox::question(parent, QApplication::applicationName(), question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  prompts.inform = [](QWidget* parent, const QString& message) {
+    QMessageBox::information(parent, QApplication::applicationName(), message);
+  };
+  prompts.openFile = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+  };
+  prompts.saveFile = [](QWidget* parent, const QString& title, const QString& folder, const QString& name,
+                        const QString& filter) {
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLabelText(QFileDialog::Accept, QObject::tr("Save"));
+    dialog.selectFile(name);
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  };
+  return prompts;
+}
+
+TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* parent)
+    : QMainWindow(parent), m_designerFolder(designerFolder), m_prompts(std::move(prompts)),
+      m_preview(std::make_unique<BlankPreview>()) {
+  setObjectName(QStringLiteral("TKestrine"));
+  setWindowTitle(QString::fromLatin1(kMainCaption));
+  auto* central = new QWidget(this);
+  auto* layout = new QHBoxLayout(central);
+  setCentralWidget(central);
+
+  auto* left = new QWidget(central);
+  left->setObjectName(QStringLiteral("LinkPanel"));
+  layout->addWidget(left);
+  BuildLinkPanel();
+
+  auto* middle = new QVBoxLayout;
+  auto* combos = new QHBoxLayout;
+  m_modeCombo = new QComboBox(central);
+  m_modeCombo->setObjectName(QStringLiteral("ModeCombo"));
+  m_modeCombo->addItems({tr("Docked"), tr("Undocked")});
+  m_accountsCombo = new QComboBox(central);
+  m_accountsCombo->setObjectName(QStringLiteral("DrawAccountsCombo"));
+  for (int count = 0; count <= 21; ++count) m_accountsCombo->addItem(QString::number(count));
+  m_accountsCombo->setCurrentIndex(2);
+  combos->addWidget(new QLabel(tr("Mode"), central));
+  combos->addWidget(m_modeCombo);
+  combos->addWidget(new QLabel(tr("Show Accounts"), central));
+  combos->addWidget(m_accountsCombo);
+  combos->addStretch();
+  middle->addLayout(combos);
+  m_previewHolder = new QWidget(central);
+  m_previewHolder->setObjectName(QStringLiteral("PreviewHolder"));
+  auto* holderLayout = new QVBoxLayout(m_previewHolder);
+  holderLayout->setContentsMargins(0, 0, 0, 0);
+  holderLayout->addWidget(m_preview->Widget());
+  middle->addWidget(m_previewHolder, 1);
+  layout->addLayout(middle, 1);
+  SetCombosEnabled(false);
+
+  BuildKeyList();
+  layout->addWidget(m_listView);
+
+  CreateDialogs();
+  SetThemeCommandsEnabled(false, false);
+  connect(&m_document, &ThemeVariables::rowsEdited, this, &TKestrine::ListView1Change);
+  resize(1000, 640);
+}
+
+TKestrine::~TKestrine() = default;
+
+void TKestrine::BuildLinkPanel() {
+  auto* panel = findChild<QWidget*>(QStringLiteral("LinkPanel"));
+  auto* column = new QVBoxLayout(panel);
+  for (const LinkSpec& spec : kLinks) {
+    auto* label = new QLabel(tr(spec.text), panel);
+    label->setObjectName(QString::fromLatin1(spec.name));
+    label->setStyleSheet(QStringLiteral("QLabel { color: #0000ff; } QLabel:disabled { color: gray; }"));
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+    column->addWidget(label);
+    m_links[label->objectName()] = label;
+  }
+  column->addStretch();
+  SetLinkAction(QStringLiteral("Label7"), [this] { NewTheme(); });
+  SetLinkAction(QStringLiteral("Label1"), [this] { OpenTheme(); });
+  SetLinkAction(QStringLiteral("Label2"), [this] { SaveTheme(); });
+  SetLinkAction(QStringLiteral("Label8"), [this] { SaveThemeAs(); });
+  SetLinkAction(QStringLiteral("Label10"), [this] { ShowOptions(); });
+  SetLinkAction(QStringLiteral("Label4"), [this] { close(); });
+}
+
+void TKestrine::BuildKeyList() {
+  m_listView = new QTreeView(centralWidget());
+  m_listView->setObjectName(QStringLiteral("ListView1"));
+  m_listView->setModel(&m_document.Rows());
+  m_listView->setRootIsDecorated(false);
+  m_listView->setUniformRowHeights(true);
+  m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_listView->setEditTriggers(QAbstractItemView::SelectedClicked);
+  m_listView->setFont(QFont(QStringLiteral("Calibri")));
+  m_listView->setColumnWidth(VariableRows::kValueColumn, 160);
+  m_listView->setColumnWidth(VariableRows::kKeyColumn, 155);
+  // The rows show the key first, then the value.
+  m_listView->header()->moveSection(VariableRows::kKeyColumn, 0);
+  m_listView->setMinimumWidth(330);
+  m_listView->installEventFilter(this);
+  m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_listView, &QWidget::customContextMenuRequested, this, &TKestrine::PopupMenu2Popup);
+  connect(m_listView, &QAbstractItemView::doubleClicked, this, &TKestrine::ListView1DblClick);
+  connect(&m_document.Rows(), &VariableRows::rowEdited, this, &TKestrine::ListView1Edited);
+
+  m_popupMenu2 = new QMenu(this);
+  m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  m_popupMenu2->addAction(tr("Insert Key"), this, &TKestrine::InsertKey)->setObjectName("InsertKey");
+  m_popupMenu2->addAction(tr("Modify Key and Value"), this, &TKestrine::ModifyKey)->setObjectName("ModifyKey");
+  m_popupMenu2->addAction(tr("Delete Key"), this, &TKestrine::DeleteKey)->setObjectName("DeleteKey");
+}
+
+void TKestrine::CreateDialogs() {
+  // Created once, in the order the later dialogs hang from, and kept until the program ends.
+  m_options = new TOptions(this);
+  m_keyModification = new TKeyModification(this);
+  m_loadingScreen = new TLoadingScreen(this);
+}
+
+void TKestrine::FormCreate() {
+  m_gadgets = FindInstalledGadgets();
+  CheckEngineUpgrade();
+  m_preview->StartAnimation();
+  if (!SettingExists(QString::fromUtf16(kUpdateThumbnails), QString::fromUtf16(kSettingsKey), QString())) {
+    m_preview->StopAnimation();
+    m_options->ShowFirstRun();
+    m_preview->StartAnimation();
+  }
+}
+
+void TKestrine::CheckEngineUpgrade() {
+  if (m_gadgets.isEmpty()) return;
+  const EngineUpgradeOffer offer = document::CheckEngineUpgrade(m_gadgets.first(), m_designerFolder);
+  if (!offer.offered || !Ask(tr(kUpgradeQuestion))) return;
+  Tell(UpgradeEngine(offer, m_gadgets.first(), m_designerFolder) ? tr(kUpgradeSuccess) : tr(kUpgradeFailed));
+}
+
+QString TKestrine::ThemeFolder() const { return ThemeFolderOf(m_themePath); }
+
+int TKestrine::PreviewMode() const { return m_modeCombo->currentIndex(); }
+
+int TKestrine::PreviewMailboxCount() const { return m_accountsCombo->currentIndex(); }
+
+void TKestrine::InstallPreview(std::unique_ptr<PreviewArea> preview) {
+  if (!preview) return;
+  QWidget* old = m_preview->Widget();
+  m_previewHolder->layout()->removeWidget(old);
+  old->deleteLater();
+  m_preview = std::move(preview);
+  m_previewHolder->layout()->addWidget(m_preview->Widget());
+}
+
+void TKestrine::RenderPreview(bool reloadBackground) { m_preview->RenderPreview(reloadBackground); }
+
+QLabel* TKestrine::LinkLabel(const QString& name) const {
+  auto it = m_links.find(name);
+  return it == m_links.end() ? nullptr : it->second;
+}
+
+void TKestrine::SetLinkAction(const QString& name, std::function<void()> action) {
+  m_linkActions[name] = std::move(action);
+}
+
+void TKestrine::SetThemePropertiesAction(std::function<void(bool)> action) {
+  m_themeProperties = std::move(action);
+  SetLinkAction(QStringLiteral("Label9"), [this] {
+    if (m_themeProperties) m_themeProperties(false);
+  });
+}
+
+QString TKestrine::RunEngine(const QString& command, const QStringList& operands) {
+  const EngineReply reply = document::RunEngine({EngineProgram(m_designerFolder), command, operands},
+                                                [] { QCoreApplication::processEvents(); });
+  if (reply.timedOut) Tell(tr(kEngineReadError));
+  return reply.text;
+}
+
+void TKestrine::NewTheme() {
+  m_preview->ClearItemList();
+  m_themePath.clear();
+  SetThemeCommandsEnabled(false, true);
+  NewThemeDocument(m_document);
+  setFocus();
+  RenderPreview(true);
+  SetCombosEnabled(true);
+  m_preview->ResetSelection();
+}
+
+void TKestrine::OpenTheme() {
+  const QString path = m_prompts.openFile(this, tr("Open"), ThemesFolder(), tr(kThemeFilter));
+  if (!path.isEmpty()) OpenThemeFile(path);
+}
+
+void TKestrine::OpenThemeFile(const QString& path) {
+  m_loadingScreen->ShowCentred(this, 0);
+  setUpdatesEnabled(false);
+  m_preview->ClearItemList();
+  m_themePath = path;
+  // Whatever happens on the way, the window repaints again and the progress window goes.
+  struct Restore {
+    TKestrine* window;
+    ~Restore() {
+      window->setUpdatesEnabled(true);
+      window->m_loadingScreen->hide();
+    }
+  } restore{this};
+  const bool missing = OpenThemeDocument(
+      m_document, path, [this](const QString& file) { return RunEngine(QStringLiteral("SYSTEMTHEME"), {file}); },
+      [this](int step) { m_loadingScreen->SetProgress(step); });
+  SetCombosEnabled(true);
+  if (missing) Tell(tr(kMandatoryFieldsMissing));
+  setFocus();
+  RenderPreview(true);
+  SetThemeCommandsEnabled(true, true);
+  RemoveModifiedMark();
+}
+
+void TKestrine::SaveTheme(bool installing) {
+  if (!installing && m_document.GetVariable(QStringLiteral("style")) == u"manual" &&
+      (m_document.CountVariable(QStringLiteral("background_url_small")) == 0 ||
+       m_document.CountVariable(QStringLiteral("background_url_large")) == 0) &&
+      !Ask(tr("Theme has background mode manual, but no background is selected. Continue anyway?")))
+    return;
+  if (m_themePath.isEmpty())
+    m_themePath = m_prompts.saveFile(this, tr("Save as..."), ThemesFolder(), QStringLiteral("theme.xml"),
+                                     tr(kThemeFilter));
+  if (!m_themePath.isEmpty()) {
+    m_loadingScreen->ShowCentred(this, 0);
+    QString error;
+    const bool written = SaveThemeDocument(m_document, m_themePath, &error,
+                                           [this](int step) { m_loadingScreen->SetProgress(step); });
+    if (!written) {
+      m_loadingScreen->hide();
+      Tell(error);
+      return;
+    }
+    if (windowTitle().startsWith(u'*')) RemoveModifiedMark();
+    const QString thumbnail = m_document.GetVariable(QStringLiteral("thumbnail"));
+    if (TOptions::Stored().updateThumbnails && !thumbnail.isEmpty()) {
+      m_preview->StopAnimation();
+      if (!MakeThumbnail(ThemeFolder() + thumbnail, m_preview->LastRenderedPreview()))
+        Tell(tr("The thumbnail could not be written."));
+      m_preview->StartAnimation();
+    }
+    m_loadingScreen->SetProgress(10);
+    SetThemeCommandsEnabled(true, true);
+    m_loadingScreen->hide();
+  }
+  if (!installing && m_document.GetVariable(QStringLiteral("thumbnail")).isEmpty() &&
+      Ask(tr("You have not selected thumbnail for your theme, would you like to select it now?")) && m_themeProperties)
+    m_themeProperties(true);
+}
+
+void TKestrine::SaveThemeAs() {
+  m_themePath.clear();
+  SaveTheme();
+  setFocus();
+}
+
+void TKestrine::ShowOptions() { m_options->ShowOptions(); }
+
+QString TKestrine::PickThemeFile(const QString& filter, const QString& title) {
+  if (m_themePath.isEmpty()) {
+    Tell(tr("Save theme first."));
+    return {};
+  }
+  // The callers' filters use the "name|pattern|name|pattern" form.
+  const QStringList parts = filter.split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+  const QString chosen = m_prompts.openFile(this, title, ThemeFolder(), filters.join(QStringLiteral(";;")));
+  if (chosen.isEmpty()) return {};
+  const QString relative = RelativeToThemeFolder(chosen, ThemeFolder());
+  if (relative.isEmpty()) Tell(tr("Image must be located in the same folder with theme."));
+  return relative;
+}
+
+int TKestrine::SelectedRow() const {
+  const QModelIndexList rows = m_listView->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TKestrine::PopupMenu2Popup(const QPoint& position) {
+  const bool selected = SelectedRow() >= 0;
+  for (QAction* action : m_popupMenu2->actions())
+    action->setEnabled(action->objectName() == u"InsertKey" || selected);
+  m_popupMenu2->popup(m_listView->viewport()->mapToGlobal(position));
+}
+
+void TKestrine::InsertKey() {
+  TThemeVariable pair;
+  if (m_keyModification->EditKey(pair) && !pair.key.isEmpty())
+    m_document.InsertRow(std::max(SelectedRow(), 0), pair.key, pair.value);
+  m_document.SyncVariablesFromList();
+  RenderPreview(true);
+}
+
+void TKestrine::ModifyKey() {
+  const int row = SelectedRow();
+  if (row >= 0) {
+    TThemeVariable pair = m_document.Row(row);
+    if (m_keyModification->EditKey(pair) && !pair.key.isEmpty()) m_document.ReplaceRow(row, pair.key, pair.value);
+  }
+  m_document.SyncVariablesFromList();
+  RenderPreview(true);
+}
+
+void TKestrine::DeleteKey() {
+  const int row = SelectedRow();
+  if (row >= 0) m_document.RemoveRow(row);
+  m_document.SyncVariablesFromList();
+  RenderPreview(true);
+}
+
+void TKestrine::ListView1Change() {
+  if (!windowTitle().startsWith(u'*')) setWindowTitle(QStringLiteral("* ") + windowTitle());
+}
+
+void TKestrine::ListView1Edited(int row) {
+  const TThemeVariable pair = m_document.Row(row);
+  m_document.SetVariable(pair.key, pair.value, false, m_document.OccurrenceOfRow(row));
+  m_preview->ChooseValue(pair.key, pair.value, false);
+  RenderPreview(true);
+}
+
+void TKestrine::ListView1DblClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const TThemeVariable pair = m_document.Row(row);
+  m_preview->ChooseValue(AsciiLower(pair.key), AsciiLower(pair.value), true);
+  RenderPreview(true);
+}
+
+void TKestrine::SetThemeCommandsEnabled(bool saveAndInstall, bool editing) {
+  LinkLabel(QStringLiteral("Label2"))->setEnabled(saveAndInstall);
+  LinkLabel(QStringLiteral("Label3"))->setEnabled(saveAndInstall);
+  for (const char* name : {"Label9", "Label5", "Label17"}) LinkLabel(QString::fromLatin1(name))->setEnabled(editing);
+}
+
+void TKestrine::SetCombosEnabled(bool enabled) {
+  m_modeCombo->setEnabled(enabled);
+  m_accountsCombo->setEnabled(enabled);
+}
+
+void TKestrine::RemoveModifiedMark() {
+  m_document.SetModified(false);
+  m_document.SetOpening(false);
+  if (windowTitle().startsWith(u'*')) setWindowTitle(windowTitle().mid(2));
+}
+
+void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); }
+
+bool TKestrine::Ask(const QString& question) { return m_prompts.confirm(this, question); }
+
+void TKestrine::closeEvent(QCloseEvent* event) {
+  m_preview->StopAnimation();
+  if (m_document.Modified() && !Ask(tr("Theme is not saved, do you want to close the Kestrine anyway ?"))) {
+    event->ignore();
+    m_preview->StartAnimation();
+    return;
+  }
+  event->accept();
+}
+
+bool TKestrine::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_listView && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+    const int row = SelectedRow();
+    if (row >= 0) m_listView->edit(m_document.Rows().index(row, VariableRows::kValueColumn));
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && label->isEnabled() && m_links.count(label->objectName())) {
+      auto action = m_linkActions.find(label->objectName());
+      if (action != m_linkActions.end() && action->second) action->second();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace kestrine::document

@@ -1,0 +1,33 @@
+#pragma once
+// The seam between the main window and the gadget preview. The window owns one PreviewArea and
+// places its widget where Image1 sits; the canvas subsystem provides the real one (renderer,
+// timers, item list, value chooser). Until it is installed a blank area stands in.
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace kestrine::document {
+
+class PreviewArea {
+ public:
+  virtual ~PreviewArea() = default;
+
+  // The widget shown as Image1; owned by the window once placed.
+  virtual QWidget* Widget() = 0;
+  // Redraws the preview from the document's variables.
+  virtual void RenderPreview(bool reloadBackground) = 0;
+  // The picture last drawn (the thumbnail is made from it); null before the first drawing.
+  virtual QImage LastRenderedPreview() const = 0;
+  // The periodic redraw, stopped while a modal step must not be interleaved with it.
+  virtual void StopAnimation() = 0;
+  virtual void StartAnimation() = 0;
+  // Empties the hide/show item list (a theme is being replaced).
+  virtual void ClearItemList() {}
+  // Clears the canvas selection and disables the quick position fields (a new theme).
+  virtual void ResetSelection() {}
+  // The value chooser for a row's key and value; forced opens it, otherwise it opens only for a
+  // key with a fixed set of values given a value outside the set.
+  virtual void ChooseValue(const QString& key, const QString& value, bool forced) {}
+};
+
+}  // namespace kestrine::document
