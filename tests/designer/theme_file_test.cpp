@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "designer/document/theme_defaults.h"
+#include "designer/document/theme_document.h"
+#include "designer/document/theme_file_reader.h"
+#include "designer/document/theme_file_writer.h"
+#include "designer/document/thumbnail.h"
+
+namespace kestrine::document {
+namespace {
+
+std::vector<QString> DefaultThemeLines() {
+  ThemeVariables document;
+  NewThemeDocument(document);
+  return ThemeFileLines(document.RowPairs());
+}
+
+TEST(ApplyThemeDefaults, AddsOnlyWhatIsMissing) {
+  ThemeVariables document;
+  EXPECT_TRUE(ApplyThemeDefaults(document));
+  EXPECT_EQ(document.RowCount(), 107);
+  EXPECT_EQ(ThemeDefaultCount(), 107);
+  EXPECT_FALSE(ApplyThemeDefaults(document));
+  document.DeleteVariable("sound_error", -1);
+  EXPECT_TRUE(ApplyThemeDefaults(document));
+  EXPECT_EQ(document.List().back(), (TThemeVariable{"sound_error", ""}));
+}
+
+TEST(WriteThemeFile, DefaultThemeGroupsInOrder) {
+  const std::vector<QString> lines = DefaultThemeLines();
+  ASSERT_GT(lines.size(), 20u);
+  EXPECT_EQ(lines[0], kThemeDeclaration);
+  EXPECT_EQ(lines[1], "<general>");
+  const std::vector<QString> ungrouped(lines.begin() + 2, lines.begin() + 11);
+  EXPECT_EQ(ungrouped, (std::vector<QString>{"\t<accounts>999</accounts>", "\t<bottomcolor>132c3a</bottomcolor>",
+                                             "\t<creator>Unknow Artist (UA)</creator>",
+                                             "\t<description>This is my Theme</description>", "\t<name>My Theme</name>",
+                                             "\t<positionmethod>automatic</positionmethod>", "\t<style>automatic</style>",
+                                             "\t<thumbnail>thumbnail.png</thumbnail>", "\t<topcolor>031c2a</topcolor>"}));
+  EXPECT_EQ(lines[11], "\t<caption>");
+  EXPECT_EQ(lines[12], "\t\t<caption_align_large>left</caption_align_large>");
+  EXPECT_EQ(lines.back(), "</general>");
+  std::vector<QString> groups;
+  for (const QString& line : lines)
+    if (line.startsWith("\t<") && !line.startsWith("\t</") && !line.contains("</")) groups.push_back(line.mid(2).chopped(1));
+  EXPECT_EQ(groups, (std::vector<QString>{"caption", "firstmailboxx", "firstmailboxy", "flyout", "keepsize", "large",
+                                          "mailbox", "mailboxrowadd", "mailboxspace", "small", "sound", "total",
+                                          "unread"}));
+  const auto has = [&](const char* line) { return std::find(lines.begin(), lines.end(), QString(line)) != lines.end(); };
+  EXPECT_TRUE(has("\t\t<firstmailboxX_large>92</firstmailboxX_large>"));
+  EXPECT_TRUE(has("\t\t<caption_font_small>segoe ui</caption_font_small>"));
+  EXPECT_TRUE(has("\t\t<unread_text_small>Unread %u%</unread_text_small>"));
+  EXPECT_TRUE(has("\t\t<flyout_color>ffffff</flyout_color>"));
+}
+
+TEST(WriteThemeFile, ObjectsAfterGeneralTextBeforePictures) {
+  ThemeVariables document;
+  document.AppendVariable("name", "T");
+  for (int i = 0; i < 2; ++i) {
+    document.AppendVariable("additional_image_id_small", "x");
+    document.AppendVariable("additional_imageurl_small", QString("p%1.png").arg(i));
+  }
+  document.AppendVariable("additional_text_id_large", "x");
+  document.AppendVariable("additional_text_text_large", "A & B <5>");
+  document.SortVariables();
+  const std::vector<QString> expected{
+      kThemeDeclaration,
+      "<general>",
+      "\t<name>T</name>",
+      "</general>",
+      "<additional>",
+      "\t<additional_text>",
+      "\t\t<additional_text_id_large>0</additional_text_id_large>",
+      "\t\t<additional_text_text_large>A & B <5></additional_text_text_large>",
+      "\t</additional_text>",
+      "\t<additional_image>",
+      "\t\t<additional_image_id_small>0</additional_image_id_small>",
+      "\t\t<additional_imageurl_small>p0.png</additional_imageurl_small>",
+      "\t</additional_image>",
+      "\t<additional_image>",
+      "\t\t<additional_image_id_small>1</additional_image_id_small>",
+      "\t\t<additional_imageurl_small>p1.png</additional_imageurl_small>",
+      "\t</additional_image>",
+      "</additional>"};
+  EXPECT_EQ(ThemeFileLines(document.RowPairs()), expected);
+}
+
+TEST(WriteThemeFile, Cp1252WithCrLf) {
+  ThemeVariables document;
+  document.AppendVariable("name", QString::fromUtf8("Caf\u00e9 \u20ac \u4e2d"));
+  const QByteArray bytes = ThemeFileBytes(document.RowPairs());
+  EXPECT_TRUE(bytes.endsWith("</general>\r\n"));
+  EXPECT_TRUE(bytes.contains("\t<name>Caf\xe9 \x80 ?</name>\r\n"));
+  QTemporaryDir dir;
+  EXPECT_FALSE(WriteThemeFile(document, dir.path() + "/missing/theme.xml"));
+}
+
+TEST(SplitOnChar, FieldsEndWithTheSeparator) {
+  EXPECT_EQ(SplitOnChar("a\tb\tc", u'\t'), (QStringList{"a", "b"}));
+  EXPECT_EQ(SplitOnChar("\t\t", u'\t'), (QStringList{"", ""}));
+  EXPECT_EQ(SplitOnChar("", u'\t'), QStringList{});
+}
+
+TEST(LoadThemeVariables, PairsAndOperatorEntities) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/theme.xml";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ThemeVariables document;
+  document.AppendVariable("old", "x");
+  const QString reply = "a_condition_operator_small\t&lt;\tb_condition_operator_small\t&gt;\tcaption\t&lt;\tlone\t";
+  EXPECT_TRUE(LoadThemeVariables(document, path, [&](const QString&) { return reply; }));
+  EXPECT_EQ(document.List(), (std::vector<TThemeVariable>{
+                                 {"a_condition_operator_small", "<"}, {"b_condition_operator_small", ">"}, {"caption", "&lt;"}}));
+  EXPECT_FALSE(LoadThemeVariables(document, dir.path() + "/absent.xml", [&](const QString&) { return reply; }));
+  EXPECT_EQ(document.RowCount(), 3);
+}
+
+TEST(OpenThemeDocument, EmptyReplyGivesDefaultsAndReportsThem) {
+  QTemporaryDir dir;
+  ThemeVariables document;
+  EXPECT_TRUE(OpenThemeDocument(document, dir.path() + "/none.xml", [](const QString&) { return QString(); }));
+  EXPECT_EQ(document.RowCount(), 107);
+  EXPECT_FALSE(document.Modified());
+}
+
+TEST(Thumbnail, ScaledToFitAndCentred) {
+  EXPECT_EQ(ThumbnailScaledSize({313, 609}), QSize(113, 220));
+  EXPECT_EQ(ThumbnailScaledSize({100, 50}), QSize(100, 50));
+  EXPECT_EQ(ThumbnailScaledSize({0, 50}), QSize(0, 0));
+  QImage preview(313, 609, QImage::Format_ARGB32);
+  preview.fill(qRgb(10, 20, 30));
+  const QImage thumbnail = MakeThumbnailImage(preview);
+  ASSERT_EQ(thumbnail.size(), QSize(220, 220));
+  EXPECT_EQ(thumbnail.pixel(0, 0), qRgba(240, 240, 240, 255));
+  const int left = 110 - 113 / 2;
+  EXPECT_EQ(thumbnail.pixel(left, 0), qRgba(10, 20, 30, 255));
+  EXPECT_EQ(thumbnail.pixel(left - 1, 100), qRgba(240, 240, 240, 255));
+  EXPECT_EQ(thumbnail.pixel(left + 112, 219), qRgba(240, 240, 240, 255));  // corner left out
+  EXPECT_EQ(thumbnail.pixel(left + 109, 219), qRgba(10, 20, 30, 255));
+}
+
+TEST(RelativeToThemeFolder, InsideOnly) {
+  EXPECT_EQ(RelativeToThemeFolder("/t/Blue/img/a.png", "/t/Blue/"), "img/a.png");
+  EXPECT_EQ(RelativeToThemeFolder("/t/blue/a.png", "/t/Blue/"), "");
+  EXPECT_EQ(RelativeToThemeFolder("/t/a.png", ""), "");
+  EXPECT_EQ(ThemeFolderOf("/t/Blue/theme.xml"), "/t/Blue/");
+}
+
+}  // namespace
+}  // namespace kestrine::document
