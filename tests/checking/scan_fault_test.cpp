@@ -1,0 +1,95 @@
+// Faults a real server does not make, played by a scripted one: the check must end in the
+// recorded error and leave the stored lists as they were.
+#include <gtest/gtest.h>
+
+#include "engine/store/scramble.h"
+#include "tests/checking/checking_sandbox.h"
+#include "tests/checking/scripted_server.h"
+
+namespace {
+
+using bf::testing::CheckingSandbox;
+using bf::testing::ScriptedServer;
+using bf::testing::ScriptStep;
+
+constexpr const char* kImapGreeting = "* OK scripted\r\n";
+const std::string kLoginAndSelect[] = {"{tag} OK logged in\r\n", "* 2 EXISTS\r\n{tag} OK [READ-WRITE] selected\r\n"};
+
+std::vector<ScriptStep> ImapScript(std::vector<ScriptStep> afterSelect) {
+  std::vector<ScriptStep> steps{{"LOGIN", kLoginAndSelect[0]}, {"SELECT", kLoginAndSelect[1]}};
+  steps.insert(steps.end(), afterSelect.begin(), afterSelect.end());
+  return steps;
+}
+
+class ScanFault : public ::testing::Test {
+ protected:
+  void Prepare(const std::string& protocol, std::uint16_t port) {
+    box.AddAccount("acc", protocol, "127.0.0.1", port, "ann", "secret");
+    for (const char* list : {"Uid", "MD5", "FullUidList", "MailSubject"})
+      box.WriteString(CheckingSandbox::Account("acc"), list, ostrel::store::JoinList({u"kept"}));
+  }
+  void ExpectRetrievalErrorAndListsKept() {
+    EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("acc"), "Status"), 3);
+    EXPECT_EQ(box.ReadString(CheckingSandbox::Account("acc"), "StatusInfo"), u"1_4_Mail retrieval error.");
+    for (const char* list : {"Uid", "MD5", "FullUidList", "MailSubject"})
+      EXPECT_EQ(box.ReadString(CheckingSandbox::Account("acc"), list), ostrel::store::JoinList({u"kept"})) << list;
+    EXPECT_FALSE(box.ValueExists(CheckingSandbox::Account("acc"), "LastUpdate"));
+  }
+  CheckingSandbox box;
+};
+
+TEST_F(ScanFault, ImapConnectionCutMidFetch) {
+  ScriptedServer server(kImapGreeting, ImapScript({{"SEARCH", "* SEARCH 1\r\n{tag} OK done\r\n"},
+                                                   {"FETCH", "* 1 FETCH (UID 7 FLAGS (", true}}));
+  Prepare("IMAP4", server.Port());
+  box.Run({"INSTANTCHECK", "0"});
+  EXPECT_EQ(server.Received(), (std::vector<std::string>{"LOGIN", "SELECT", "SEARCH", "FETCH"}));
+  ExpectRetrievalErrorAndListsKept();
+}
+
+TEST_F(ScanFault, ImapFetchWithoutUidsFailsTheScan) {
+  ScriptedServer server(kImapGreeting,
+                        ImapScript({{"SEARCH", "* SEARCH\r\n{tag} OK done\r\n"},
+                                    {"FETCH", "* 1 FETCH (FLAGS () RFC822.SIZE 5)\r\n{tag} OK done\r\n"},
+                                    {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}}));
+  Prepare("IMAP4", server.Port());
+  box.Run({"INSTANTCHECK", "0"});
+  ExpectRetrievalErrorAndListsKept();
+}
+
+TEST_F(ScanFault, Pop3ConnectionCutMidListing) {
+  ScriptedServer server("+OK scripted\r\n", {{"USER", "+OK\r\n"},
+                                             {"PASS", "+OK\r\n"},
+                                             {"STAT", "+OK 2 30\r\n"},
+                                             {"LIST", "+OK\r\n1 10\r\n", true}});
+  Prepare("POP3", server.Port());
+  box.Run({"INSTANTCHECK", "0"});
+  ExpectRetrievalErrorAndListsKept();
+}
+
+TEST_F(ScanFault, GarbageGreetingIsNoConnection) {
+  ScriptedServer server("\x01\x02 not a mail server\r\n", {});
+  Prepare("IMAP4", server.Port());
+  box.Run({"INSTANTCHECK", "0"});
+  EXPECT_EQ(box.ReadString(CheckingSandbox::Account("acc"), "StatusInfo"), u"1_1_Account settings are not valid.");
+}
+
+TEST_F(ScanFault, AccountRemovedDuringCheckGetsNothingWritten) {
+  const auto remove = [this] { box.Run({"REMOVESERVER", "acc"}); };
+  ScriptedServer server(
+      kImapGreeting,
+      ImapScript({{"SEARCH", "* SEARCH 2\r\n{tag} OK done\r\n"},
+                  {"FETCH",
+                   "* 1 FETCH (UID 5 FLAGS (\\Seen) RFC822.SIZE 10)\r\n* 2 FETCH (UID 6 FLAGS () RFC822.SIZE 20)\r\n"
+                   "{tag} OK done\r\n",
+                   false, remove},
+                  {"UID", "* 2 FETCH (UID 6 BODY[HEADER] {15}\r\nSubject: hi\r\n\r\n)\r\n"
+                          "* 1 FETCH (UID 5 BODY[HEADER] {15}\r\nSubject: yo\r\n\r\n)\r\n{tag} OK done\r\n"},
+                  {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}}));
+  Prepare("IMAP4", server.Port());
+  box.Run({"INSTANTCHECK", "0"});
+  EXPECT_EQ(server.Received(), (std::vector<std::string>{"LOGIN", "SELECT", "SEARCH", "FETCH", "UID", "LOGOUT"}));
+  EXPECT_FALSE(box.Store().KeyExists({u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"acc"}));
+}
+
+}  // namespace
