@@ -1,0 +1,118 @@
+// The engine bridge against stand-in engines (small scripts), the gadget search and upgrade by
+// file times, and the designer settings in a private store.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "designer/document/designer_settings.h"
+#include "designer/document/engine_bridge.h"
+#include "designer/document/installed_gadgets.h"
+
+namespace kestrine::document {
+namespace {
+
+QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteArray& body) {
+  const QString path = dir.path() + "/" + name;
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\n" + body + "\n");
+  file.close();
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return path;
+}
+
+TEST(RunEngine, OperandsArePrefixedAndReplyDecodedFromCp1252) {
+  QTemporaryDir dir;
+  const QString engine = WriteScript(dir, "echo", R"(printf '%s|' "$@"; printf '\200\351\000after')");
+  int waits = 0;
+  const EngineReply reply = RunEngine({engine, "SYSTEMTHEME", {"/a b/theme.xml", ""}}, [&] { ++waits; });
+  EXPECT_TRUE(reply.started);
+  EXPECT_FALSE(reply.timedOut);
+  EXPECT_EQ(reply.text, QString::fromUtf8("SYSTEMTHEME|?/a b/theme.xml|?|\u20ac\u00e9"));
+  EXPECT_GE(waits, 1);
+}
+
+TEST(RunEngine, ReplyCappedAtOneMebibyte) {
+  QTemporaryDir dir;
+  const QString engine = WriteScript(dir, "flood", "head -c 3000000 /dev/zero | tr '\\0' x");
+  const EngineReply reply = RunEngine({engine, "X", {}});
+  EXPECT_FALSE(reply.timedOut);
+  EXPECT_EQ(reply.text.size(), kMaxEngineReply);
+}
+
+TEST(RunEngine, StuckEngineTimesOutWithWhatItWrote) {
+  QTemporaryDir dir;
+  const QString engine = WriteScript(dir, "stuck", "printf partial; exec sleep 3");
+  const EngineReply reply = RunEngine({engine, "X", {}}, {}, 3);
+  EXPECT_TRUE(reply.timedOut);
+  EXPECT_EQ(reply.text, "partial");
+}
+
+TEST(RunEngine, MissingProgramGivesEmptyReply) {
+  const EngineReply reply = RunEngine({"/nonexistent/engine/ostrel", "X", {}});
+  EXPECT_FALSE(reply.started);
+  EXPECT_TRUE(reply.text.isEmpty());
+}
+
+void Touch(const QString& path, const QDateTime& time) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(path.toUtf8());
+  file.flush();
+  ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+TEST(FindInstalledGadgets, FirstEntryIsTheGadgetFolder) {
+  QTemporaryDir dir;
+  const QDateTime now = QDateTime::currentDateTime();
+  Touch(dir.path() + "/system/Tarnwick.gadget/Client/ostrel", now);
+  Touch(dir.path() + "/user/Other.gadget/Client/ostrel", now);
+  const QStringList found = FindInstalledGadgets({dir.path() + "/system/", dir.path() + "/user/", dir.path() + "/none/"});
+  EXPECT_EQ(found, (QStringList{dir.path() + "/system/Tarnwick.gadget/Client/../",
+                                dir.path() + "/user/Other.gadget/Client/ostrel"}));
+  EXPECT_TRUE(FindInstalledGadgets({dir.path() + "/none/"}).isEmpty());
+}
+
+TEST(EngineUpgrade, OfferedByFileTimesAndNotAgainAfterCopy) {
+  QTemporaryDir dir;
+  const QString gadget = dir.path() + "/gadget/";
+  const QString designer = dir.path() + "/designer/";
+  const QDateTime older = QDateTime::currentDateTime().addDays(-2);
+  const QDateTime newer = QDateTime::currentDateTime().addDays(-1);
+  EXPECT_FALSE(CheckEngineUpgrade(gadget, designer).offered);  // no gadget engine
+  Touch(gadget + "Client/ostrel", newer);
+  EXPECT_TRUE(CheckEngineUpgrade(gadget, designer).offered);  // no private engine
+  Touch(designer + "engine/ostrel", newer);
+  EXPECT_FALSE(CheckEngineUpgrade(gadget, designer).offered);  // as old
+  Touch(designer + "engine/ostrel", older);
+  const EngineUpgradeOffer offer = CheckEngineUpgrade(gadget, designer);
+  ASSERT_TRUE(offer.offered);
+  EXPECT_FALSE(UpgradeEngine(offer, gadget, designer));  // data files missing
+  Touch(gadget + "Client/StackData.bfpack", newer);
+  Touch(gadget + "Client/StackDataBeta.bfpack", newer);
+  EXPECT_TRUE(UpgradeEngine(offer, gadget, designer));
+  EXPECT_FALSE(CheckEngineUpgrade(gadget, designer).offered);
+  QFile copied(designer + "engine/ostrel");
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), (gadget + "Client/ostrel").toUtf8());
+  EXPECT_TRUE(QFileInfo(designer + "engine/ostrel").isExecutable()) << std::oct << int(QFileInfo(designer + "engine/ostrel").permissions());
+}
+
+TEST(DesignerSettings, IntegersBelowTheDesignerKey) {
+  QTemporaryDir dir;
+  bf::store::Registry store((dir.path() + "/registry.sqlite3").toStdString());
+  EXPECT_FALSE(SettingExists("UpdateThumbnails", "Settings", "", store));
+  EXPECT_EQ(ReadSetting("UpdateThumbnails", "Settings", "", store), 0);
+  WriteSetting("UpdateThumbnails", 1, "Settings", "", store);
+  EXPECT_TRUE(SettingExists("updatethumbnails", "settings", "", store));
+  EXPECT_EQ(ReadSetting("UpdateThumbnails", "Settings", "", store), 1);
+  EXPECT_TRUE(store.KeyExists({u"Software", u"Brindlefold", u"Kestrine", u"Settings"}));
+  store.SetValue({u"Software", u"Brindlefold", u"Kestrine"}, u"Text", bf::store::Value::String(u"x"));
+  EXPECT_EQ(ReadSetting("Text", "", "", store), 0);
+}
+
+}  // namespace
+}  // namespace kestrine::document
