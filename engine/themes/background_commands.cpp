@@ -1,0 +1,93 @@
+// BUILDBACKGROUND and BUILDDB.
+#include <charconv>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "engine/frame/dialogs.h"
+#include "engine/store/installation.h"
+#include "engine/themes/background_builder.h"
+#include "engine/themes/stack_data.h"
+#include "engine/themes/theme_commands.h"
+#include "platform/image/image_codec.h"
+#include "platform/os/atomic_file.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::themes {
+
+namespace {
+
+constexpr const char* kDockedData = "StackDataBeta.bfpack";
+constexpr const char* kUndockedData = "StackData.bfpack";
+constexpr const char* kSourcePicture = "corner2.png";
+constexpr const char* kMadeData = "StackDataBeta.bfpack";
+constexpr std::u16string_view kNoSourceMessage =
+    u"This function can be called only in debug-mode. Call Ostrel_BuildDB(); failed, not entry point";
+
+enum Argument { kTopColor = 2, kBottomColor, kWidth, kHeight, kOutputPath, kMode };
+
+// The stock frame of a mode. A missing or short file is an I/O error: the command fails as any
+// failing command does, before anything is drawn.
+StackData ReadStackData(const char* file) {
+  const std::string path = store::EngineFolder() + file;
+  std::string bytes;
+  if (!bf::os::ReadWholeFile(path, bytes)) throw std::runtime_error(std::string("I/O error: cannot read ") + path);
+  auto pieces = ParseStackData(bytes);
+  if (!pieces) throw std::runtime_error(std::string("I/O error: read beyond end of file ") + path);
+  return *pieces;
+}
+
+// A whole number as text; anything else (junk, overflow, empty) is 0.
+std::int64_t WholeNumber(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  std::int32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size() ? number : 0;
+}
+
+}  // namespace
+
+void RunBuildBackground(frame::Run& run) {
+  const bool docked = !run.CommandArgument(kMode).empty();
+  const StackData pieces = ReadStackData(docked ? kDockedData : kUndockedData);
+
+  BackgroundRequest request;
+  request.width = WholeNumber(run.CommandArgumentUtf8(kWidth));
+  request.height = WholeNumber(run.CommandArgumentUtf8(kHeight));
+  request.top = ThemeColor(run.CommandArgument(kTopColor));
+  request.bottom = ThemeColor(run.CommandArgument(kBottomColor));
+  request.mode = docked ? FrameMode::kDocked : FrameMode::kUndocked;
+  const auto picture = BuildBackground(pieces, request);
+  if (!picture) return;
+
+  // A failure to save is ignored: the caller finds no new file. The path is taken from the
+  // engine's parent folder.
+  bf::image::ImageCodec* codec = bf::image::Codec();
+  std::string png;
+  if (!codec || !codec->EncodePng(*picture, png, nullptr)) return;
+  (void)bf::os::WriteFileAtomically(store::EngineFolder() + "../" + run.CommandArgumentUtf8(kOutputPath), png);
+}
+
+void RunBuildDb(frame::Run& run) {
+  std::string source;
+  if (!bf::os::ReadWholeFile(kSourcePicture, source)) {
+    frame::ShowMessage(run, kNoSourceMessage);
+    return;
+  }
+  std::string error;
+  bf::image::ImageCodec* codec = bf::image::Codec(&error);
+  bf::image::RgbaPicture picture;
+  if (!codec || !codec->DecodePng(source, picture, &error)) {
+    frame::ShowMessage(run, u"Cannot read corner2.png: " + bf::text::U16(error));
+    return;
+  }
+  const auto pieces = CutStackData(picture);
+  if (!pieces) {
+    frame::ShowMessage(run, u"corner2.png is smaller than 72 x 79 pixels.");
+    return;
+  }
+  if (!bf::os::WriteFileAtomically(kMadeData, SerializeStackData(*pieces), &error))
+    frame::ShowMessage(run, u"Cannot write StackDataBeta.bfpack: " + bf::text::U16(error));
+}
+
+}  // namespace ostrel::themes

@@ -1,0 +1,52 @@
+// VERSION, SETKELVERSION, NEWKELWARNING and CHECKUPDATES.
+#include "engine/store/engine_store.h"
+#include "engine/store/installation.h"
+#include "engine/themes/engine_version.h"
+#include "engine/themes/theme_commands.h"
+#include "engine/themes/update_request.h"
+#include "platform/net/http_client.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::themes {
+
+namespace {
+
+constexpr std::u16string_view kSettings = u"Settings";
+constexpr std::u16string_view kTransfer = u"Transfer";
+constexpr std::u16string_view kKelVersion = u"KELVersion";
+constexpr std::u16string_view kUpdateCheck = u"UpdateCheck";
+constexpr std::u16string_view kUpdateResponse = u"UpdateResponse";
+
+std::u16string CurrentVersion() { return bf::text::U16(EngineVersionText()); }
+
+// The server's answer, or the failure answer for anything that went wrong on the way.
+std::u16string AskUpdateServer() {
+  const std::string url = UpdateRequestUrl(store::Installation().updateServer, EngineVersionText());
+  bf::net::HttpClient* http = bf::net::Http();
+  if (url.empty() || !http) return std::u16string(kUpdateFailed);
+  bf::net::HttpReply reply;
+  if (!http->Post(UpdateRequest(url), reply, nullptr)) return std::u16string(kUpdateFailed);
+  return UpdateResponseText(reply);
+}
+
+}  // namespace
+
+void RunVersion(frame::Run& run) { run.WriteReply(CurrentVersion()); }
+
+void RunSetKelVersion(frame::Run&) { store::WriteString(kKelVersion, CurrentVersion(), kSettings); }
+
+void RunNewKelWarning(frame::Run& run) {
+  const bool hasAccounts = !store::ListSubKeys(u"ServerList").empty();
+  const bool replaced = hasAccounts && CurrentVersion() != store::ReadString(kKelVersion, kSettings);
+  run.WriteReply(replaced ? u"NEW_KEL" : u"");
+}
+
+void RunCheckUpdates(frame::Run& run) {
+  store::WriteString(kUpdateCheck, u"", kTransfer);
+  store::WriteString(kUpdateResponse, u"", kTransfer);
+  store::WriteString(kUpdateResponse, AskUpdateServer(), kTransfer);
+  store::WriteString(kUpdateCheck, u"1", kTransfer);
+  run.EndRun();
+}
+
+}  // namespace ostrel::themes
