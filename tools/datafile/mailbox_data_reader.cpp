@@ -109,8 +109,8 @@ std::string DescribeMailboxData(const std::vector<MailboxDataRecord>& records, s
       if (slot.Empty() || shown == newestShown) continue;
       if (shown++ == 0) text += "  newest\n";
       text += "    " + slot.day + "." + slot.month + "." + slot.year + " " + TwoDigits(slot.hour) + ":" +
-              TwoDigits(slot.minute) + "  " + (slot.readState == "Read" ? "      " : "[new] ") + slot.sender + "\n";
-      text += "                      " + slot.subject;
+              TwoDigits(slot.minute) + "  " + (slot.readState == "Read" ? "         " : "[unread] ") + slot.sender + "\n";
+      text += "                         " + slot.subject;
       if (!slot.attachment.empty()) text += "  [attachment]";
       if (slot.priority != "Normal" && !slot.priority.empty()) text += "  [" + slot.priority + " priority]";
       text += "\n";

@@ -1,0 +1,90 @@
+#!/bin/sh
+# The engine's main job, end to end, on this machine alone:
+#   1. starts a private Dovecot on loopback (plain and implicit-TLS IMAP and POP3, a test CA),
+#   2. fills two mailboxes with sample mail,
+#   3. adds an IMAP-over-TLS and a POP3 account with the built engine,
+#   4. queues and checks them (ADDQUEUE, then QUEUE until the queue is empty),
+#   5. writes the mailbox data file (GETMAILBOXDATA) and prints its summary.
+#
+#   scripts/demo.sh [BUILD_DIR]        (default: build)
+#
+# Nothing of the user's is touched: the engine runs from a private copy of its folder, with a
+# private store (XDG_CONFIG_HOME) and SSL_CERT_FILE pointing at the demo CA; everything is
+# removed at the end unless KEEP_DEMO=1.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+build_dir=${1:-$source_dir/build}
+engine_dir=$build_dir/kestrine/engine
+viewer=$build_dir/tools/datafile/bfdatafile
+mailserver=$source_dir/tests/support/mailserver/mailserver.py
+samples=$source_dir/tests/support/mailserver/samples
+
+for needed in "$engine_dir/ostrel" "$engine_dir/ostrel_mail.so" "$viewer"; do
+  if [ ! -e "$needed" ]; then
+    echo "demo: $needed is missing; build first:" >&2
+    echo "  cmake -S $source_dir -B $build_dir -G Ninja && ninja -C $build_dir" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brindlefold-demo-XXXXXX")
+# Dovecot's mail processes run under their own uid and must pass through to the Maildirs; the
+# store stays private.
+chmod 0755 "$work"
+mkdir -m 0700 "$work/config"
+cleanup() {
+  python3 "$mailserver" stop "$work/mail" >/dev/null 2>&1 || true
+  if [ "${KEEP_DEMO:-0}" = 1 ]; then echo "demo: kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT INT TERM
+
+echo "== Starting the demo mail server (Dovecot on 127.0.0.1)"
+python3 "$mailserver" start "$work/mail" >/dev/null
+setting() { sed -n "s/^$1=//p" "$work/mail/ports.env"; }
+imaps_port=$(setting IMAPS_PORT)
+pop3_port=$(setting POP3_PORT)
+ca_file=$(setting CA_FILE)
+echo "   IMAPS on port $imaps_port, POP3 on port $pop3_port, CA $ca_file"
+
+echo "== Filling the mailboxes"
+python3 "$mailserver" adduser "$work/mail" anna anna-secret
+python3 "$mailserver" adduser "$work/mail" bob bob-secret
+python3 "$mailserver" fill "$work/mail" anna 3
+python3 "$mailserver" deliver "$work/mail" anna "$samples/plain_ascii.eml" --flags Seen
+python3 "$mailserver" deliver "$work/mail" anna "$samples/latin1_subject.eml"
+python3 "$mailserver" deliver "$work/mail" anna "$samples/mixed_attachments.eml"
+python3 "$mailserver" deliver "$work/mail" anna "$samples/utf8_subject.eml"
+python3 "$mailserver" fill "$work/mail" bob 2
+python3 "$mailserver" deliver "$work/mail" bob "$samples/alternative.eml"
+python3 "$mailserver" deliver "$work/mail" bob "$samples/latin1_subject.eml"
+
+# The engine from a private copy of its folder (the data file is written beside it).
+cp -R "$engine_dir" "$work/engine"
+XDG_CONFIG_HOME=$work/config
+SSL_CERT_FILE=$ca_file
+export XDG_CONFIG_HOME SSL_CERT_FILE
+engine() { "$work/engine/ostrel" "$@"; }
+
+echo "== Adding the accounts"
+# UPDATESERVER name address protocol port user password retrieve-count output-path
+#   output-prefix use-ssl mailbox delete-permanently - - mail-client play-sound automatic-read
+engine ADDSERVER "Anna (IMAP over TLS)" >/dev/null
+engine UPDATESERVER "Anna (IMAP over TLS)" localhost IMAP4 "$imaps_port" anna anna-secret 5 "?" "?" 1 INBOX "?" "?" "?" "?" Play AutoRead >/dev/null
+engine ADDSERVER "Bob (POP3)" >/dev/null
+engine UPDATESERVER "Bob (POP3)" localhost POP3 "$pop3_port" bob bob-secret 5 "?" "?" 0 INBOX "?" "?" "?" "?" Play AutoRead >/dev/null
+anna_id=$(engine GETID "Anna (IMAP over TLS)")
+bob_id=$(engine GETID "Bob (POP3)")
+echo "   accounts: $(engine LISTSERVERS | tr '\t' ',') (identifiers $anna_id, $bob_id)"
+
+echo "== Queueing and checking"
+engine ADDQUEUE "$anna_id" "$bob_id"
+# Each QUEUE run checks the account at the head of the queue: two runs for two accounts (a
+# failed account would go to the back of the queue and show its error below).
+engine QUEUE
+engine QUEUE
+
+echo "== The mailbox data file"
+engine GETMAILBOXDATA "$anna_id" "$bob_id"
+"$viewer" "$work/engine/bfdatacache.dat"
