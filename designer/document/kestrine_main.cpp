@@ -11,6 +11,7 @@
 #include "designer/document/theme_document.h"
 
 #if KESTRINE_WITH_CANVAS
+#include "designer/canvas/headless_render.h"
 #include "designer/canvas/preview_installer.h"
 #endif
 
@@ -47,6 +48,9 @@ int Resave(const QString& input, const QString& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if KESTRINE_WITH_CANVAS
+  if (argc >= 2 && std::strcmp(argv[1], "--render") == 0) return kestrine::canvas::RunHeadlessRender(argc, argv);
+#endif
   if (argc >= 2 && std::strcmp(argv[1], "--resave") == 0) {
     QCoreApplication application(argc, argv);
     if (argc != 4) {

@@ -1,0 +1,147 @@
+#include "designer/canvas/headless_render.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "designer/canvas/item_list.h"
+#include "designer/canvas/lenient_number.h"
+#include "designer/canvas/preview_renderer.h"
+#include "designer/document/engine_bridge.h"
+#include "designer/document/theme_document.h"
+
+namespace kestrine::canvas {
+namespace {
+
+constexpr char kUsage[] = "usage: kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N]";
+
+bool ReadMailboxCount(const char* text, int* count) {
+  const QString value = QString::fromLocal8Bit(text);
+  bool ok = false;
+  const int number = value.toInt(&ok, 10);
+  if (!ok || number < 0 || number > kMaxPreviewMailboxes) return false;
+  *count = number;
+  return true;
+}
+
+// The offscreen platform draws fonts and pictures without a display; a caller who chose a
+// platform keeps it.
+void PrepareOffscreenPlatform() {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("XDG_RUNTIME_DIR")) {
+    // Qt insists on a private runtime folder; without a session, make one.
+    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/kestrine-runtime-" + QByteArray::number(getuid());
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    QFile::setPermissions(QString::fromLocal8Bit(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner);
+    setenv("XDG_RUNTIME_DIR", folder.constData(), 1);
+  }
+}
+
+}  // namespace
+
+bool ParseHeadlessRender(int argc, char** argv, HeadlessRenderRequest* request, QString* error) {
+  std::vector<const char*> positional;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--render") == 0 && i == 1) continue;
+    if (std::strcmp(argument, "--undocked") == 0) {
+      request->undocked = true;
+    } else if (std::strcmp(argument, "--mailboxes") == 0) {
+      if (i + 1 >= argc || !ReadMailboxCount(argv[i + 1], &request->mailboxes)) {
+        *error = QStringLiteral("--mailboxes takes a number from 0 to %1").arg(kMaxPreviewMailboxes);
+        return false;
+      }
+      ++i;
+    } else if (std::strncmp(argument, "--", 2) == 0) {
+      *error = QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument));
+      return false;
+    } else {
+      positional.push_back(argument);
+    }
+  }
+  if (positional.size() != 2) {
+    *error = QString::fromLatin1(kUsage);
+    return false;
+  }
+  request->themePath = QString::fromLocal8Bit(positional[0]);
+  request->outputPath = QString::fromLocal8Bit(positional[1]);
+  return true;
+}
+
+QImage RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& designerFolder, QString* error) {
+  if (!QFileInfo(request.themePath).isFile()) {
+    *error = QStringLiteral("%1: no such theme file").arg(request.themePath);
+    return {};
+  }
+  const QString themePath = QFileInfo(request.themePath).absoluteFilePath();
+  document::ThemeVariables variables;
+  const QString engine = document::EngineProgram(designerFolder);
+  QString engineProblem;
+  document::OpenThemeDocument(variables, themePath, [&](const QString& path) {
+    const document::EngineReply reply = document::RunEngine({engine, QStringLiteral("SYSTEMTHEME"), {path}});
+    if (!reply.started) engineProblem = QStringLiteral("the engine %1 could not be started").arg(engine);
+    if (reply.timedOut) engineProblem = QString::fromLatin1(document::kEngineReadError);
+    return reply.text;
+  });
+  if (!engineProblem.isEmpty()) {
+    *error = engineProblem;
+    return {};
+  }
+
+  ItemList items;
+  PreviewRenderer renderer(items);
+  PreviewState& state = renderer.State();
+  state.PreviewMode = request.undocked ? GadgetMode::Undocked : GadgetMode::Docked;
+  state.PreviewMailboxCount = request.mailboxes;
+  state.Samples = SampleCounts::Fixed(request.mailboxes);
+  PreviewEnvironment& environment = renderer.Environment();
+  environment.themeFolder = document::ThemeFolderOf(themePath);
+  environment.designerFolder = designerFolder;
+  const ThemeSnapshot snapshot(variables);
+  const QString failure = renderer.RenderPreview(true, snapshot);
+  if (!failure.isEmpty()) {
+    *error = failure;
+    return {};
+  }
+  // The gadget area; a preview without a background picture keeps the size it was laid out for.
+  const QImage& frame = state.PreviewCache;
+  const QImage area = state.GadgetWidth <= 0 || state.GadgetHeight <= 0
+                         ? frame
+                         : frame.copy(0, 0, state.GadgetWidth, state.GadgetHeight);
+  return area.convertToFormat(QImage::Format_RGB32);  // the canvas is opaque
+}
+
+int RunHeadlessRender(int argc, char** argv) {
+  HeadlessRenderRequest request;
+  QString error;
+  if (!ParseHeadlessRender(argc, argv, &request, &error)) {
+    std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
+    return 2;
+  }
+  PrepareOffscreenPlatform();
+  QGuiApplication application(argc, argv);
+  const QImage image = RenderThemeHeadless(request, QCoreApplication::applicationDirPath() + u'/', &error);
+  if (image.isNull()) {
+    std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
+    return 1;
+  }
+  // Written beside the target and renamed, so a failed render never leaves half a picture.
+  QSaveFile file(request.outputPath);
+  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    std::fprintf(stderr, "kestrine: %s: %s\n", qPrintable(request.outputPath), qPrintable(file.errorString()));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kestrine::canvas

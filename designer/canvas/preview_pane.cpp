@@ -1,0 +1,149 @@
+#include "designer/canvas/preview_pane.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "designer/canvas/hide_show_items.h"
+#include "designer/canvas/lenient_number.h"
+#include "designer/canvas/preview_canvas.h"
+#include "designer/document/kestrine_unit.h"
+
+namespace kestrine::canvas {
+namespace {
+
+// The smallest gadget a manual size key starts from.
+constexpr int kMinimumManualWidth = 120;
+constexpr int kMinimumManualHeight = 100;
+
+// Suspends the periodic redraw for a scope (mode and count changes render in between).
+class SuspendedRedraw {
+ public:
+  explicit SuspendedRedraw(PreviewPane& pane) : m_pane(pane) { m_pane.StopAnimation(); }
+  ~SuspendedRedraw() { m_pane.StartAnimation(); }
+
+ private:
+  PreviewPane& m_pane;
+};
+
+}  // namespace
+
+PreviewPane::PreviewPane(document::TKestrine& window, ErrorReporter reportError)
+    : m_window(window),
+      m_reportError(std::move(reportError)),
+      m_renderer(m_items),
+      m_image1(new TPreviewCanvas),
+      m_itemListWindow(new THideShowItems(m_items, &window)) {
+  if (!m_reportError) {
+    m_reportError = [](QWidget* parent, const QString& message) { QMessageBox::critical(parent, QString(), message); };
+  }
+  PreviewState& state = m_renderer.State();
+  state.PreviewMode = window.PreviewMode() == 1 ? GadgetMode::Undocked : GadgetMode::Docked;
+  state.PreviewMailboxCount = window.PreviewMailboxCount();
+  m_timer1.setInterval(kTimer1Milliseconds);
+  m_timer2.setInterval(kTimer2Milliseconds);
+  connect(&m_timer1, &QTimer::timeout, this, &PreviewPane::Timer1Timer);
+  connect(&m_timer2, &QTimer::timeout, this, &PreviewPane::Timer2Timer);
+  connect(window.ModeCombo(), &QComboBox::currentIndexChanged, this, &PreviewPane::ModeComboSelect);
+  connect(window.DrawAccountsCombo(), &QComboBox::currentIndexChanged, this, [this](int index) {
+    DrawAccountsComboSelect(index);
+    DrawAccountsComboChange(index);
+  });
+  window.SetLinkAction(QStringLiteral("Label11"), [this] { ToggleItemListWindow(); });
+  StartAnimation();
+  m_timer2.start();
+}
+
+// The item list window refers to the item list that dies with the pane.
+PreviewPane::~PreviewPane() { delete m_itemListWindow; }
+
+QWidget* PreviewPane::Widget() { return m_image1; }
+
+void PreviewPane::PrepareEnvironment() {
+  PreviewEnvironment& environment = m_renderer.Environment();
+  environment.themeFolder = m_window.ThemeFolder();
+  environment.designerFolder = m_window.DesignerFolder();
+  environment.surfaceSize = m_image1->size();
+  environment.runEngine = [this](const document::EngineCall& call) { m_window.RunEngine(call.command, call.operands); };
+}
+
+void PreviewPane::RenderPreview(bool reloadBackground) {
+  if (m_rendering) return;
+  m_rendering = true;
+  PrepareEnvironment();
+  const QString error = m_renderer.RenderPreview(reloadBackground, ThemeSnapshot(m_window.Document()));
+  m_rendering = false;
+  if (!error.isEmpty()) {
+    m_reportError(&m_window, error);
+    return;
+  }
+  ShowOverlays();
+}
+
+void PreviewPane::ShowOverlays() { m_image1->ShowImage(m_renderer.ComposeImage1()); }
+
+void PreviewPane::StopAnimation() {
+  m_timer1.stop();
+  m_items.SetPeriodicRedrawRunning(false);
+}
+
+void PreviewPane::StartAnimation() {
+  m_items.SetPeriodicRedrawRunning(true);
+  m_timer1.start();
+}
+
+void PreviewPane::Timer1Timer() {
+  const bool resizing = m_renderer.State().DragObject == -2 && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+  if (m_rendering || resizing) return;
+  RenderPreview(false);
+}
+
+void PreviewPane::Timer2Timer() { m_renderer.State().PulseColor.Step(); }
+
+void PreviewPane::RefreshItemList() {
+  const PreviewState& state = m_renderer.State();
+  m_items.RefreshItemList(ThemeSnapshot(m_window.Document()), state.PreviewMode, state.PreviewMailboxCount);
+}
+
+void PreviewPane::ModeComboSelect(int index) {
+  m_renderer.State().PreviewMode = index == 1 ? GadgetMode::Undocked : GadgetMode::Docked;
+  RefreshItemList();
+  SuspendedRedraw suspended(*this);
+  RenderPreview(true);
+}
+
+void PreviewPane::DrawAccountsComboSelect(int index) {
+  m_renderer.State().PreviewMailboxCount = std::clamp(index, 0, kMaxPreviewMailboxes);
+  SuspendedRedraw suspended(*this);
+  RefreshItemList();
+  RenderPreview(true);
+}
+
+void PreviewPane::DrawAccountsComboChange(int index) {
+  document::ThemeVariables& variables = m_window.Document();
+  if (variables.GetVariable(QStringLiteral("positionmethod")) == u"automatic") return;
+  const bool undocked = m_renderer.State().PreviewMode == GadgetMode::Undocked;
+  const QString base = undocked ? QStringLiteral("large") : QStringLiteral("small");
+  const QString suffix = ModeSuffix(m_renderer.State().PreviewMode);
+  const int width = std::max(ReadLenientNumber(variables.GetVariable(base + QStringLiteral("_width"))), kMinimumManualWidth);
+  const int height =
+      std::max(ReadLenientNumber(variables.GetVariable(base + QStringLiteral("_height"))), kMinimumManualHeight);
+  const QString count = QString::number(index);
+  // AddVariable refuses a second occurrence, so existing size keys stay as they are.
+  variables.AddVariable(QStringLiteral("gadget_manual_width_") + count + suffix, QString::number(width));
+  variables.AddVariable(QStringLiteral("gadget_manual_height_") + count + suffix, QString::number(height));
+  RenderPreview(true);
+}
+
+void PreviewPane::ToggleItemListWindow() {
+  if (m_itemListWindow->isVisible()) {
+    m_itemListWindow->hide();
+  } else {
+    m_itemListWindow->move(m_window.x() + m_window.width() - 380, m_window.y() + 20);
+    m_itemListWindow->show();
+  }
+  m_window.activateWindow();
+  m_window.setFocus();
+}
+
+}  // namespace kestrine::canvas
