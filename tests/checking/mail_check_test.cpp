@@ -1,0 +1,327 @@
+// Checks against a real Dovecot: the engine binary connects (plain and implicit TLS), scans and
+// records what the gadget shows.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/store/scramble.h"
+#include "platform/text/utf.h"
+#include "tests/checking/checking_sandbox.h"
+#include "tests/support/mailserver/mail_server_fixture.h"
+
+namespace {
+
+using bf::testing::CheckingSandbox;
+using bf::testing::MailServer;
+using Texts = std::vector<std::u16string>;
+
+constexpr const char* kPassword = "pass-word";
+
+std::string Numbered(int number) {
+  return "From: Filler <filler@example.org>\nTo: anna@example.org\nSubject: Message " + std::to_string(number) +
+         "\nDate: Thu, 05 Mar 2009 14:07:00 +0000\nMessage-ID: <n" + std::to_string(number) +
+         "@example.org>\n\nBody " + std::to_string(number) + "\n";
+}
+
+// A loopback port nobody listens on.
+std::uint16_t ClosedPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+class MailCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.Running()) << server.Error();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    user = bf::text::AsciiLower(info->name());
+    std::replace(user.begin(), user.end(), '/', '-');  // parameterised tests: "name/1"
+    ASSERT_TRUE(server.AddUser(user, kPassword)) << server.Error();
+  }
+
+  void Deliver(int first, int last, const std::vector<std::string>& flags = {}) {
+    for (int number = first; number <= last; ++number) ASSERT_TRUE(server.Deliver(user, Numbered(number), flags));
+  }
+  void Imap(int retrieveCount = 10) {
+    box.AddAccount("acc", "IMAP4", server.Host(), server.ImapPort(), user, kPassword, retrieveCount);
+  }
+  void Pop3(int retrieveCount = 10) {
+    box.AddAccount("acc", "POP3", server.Host(), server.Pop3Port(), user, kPassword, retrieveCount);
+  }
+  void Check() {
+    const auto result = box.RunFull({"INSTANTCHECK", "0"}, {{"SSL_CERT_FILE", server.CaFile()}, {"TZ", "UTC"}});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+  }
+  Texts List(const char* name) {
+    return ostrel::store::SplitList(box.ReadString(CheckingSandbox::Account("acc"), name));
+  }
+  std::int32_t Number(const char* name) { return box.ReadInteger(CheckingSandbox::Account("acc"), name); }
+  std::u16string StatusInfo() { return box.ReadString(CheckingSandbox::Account("acc"), "StatusInfo"); }
+  void ExpectChecked() {
+    EXPECT_EQ(Number("Status"), 0);
+    EXPECT_EQ(StatusInfo(), u"");
+  }
+  // Removes the message with this subject behind the server's back, as another client would.
+  void RemoveAtServer(const std::string& subject) {
+    namespace fs = std::filesystem;
+    for (const char* sub : {"cur", "new"}) {
+      for (const auto& file : fs::directory_iterator(server.Dir() + "/mail/" + user + "/" + sub)) {
+        std::ifstream in(file.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (bytes.str().find("Subject: " + subject + "\r\n") != std::string::npos) fs::remove(file.path());
+      }
+    }
+  }
+
+  MailServer& server = bf::testing::SharedMailServer();
+  CheckingSandbox box;
+  std::string user;
+};
+
+TEST_F(MailCheck, ImapRecordsNewestRetrieveCountMessages) {
+  Deliver(1, 10);
+  Imap(3);
+  Check();
+  ExpectChecked();
+  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 10", u"Message 9", u"Message 8", u""}));
+  EXPECT_EQ(List("Uid"), (Texts{u"10", u"9", u"8", u""}));
+  EXPECT_EQ(List("MailIsRead"), (Texts{u"Unread", u"Unread", u"Unread", u""}));
+  EXPECT_EQ(List("MailSenders")[0], u"Filler (filler@example.org)");
+  EXPECT_EQ(List("MailDate")[0], u"5.3.2009 14:07");
+  EXPECT_EQ(List("FullUidList").size(), 11u);
+  const Texts digests = List("MD5");
+  ASSERT_EQ(digests.size(), 4u);
+  EXPECT_EQ(digests[0].size(), 32u);
+  EXPECT_NE(digests[0], digests[1]);
+  EXPECT_EQ(Number("TotalCount"), 10);
+  EXPECT_EQ(Number("UnreadCount"), 10);
+  EXPECT_EQ(Number("NewItemsCount"), 10);
+  EXPECT_GT(Number("MailboxSize"), 0);
+
+  // The same UIDs give the same digests in the next run, and nothing is new.
+  Check();
+  EXPECT_EQ(List("MD5"), digests);
+  EXPECT_EQ(Number("NewItemsCount"), 0);
+}
+
+TEST_F(MailCheck, ImapDeletedMessageDoesNotTakeAPlace) {
+  Deliver(1, 8);
+  Deliver(9, 9, {"Deleted"});
+  Deliver(10, 10);
+  Imap(3);
+  Check();
+  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 10", u"Message 8", u"Message 7", u""}));
+  EXPECT_EQ(Number("UnreadCount"), 9);  // the deleted one is unseen but not unread mail
+  EXPECT_EQ(Number("TotalCount"), 10);
+}
+
+TEST_F(MailCheck, ImapReadStateComesFromServerFlags) {
+  Deliver(1, 1, {"Seen"});
+  Deliver(2, 2);
+  Imap();
+  Check();
+  EXPECT_EQ(List("MailIsRead"), (Texts{u"Unread", u"Read", u""}));
+  EXPECT_EQ(Number("UnreadCount"), 1);
+  EXPECT_EQ(Number("TotalCount"), 2);
+}
+
+TEST_F(MailCheck, EmptyImapMailboxSucceedsWithEmptyLists) {
+  Imap();
+  Check();
+  ExpectChecked();
+  EXPECT_EQ(List("Uid"), Texts{});
+  EXPECT_EQ(Number("TotalCount"), 0);
+  box.Run({"GETMAILBOXDATA", "0"});
+  EXPECT_NE(box.DataFile().find("\t0\t0\t0\t0\t\t0\t0\t0\t\r\n"), std::string::npos);
+}
+
+TEST_F(MailCheck, NewMessagesAreCountedAgainstThePreviousScan) {
+  Deliver(1, 3);
+  Imap();
+  Check();
+  EXPECT_EQ(Number("NewItemsCount"), 3);
+  Deliver(4, 5);
+  Check();
+  EXPECT_EQ(Number("NewItemsCount"), 2);
+  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 5", u"Message 4", u"Message 3", u"Message 2", u"Message 1", u""}));
+  box.Run({"RESETNEWITEMCOUNT", "0"});
+  EXPECT_EQ(Number("NewItemsCount"), 0);
+}
+
+TEST_F(MailCheck, Pop3RecordsNewestAndReadsKnownMessagesAsRead) {
+  Deliver(1, 2);
+  Pop3();
+  Check();
+  ExpectChecked();
+  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 2", u"Message 1", u""}));
+  EXPECT_EQ(List("MailIsRead"), (Texts{u"Unread", u"Unread", u""}));
+  const Texts uids = List("Uid");
+  ASSERT_EQ(uids.size(), 3u);
+  EXPECT_EQ(uids[0].substr(0, 2), u"2 ");
+  EXPECT_EQ(uids[1].substr(0, 2), u"1 ");
+  EXPECT_EQ(Number("UnreadCount"), 2);
+  EXPECT_EQ(Number("NewItemsCount"), 2);
+
+  Deliver(3, 3);
+  Check();
+  EXPECT_EQ(List("MailIsRead"), (Texts{u"Unread", u"Read", u"Read", u""}));
+  EXPECT_EQ(Number("UnreadCount"), 1);
+  EXPECT_EQ(Number("TotalCount"), 3);
+}
+
+TEST_F(MailCheck, Pop3MessageDeletedElsewhereRenumbersWithoutNewMail) {
+  Deliver(1, 3);
+  Pop3();
+  Check();
+  const Texts digestsBefore = List("MD5");
+  RemoveAtServer("Message 1");
+  Check();
+  ExpectChecked();
+  EXPECT_EQ(Number("TotalCount"), 2);
+  EXPECT_EQ(Number("NewItemsCount"), 0);
+  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 3", u"Message 2", u""}));
+  EXPECT_EQ(List("MailIsRead"), (Texts{u"Read", u"Read", u""}));
+  const Texts uids = List("Uid");
+  EXPECT_EQ(uids[0].substr(0, 2), u"2 ");
+  // The message number is part of the digest.
+  EXPECT_NE(List("MD5")[0], digestsBefore[0]);
+}
+
+TEST_F(MailCheck, RetrieveCountZeroCountsButKeepsLists) {
+  Deliver(1, 3);
+  Imap();
+  Check();
+  const Texts uids = List("Uid"), full = List("FullUidList");
+  box.WriteInteger(CheckingSandbox::Account("acc"), "RetrieveCount", 0);
+  Deliver(4, 4);
+  Check();
+  ExpectChecked();
+  EXPECT_EQ(Number("TotalCount"), 4);
+  EXPECT_EQ(Number("NewItemsCount"), 1);
+  EXPECT_EQ(List("Uid"), uids);
+  EXPECT_EQ(List("FullUidList"), full);
+  Check();
+  EXPECT_EQ(Number("NewItemsCount"), 1);  // still counted against the kept list
+}
+
+struct HeaderCase {
+  const char* sample;
+  const char16_t *sender, *receivers, *cc, *subject, *date, *priority, *attachment;
+};
+const HeaderCase kHeaderCases[] = {
+    {"utf8_subject.eml", u"M\u00fcller, Anna (anna@example.org)",
+     u"Bob Smith (bob@example.com), carol@example.net, Dave \"D\" Jones (dave@example.com)",
+     u"J\u00f6rg Wei\u00df (joerg@example.de), erin@example.org, frank@example.org",
+     u"Gr\u00fc\u00dfe aus K\u00f6ln \u20ac", u"5.3.2009 13:07", u"Highest", u""},
+    {"latin1_subject.eml", u"Bob Smith (bob@example.com)", u"anna@example.org", u"",
+     u"Caf\u00e9 cr\u00e8me and na\u00efve", u"1.1.2007 03:30", u"Low", u""},
+    {"mixed_attachments.eml", u"Frank Office (frank@example.org)", u"anna@example.org", u"",
+     u"Report with attachments", u"20.2.2019 17:45", u"Lowest", u"Attachment"},
+    {"plain_ascii.eml", u"carol@example.net", u"anna@example.org", u"", u"Plain and simple", u"1.6.2015 08:05",
+     u"High", u""},
+};
+
+class HeaderFields : public MailCheck, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HeaderFields, DecodedAsStored) {
+  for (const auto& c : kHeaderCases) ASSERT_TRUE(server.Deliver(user, bf::testing::ReadSample(c.sample)));
+  box.AddAccount("acc", GetParam(), server.Host(), GetParam() == "IMAP4" ? server.ImapPort() : server.Pop3Port(),
+                 user, kPassword, 10);
+  Check();
+  ExpectChecked();
+  const std::size_t count = std::size(kHeaderCases);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& c = kHeaderCases[i];
+    const std::size_t slot = count - 1 - i;  // newest first
+    SCOPED_TRACE(c.sample);
+    EXPECT_EQ(List("MailSenders")[slot], c.sender);
+    EXPECT_EQ(List("MailReceivers")[slot], c.receivers);
+    EXPECT_EQ(List("MailCC")[slot], c.cc);
+    EXPECT_EQ(List("MailSubject")[slot], c.subject);
+    EXPECT_EQ(List("MailDate")[slot], c.date);
+    EXPECT_EQ(List("MailPriority")[slot], c.priority);
+    EXPECT_EQ(List("MailHasAttachments")[slot], c.attachment);
+    EXPECT_NE(List("MailSize")[slot], u"0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, HeaderFields, ::testing::Values("IMAP4", "POP3"));
+
+TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
+  struct Case {
+    const char* name;
+    std::string protocol, host;
+    std::uint16_t port;
+    bool tls;
+    std::string password, mailbox;
+    std::u16string statusInfo;
+  };
+  const Case cases[] = {
+      {"refused IMAP login", "IMAP4", server.Host(), server.ImapPort(), false, "wrong", "INBOX",
+       u"1_2_Wrong Username or Password."},
+      {"refused POP3 login", "POP3", server.Host(), server.Pop3Port(), false, "wrong", "INBOX",
+       u"1_2_Wrong Username or Password."},
+      {"unknown mailbox", "IMAP4", server.Host(), server.ImapPort(), false, kPassword, "Nowhere",
+       u"1_3_Mailbox not found."},
+      {"closed port", "IMAP4", server.Host(), ClosedPort(), false, kPassword, "INBOX",
+       u"1_1_Account settings are not valid."},
+      {"certificate for another host", "IMAP4", server.WrongHost(), server.ImapsPort(), true, kPassword, "INBOX",
+       u"1_1_Account settings are not valid."},
+      {"certificate from unknown CA", "POP3", server.UnknownCaHost(), server.Pop3sPort(), true, kPassword, "INBOX",
+       u"1_1_Account settings are not valid."},
+      {"unknown protocol", "SMTP", server.Host(), server.ImapPort(), false, kPassword, "INBOX",
+       u"1_1_Account settings are not valid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.Run({"CLEARALL"});
+    box.AddAccount("acc", c.protocol, c.host, c.port, user, c.password, 10, c.tls, c.mailbox);
+    Check();
+    EXPECT_EQ(Number("Status"), 3);
+    EXPECT_EQ(StatusInfo(), c.statusInfo);
+  }
+}
+
+TEST_F(MailCheck, TlsChecksSucceedWithTrustedCertificate) {
+  Deliver(1, 2);
+  for (const auto& [protocol, port] : {std::pair{"IMAP4", server.ImapsPort()}, std::pair{"POP3", server.Pop3sPort()}}) {
+    SCOPED_TRACE(protocol);
+    box.Run({"CLEARALL"});
+    box.AddAccount("acc", protocol, server.Host(), port, user, kPassword, 10, true);
+    Check();
+    ExpectChecked();
+    EXPECT_EQ(Number("TotalCount"), 2);
+  }
+}
+
+TEST_F(MailCheck, QueuedSuccessAfterFailuresClearsTheErrors) {
+  Deliver(1, 1);
+  box.AddAccount("acc", "IMAP4", server.Host(), server.ImapPort(), user, "wrong", 10);
+  Check();
+  Check();
+  EXPECT_EQ(Number("PermanentError"), 1);
+  box.WriteString(CheckingSandbox::Account("acc"), "Password", bf::text::U16(kPassword));
+  box.Run({"ADDQUEUE", "0"});
+  box.RunFull({"QUEUE"}, {{"TZ", "UTC"}});
+  ExpectChecked();
+  EXPECT_EQ(Number("ErrorCount"), 0);
+  EXPECT_EQ(Number("PermanentError"), 0);
+  EXPECT_TRUE(box.Queue().empty());
+  EXPECT_EQ(Number("TotalCount"), 1);
+}
+
+}  // namespace
