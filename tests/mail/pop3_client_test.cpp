@@ -1,0 +1,152 @@
+#include "platform/mail/pop3_client.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/mail/mail_clients.h"
+#include "tests/mail/mail_test_support.h"
+
+namespace bf::mail {
+namespace {
+
+using namespace bf::mail::testing;
+using bf::testing::FaultServer;
+using bf::testing::ReadSample;
+
+// Lines that start with a dot travel stuffed; they must come back as written.
+constexpr const char* kDottedMessage =
+    "From: dots@example.org\nSubject: Dots\n\n.\n..\n.leading dot\nlast line\n";
+
+class Pop3ClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Server().Running()) << Server().Error(); }
+
+  std::unique_ptr<Pop3Client> LoggedIn(const std::string& user, bool tls = false) {
+    auto client = NewPop3Session();
+    Status connected = client->Connect(ServerEndpoint(tls ? Server().Pop3sPort() : Server().Pop3Port(), tls));
+    EXPECT_TRUE(connected.ok()) << connected.message();
+    Status login = client->Login(user, Secret("secret"));
+    EXPECT_TRUE(login.ok()) << login.message();
+    return client;
+  }
+};
+
+TEST_F(Pop3ClientTest, ListsFetchesAndDeletes) {
+  ASSERT_TRUE(Server().AddUser("pop_scan", "secret"));
+  const std::string messages[] = {ReadSample("plain_ascii.eml"), kDottedMessage, ReadSample("mixed_attachments.eml")};
+  for (const std::string& message : messages) ASSERT_TRUE(Server().Deliver("pop_scan", message));
+
+  auto client = LoggedIn("pop_scan");
+  EXPECT_EQ(client->State(), Pop3State::kAuthenticated);
+  Result<Pop3Stat> stat = client->Stat();
+  ASSERT_TRUE(stat.ok()) << stat.message();
+  EXPECT_EQ(stat->count, 3u);
+
+  Result<std::vector<Pop3Listing>> listing = client->List();
+  ASSERT_TRUE(listing.ok()) << listing.message();
+  ASSERT_EQ(listing->size(), 3u);
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((*listing)[i].number, i + 1);
+    EXPECT_EQ((*listing)[i].size, WithCrlf(messages[i]).size());
+    total += (*listing)[i].size;
+  }
+  EXPECT_EQ(stat->size, total);
+  Result<std::uint64_t> second = client->ListOne(2);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, (*listing)[1].size);
+
+  Result<std::vector<Pop3UniqueId>> ids = client->Uidl();
+  ASSERT_TRUE(ids.ok()) << ids.message();
+  ASSERT_EQ(ids->size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((*ids)[i].number, i + 1);
+    EXPECT_EQ((*ids)[i].line, std::to_string(i + 1) + " " + (*ids)[i].uid);
+  }
+  Result<Pop3UniqueId> one = client->UidlOne(2);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(one->line, (*ids)[1].line);
+
+  Result<std::string> header = client->Top(1);
+  ASSERT_TRUE(header.ok()) << header.message();
+  EXPECT_EQ(*header, WithCrlf(messages[0]).substr(0, header->size()));
+  EXPECT_TRUE(header->ends_with("\r\n\r\n"));
+  EXPECT_EQ(header->find("First line."), std::string::npos);
+
+  for (std::uint32_t number : {2u, 3u}) {
+    Result<std::string> whole = client->Retr(number);
+    ASSERT_TRUE(whole.ok()) << whole.message();
+    EXPECT_EQ(*whole, WithCrlf(messages[number - 1]));
+  }
+
+  EXPECT_EQ(client->Retr(9).kind(), ErrorKind::kRefused);
+  ASSERT_TRUE(client->Dele(1).ok());
+  EXPECT_TRUE(client->Quit().ok());
+  EXPECT_EQ(client->State(), Pop3State::kDisconnected);
+
+  auto later = LoggedIn("pop_scan");
+  Result<std::vector<Pop3UniqueId>> remaining = later->Uidl();
+  ASSERT_TRUE(remaining.ok());
+  ASSERT_EQ(remaining->size(), 2u);
+  EXPECT_EQ((*remaining)[0].uid, (*ids)[1].uid) << "numbers shift, unique ids stay";
+  EXPECT_EQ((*remaining)[0].line, "1 " + (*ids)[1].uid);
+  EXPECT_TRUE(later->Quit().ok());
+}
+
+TEST_F(Pop3ClientTest, ImplicitTlsAndCertificateChecks) {
+  ASSERT_TRUE(Server().AddUser("pop_tls", "secret"));
+  ASSERT_TRUE(Server().Fill("pop_tls", 2));
+  auto client = LoggedIn("pop_tls", true);
+  Result<Pop3Stat> stat = client->Stat();
+  ASSERT_TRUE(stat.ok()) << stat.message();
+  EXPECT_EQ(stat->count, 2u);
+  EXPECT_TRUE(client->Quit().ok());
+
+  auto stranger = NewPop3Session();
+  Status connected = stranger->Connect(ServerEndpoint(Server().Pop3sPort(), true, Server().WrongHost()));
+  EXPECT_EQ(connected.kind(), ErrorKind::kCertificate) << connected.message();
+  EXPECT_FALSE(stranger->IsConnected());
+}
+
+TEST_F(Pop3ClientTest, RefusedLoginAndInjectedLineBreaks) {
+  ASSERT_TRUE(Server().AddUser("pop_refused", "secret"));
+  auto client = NewPop3Session();
+  ASSERT_TRUE(client->Connect(ServerEndpoint(Server().Pop3Port(), false)).ok());
+  EXPECT_EQ(client->Login("pop_refused\r\nDELE 1", Secret("secret")).kind(), ErrorKind::kLocal);
+  EXPECT_EQ(client->Login("pop_refused", Secret("secret\r\nDELE 1")).kind(), ErrorKind::kLocal);
+  Status login = client->Login("pop_refused", Secret("Wrong-Pass-77"));
+  EXPECT_EQ(login.kind(), ErrorKind::kRefused);
+  EXPECT_NE(login.message().find("Authentication failed"), std::string::npos) << login.message();
+  EXPECT_EQ(login.message().find("Wrong-Pass-77"), std::string::npos);
+  EXPECT_EQ(client->State(), Pop3State::kConnected);
+  EXPECT_EQ(client->Stat().kind(), ErrorKind::kLocal);
+}
+
+TEST_F(Pop3ClientTest, BrokenServersEndTheSession) {
+  const std::vector<std::string> loggedIn = {"send:+OK ready\\r\\n", "recv", "send:+OK\\r\\n", "recv", "send:+OK in\\r\\n", "recv"};
+  struct Case {
+    const char* name;
+    std::string reply;
+    ErrorKind kind;
+  };
+  const Case cases[] = {
+      {"cut mid-message", "send:+OK 5 lines\\r\\nSubject: x\\r\\n", ErrorKind::kTransient},
+      {"garbage", "send:\\x00\\x01 what\\r\\n", ErrorKind::kProtocol},
+      {"silence", "sleep:2000", ErrorKind::kTransient},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> steps = loggedIn;
+    steps.insert(steps.end(), {c.reply, "close"});
+    FaultServer server(steps);
+    ASSERT_TRUE(server.Running());
+    auto client = NewPop3Session();
+    ASSERT_TRUE(client->Connect(FaultEndpoint(server.Port(), 500)).ok());
+    ASSERT_TRUE(client->Login("u", Secret("p")).ok());
+    Result<std::string> message = client->Retr(1);
+    EXPECT_EQ(message.kind(), c.kind) << message.message();
+    EXPECT_EQ(client->State(), Pop3State::kDisconnected);
+  }
+}
+
+}  // namespace
+}  // namespace bf::mail
