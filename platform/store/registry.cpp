@@ -118,7 +118,7 @@ std::optional<std::int32_t> Value::AsInteger() const {
 
 class Registry::Impl {
  public:
-  explicit Impl(std::string path) : m_path(std::move(path)) {}
+  Impl(std::string path, std::string vfs) : m_path(std::move(path)), m_vfs(std::move(vfs)) {}
   ~Impl() {
     m_statements = {};
     if (m_db) sqlite3_close_v2(m_db);
@@ -170,6 +170,7 @@ class Registry::Impl {
   std::unordered_map<std::string, std::int64_t> m_keyIds;
 
   std::string m_path;
+  std::string m_vfs;
   sqlite3* m_db = nullptr;
   bool m_tried = false;
   bool m_usable = false;
@@ -233,7 +234,8 @@ bool Registry::Impl::EnsureOpen() {
   // private to the user from the first byte.
   const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
-  if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      m_vfs.empty() ? nullptr : m_vfs.c_str()) != SQLITE_OK) {
     Report(m_db ? sqlite3_errmsg(m_db) : "cannot open");
     return false;
   }
@@ -426,7 +428,8 @@ void Registry::Impl::CopyKeyTree(std::int64_t source, std::int64_t targetParent,
 
 // ---------------------------------------------------------------------------------------------
 
-Registry::Registry(std::string databasePath) : m_impl(std::make_unique<Impl>(std::move(databasePath))) {}
+Registry::Registry(std::string databasePath, std::string vfsName)
+    : m_impl(std::make_unique<Impl>(std::move(databasePath), std::move(vfsName))) {}
 Registry::~Registry() = default;
 
 std::string Registry::UserDatabasePath() {

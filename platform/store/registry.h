@@ -54,7 +54,8 @@ class Registry {
   static Registry& User();
   static std::string UserDatabasePath();
 
-  explicit Registry(std::string databasePath);
+  // vfsName selects an SQLite VFS other than the default (tests inject faults through one).
+  explicit Registry(std::string databasePath, std::string vfsName = {});
   ~Registry();
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;

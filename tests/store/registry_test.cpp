@@ -8,6 +8,9 @@
 
 #include "platform/os/atomic_file.h"
 #include "platform/store/registry.h"
+#include "tests/store/faulty_vfs.h"
+
+#include <sqlite3.h>
 
 using bf::store::KeyPath;
 using bf::store::Registry;
@@ -177,4 +180,58 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoIncrement) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(Registry(m_path).GetValue(kBase, u"n", false)->AsInteger(), kProcesses * kRounds);
+}
+
+// Fail the Nth write, sync or truncate of a multi-value change, for every N until the change
+// meets no fault: each time the file opens, passes SQLite's integrity check and holds either
+// the whole old state or the whole new one.
+TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
+  bf::testing::RegisterFaultyVfs();
+  {
+    Registry store(m_path);
+    store.SetValue(kBase, u"a", Value::String(u"old a"));
+    store.SetValue(kBase, u"b", Value::Integer(1));
+    store.SetValue(Below({u"K", u"sub"}), u"v", Value::String(u"moved"));
+  }
+  std::string pristine;
+  ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
+  int faults = 0;
+  for (int failAt = 1; failAt < 500; ++failAt) {
+    SCOPED_TRACE(failAt);
+    ::unlink((m_path + "-wal").c_str());
+    ::unlink((m_path + "-shm").c_str());
+    ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, nullptr, 0600));
+    bf::testing::ArmFault(failAt);
+    {
+      Registry store(m_path, bf::testing::kFaultyVfs);
+      store.Atomically([&] {
+        store.SetValue(kBase, u"a", Value::String(u"new a"));
+        store.SetValue(kBase, u"b", Value::Integer(2));
+        store.MoveKey(kBase, u"K", u"L");
+      });
+    }
+    const bool fired = bf::testing::FaultFired();
+    bf::testing::ArmFault(0);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+
+    Registry after(m_path);
+    const auto a = after.GetValue(kBase, u"a", false)->AsString();
+    const auto b = after.GetValue(kBase, u"b", false)->AsInteger();
+    const bool moved = after.KeyExists(Below({u"L", u"sub"}));
+    const bool isNew = a == u"new a";
+    EXPECT_EQ(b, isNew ? 2 : 1);
+    EXPECT_EQ(moved, isNew);
+    EXPECT_NE(after.KeyExists(Below({u"K", u"sub"})), isNew);
+    if (!fired) break;
+    ++faults;
+  }
+  EXPECT_GT(faults, 3);
 }

@@ -1,0 +1,18 @@
+#pragma once
+// An SQLite VFS over the default one that fails the Nth write, sync or truncate of any file
+// with an I/O error, for testing that a failed change leaves the store as it was.
+#include <sqlite3.h>
+
+namespace bf::testing {
+
+inline constexpr const char* kFaultyVfs = "bf-faulty";
+
+// Registers the VFS (once) and arms it: the operation numbered failAt (1-based, counting
+// writes, syncs and truncates together) fails; 0 disarms. Returns how many such operations ran
+// since the last arming.
+void RegisterFaultyVfs();
+void ArmFault(int failAt);
+int FaultableOperations();
+bool FaultFired();
+
+}  // namespace bf::testing
