@@ -161,6 +161,7 @@ class ImapSession final : public ImapClient {
   ImapState m_state = ImapState::kDisconnected;
   MailboxStatus m_mailbox;
   std::string m_peer;
+  int m_readTimeoutMs = kDefaultReadTimeoutMs;
   std::string m_byeText;
   unsigned m_nextTag = 1;
 };
@@ -287,6 +288,7 @@ Result<ImapResponse> ImapSession::Execute(std::string_view what, const std::vect
 Status ImapSession::Connect(const Endpoint& endpoint) {
   Drop();
   m_peer = endpoint.host + ":" + std::to_string(endpoint.port);
+  m_readTimeoutMs = endpoint.readTimeoutMs;
   m_byeText.clear();
   m_mailbox = MailboxStatus();
   Result<std::unique_ptr<MailStream>> stream = OpenMailStream(endpoint);
@@ -512,7 +514,7 @@ Status ImapSession::Logout() {
     m_state = ImapState::kDisconnected;
     return Status();
   }
-  m_stream->SetReadTimeout(kGoodbyeWaitMs);
+  m_stream->SetReadTimeout(std::min(m_readTimeoutMs, kGoodbyeWaitMs));
   Result<ImapResponse> done = Execute("LOGOUT", {{"LOGOUT", false}});
   bool saidBye = !m_byeText.empty();
   Drop();

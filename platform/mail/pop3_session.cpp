@@ -78,6 +78,7 @@ class Pop3Session final : public Pop3Client {
   Pop3ReplyParser m_parser;
   Pop3State m_state = Pop3State::kDisconnected;
   std::string m_peer;
+  int m_readTimeoutMs = kDefaultReadTimeoutMs;
 };
 
 void Pop3Session::Drop() {
@@ -122,6 +123,7 @@ Result<Pop3Reply> Pop3Session::Command(std::string_view what, std::string_view l
 Status Pop3Session::Connect(const Endpoint& endpoint) {
   Drop();
   m_peer = endpoint.host + ":" + std::to_string(endpoint.port);
+  m_readTimeoutMs = endpoint.readTimeoutMs;
   Result<std::unique_ptr<MailStream>> stream = OpenMailStream(endpoint);
   if (!stream) return stream.status();
   m_stream = std::move(stream.value());
@@ -255,7 +257,7 @@ Status Pop3Session::Quit() {
     m_state = Pop3State::kDisconnected;
     return Status();
   }
-  m_stream->SetReadTimeout(kGoodbyeWaitMs);
+  m_stream->SetReadTimeout(std::min(m_readTimeoutMs, kGoodbyeWaitMs));
   Result<Pop3Reply> reply = Command("QUIT", "QUIT");
   Drop();
   return reply ? Status() : reply.status();
