@@ -127,7 +127,8 @@ class ImapClient {
   virtual Result<std::vector<FetchedMessage>> Fetch(const MessageSet& set, unsigned items) = 0;
 
   // UID STORE of a flag set; returns the message's flags as the server reports them after the
-  // change. A UID the mailbox does not hold is kRefused.
+  // change. \Recent is left out (only the server sets it), so a set read back can be stored
+  // as it is. A UID the mailbox does not hold is kRefused.
   virtual Result<MessageFlags> StoreFlags(std::uint32_t uid, StoreMode mode,
                                           const MessageFlags& flags) = 0;
 

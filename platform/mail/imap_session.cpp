@@ -451,6 +451,8 @@ Result<MessageFlags> ImapSession::StoreFlags(std::uint32_t uid, StoreMode mode, 
   std::string list;
   for (const std::string& flag : flags.names) {
     if (!IsValidFlag(flag)) return Status(ErrorKind::kLocal, "store: \"" + flag + "\" is not a flag name");
+    // \Recent belongs to the server (RFC 3501 §2.3.2); a flag set read back may hold it.
+    if (MessageFlags{{flag}}.Has(kFlagRecent)) continue;
     if (!list.empty()) list += ' ';
     list += flag;
   }

@@ -112,7 +112,7 @@ TEST_F(ImapClientTest, StoreFlagsReportsTheFlagsAfterwardsAndExpungeRemoves) {
   Result<MessageFlags> removed = client->StoreFlags(uid, StoreMode::kRemove, seen);
   ASSERT_TRUE(removed.ok());
   EXPECT_FALSE(removed->seen());
-  MessageFlags replacement{{"\\Flagged", "\\Deleted"}};
+  MessageFlags replacement{{"\\Flagged", "\\Deleted", "\\Recent"}};
   Result<MessageFlags> replaced = client->StoreFlags(uid, StoreMode::kReplace, replacement);
   ASSERT_TRUE(replaced.ok());
   EXPECT_TRUE(replaced->deleted());
