@@ -1,0 +1,52 @@
+// The command words of the mail actions, each handing its operands to the work it names.
+#include "engine/actions/action_commands.h"
+
+#include "engine/accounts/account_records.h"
+#include "engine/actions/attachment_commands.h"
+#include "engine/actions/imap_folders.h"
+#include "engine/actions/message_action.h"
+#include "engine/actions/server_test.h"
+#include "engine/store/engine_store.h"
+#include "platform/os/process.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::actions {
+
+namespace {
+
+void RunMessageAction(frame::Run& run, MessageKind kind) {
+  MessageAction(run, run.CommandArgument(2), run.CommandArgument(3), kind);
+}
+
+void RunAttachmentCommand(frame::Run& run, AttachmentMode mode, bool all) {
+  AttachmentCommand(run, run.CommandArgument(2), run.CommandArgument(3), mode,
+                    all ? std::u16string(kAllAttachments) : run.CommandArgument(4));
+}
+
+}  // namespace
+
+void RunTestServer(frame::Run& run) { TestServer(run, run.CommandArgument(2)); }
+void RunGetImapFolders(frame::Run& run) { FetchImapFolders(run, run.CommandArgument(2)); }
+void RunListImapFolders(frame::Run& run) { run.WriteReply(ListImapFolders()); }
+
+void RunGetMail(frame::Run& run) { RunMessageAction(run, MessageKind::kDownload); }
+void RunSetRead(frame::Run& run) { RunMessageAction(run, MessageKind::kRead); }
+void RunSetUnread(frame::Run& run) { RunMessageAction(run, MessageKind::kUnread); }
+void RunDeleteMail(frame::Run& run) { RunMessageAction(run, MessageKind::kDelete); }
+void RunPurge(frame::Run& run) { Purge(run, run.CommandArgument(2)); }
+
+void RunViewAttachment(frame::Run& run) { RunAttachmentCommand(run, AttachmentMode::kView, false); }
+void RunSaveAttachment(frame::Run& run) { RunAttachmentCommand(run, AttachmentMode::kSave, false); }
+void RunViewAttachmentAll(frame::Run& run) { RunAttachmentCommand(run, AttachmentMode::kView, true); }
+void RunSaveAttachmentAll(frame::Run& run) { RunAttachmentCommand(run, AttachmentMode::kSave, true); }
+
+// The mail program is whatever the user named: a program or a document, opened by the desktop
+// as one argument. Nothing is said when that fails.
+void RunClient(frame::Run& run) {
+  const std::u16string account = accounts::AccountByIdentifier(run.CommandArgument(2));
+  if (account.empty()) return;
+  const std::u16string program = store::ReadString(u"MailClient", accounts::kServerList, account);
+  if (!program.empty()) (void)bf::os::OpenWithDesktop(bf::text::U8(program));
+}
+
+}  // namespace ostrel::actions

@@ -1,0 +1,44 @@
+#pragma once
+// What the message commands share: the Transfer values they report through, the temp folder
+// beside the engine, UIDs as numbers, and the end of a session.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/accounts/account_records.h"
+#include "engine/frame/run.h"
+
+namespace ostrel::actions {
+
+inline constexpr std::u16string_view kTransfer = u"Transfer";
+
+// Transfer\MessageDownload: progress of GETMAIL and the flag commands.
+inline constexpr std::u16string_view kStageStarted = u"0";
+inline constexpr std::u16string_view kStageFound = u"1";
+inline constexpr std::u16string_view kStageLoggedIn = u"2";
+inline constexpr std::u16string_view kStageFetched = u"3";
+inline constexpr std::u16string_view kStagePrepared = u"4";
+inline constexpr std::u16string_view kStageListWritten = u"5";
+inline constexpr std::u16string_view kStageComplete = u"6";
+inline constexpr std::u16string_view kStageFailed = u"99";
+
+void WriteTransfer(std::u16string_view name, std::u16string_view text);
+void WriteDownloadStage(std::u16string_view stage);
+
+// The folder "temp" beside the engine program, with a trailing "/"; created when missing (a
+// failure shows later, when a file cannot be written there).
+std::string TempFolder();
+
+// An IMAP4 UID entry as its number; nullopt unless the whole text is decimal digits of a
+// non-zero 32-bit number.
+std::optional<std::uint32_t> ImapUidNumber(std::u16string_view uid);
+
+// Ends the session of the account's protocol: LOGOUT or QUIT (which makes a POP3 server carry
+// out its deletions). False when the server did not answer it properly.
+bool EndSession(frame::Run& run, const accounts::TServerParams& params);
+
+// The account's client is connected right now.
+bool SessionOpen(frame::Run& run, const accounts::TServerParams& params);
+
+}  // namespace ostrel::actions

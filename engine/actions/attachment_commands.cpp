@@ -1,0 +1,124 @@
+#include "engine/actions/attachment_commands.h"
+
+#include <filesystem>
+
+#include "engine/actions/action_support.h"
+#include "engine/actions/attachment_names.h"
+#include "engine/actions/message_fetch.h"
+#include "engine/actions/message_lookup.h"
+#include "engine/checking/connect_account.h"
+#include "engine/frame/dialogs.h"
+#include "platform/mail/mail_layer.h"
+#include "platform/os/atomic_file.h"
+#include "platform/os/paths.h"
+#include "platform/os/process.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::actions {
+
+namespace {
+
+using bf::mail::MessagePart;
+
+constexpr std::u16string_view kSaveTitle = u"Save attachment as...";
+constexpr std::u16string_view kFolderCaption = u"Select destination folder for attachments.";
+
+// Copies opened for viewing stay in the temp folder: readable by the user only.
+constexpr unsigned kViewedFileMode = 0600;
+constexpr unsigned kSavedFileMode = 0644;
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// Only a file goes: a folder of that name (or anything else that will not go) keeps its place,
+// and the copy gets a numbered name beside it.
+bool RemoveOldCopy(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) return false;
+  return std::filesystem::remove(path, error) && !error;
+}
+
+struct Extraction {
+  frame::Run& run;
+  AttachmentMode mode;
+  std::u16string_view which;
+  std::string target;     // folder the parts go to, with a trailing "/"
+  std::string documents;  // where the save dialog starts
+
+  bool All() const { return which == kAllAttachments; }
+
+  bool Wanted(const MessagePart& part) const {
+    return part.kind == MessagePart::Kind::kAttachment &&
+           (All() || which == bf::text::U16(std::to_string(part.number)));
+  }
+
+  std::string FreeName(const MessagePart& part) const {
+    std::string name = AttachmentFileName(part);
+    if (!PathExists(target + name)) return name;
+    if (mode == AttachmentMode::kView && !All() && RemoveOldCopy(target + name)) return name;
+    return NumberedName(target, name, PathExists);
+  }
+
+  void Extract(const MessagePart& part) const {
+    const std::string name = FreeName(part);
+    if (mode == AttachmentMode::kSave && !All()) {
+      if (auto chosen = frame::AskSaveFile(run, kSaveTitle, documents, name))
+        (void)bf::os::WriteFileAtomically(*chosen, part.data, nullptr, kSavedFileMode);
+      return;
+    }
+    if (mode == AttachmentMode::kSave) {
+      (void)bf::os::WriteFileAtomically(target + name, part.data, nullptr, kSavedFileMode);
+      return;
+    }
+    if (bf::os::WriteFileAtomically(target + name, part.data, nullptr, kViewedFileMode))
+      (void)bf::os::OpenWithDesktop(target + name);
+  }
+
+  void ExtractFrom(std::string_view message) const {
+    WriteDownloadStage(kStageFetched);
+    bf::mail::MailLayer* layer = bf::mail::Layer();
+    if (!layer) return;
+    auto flattened = layer->FlattenMessage(message);
+    if (!flattened) return;
+    for (const MessagePart& part : flattened->parts)
+      if (Wanted(part)) Extract(part);
+  }
+};
+
+}  // namespace
+
+void ExtractAttachments(frame::Run& run, std::u16string_view uid, AttachmentMode mode, std::u16string_view which,
+                        const accounts::TServerParams& params) {
+  Extraction extraction{run, mode, which, TempFolder(), WithSlash(bf::os::DocumentsFolder())};
+  if (mode == AttachmentMode::kSave && extraction.All()) {
+    auto chosen = frame::AskFolder(run, kFolderCaption, extraction.documents);
+    if (!chosen) {
+      (void)EndSession(run, params);
+      return;
+    }
+    extraction.target = WithSlash(*chosen);
+  }
+  (void)FetchRecordedMessage(run, params, uid, [&](std::string_view message) { extraction.ExtractFrom(message); });
+  (void)EndSession(run, params);
+}
+
+void AttachmentCommand(frame::Run& run, std::u16string_view identifier, std::u16string_view digest,
+                       AttachmentMode mode, std::u16string_view which) {
+  const std::u16string account = accounts::AccountByIdentifier(identifier);
+  const std::u16string uid = UidByDigest(account, digest);
+  // A digest the stored lists do not know names nothing to fetch: no connection for it.
+  if (uid.empty()) return;
+  try {
+    run.connected = false;
+    run.retrieved = false;
+    const accounts::TServerParams params = accounts::ReadAccount(account);
+    (void)checking::ConnectAccount(run, params);
+    if (run.connected) ExtractAttachments(run, uid, mode, which, params);
+  } catch (...) {
+    run.ReleaseMailClients();
+  }
+}
+
+}  // namespace ostrel::actions

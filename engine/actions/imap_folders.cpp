@@ -1,0 +1,73 @@
+#include "engine/actions/imap_folders.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/accounts/account_records.h"
+#include "engine/actions/action_support.h"
+#include "engine/checking/connect_account.h"
+#include "engine/checking/mail_clients.h"
+#include "engine/store/engine_store.h"
+#include "engine/store/scramble.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::actions {
+
+namespace {
+
+// Logs in without selecting MailboxName: listing folders is how a wrong MailboxName gets
+// mended, so it must not depend on that name.
+std::optional<std::vector<std::u16string>> ListFolders(frame::Run& run, const accounts::TServerParams& params) {
+  if (params.Protocol != accounts::kProtocolImap) return std::nullopt;
+  bf::mail::ImapClient* imap = checking::ImapClientOf(run);
+  if (!imap) return std::nullopt;
+  if (imap->IsConnected()) imap->Disconnect();
+  run.connected = false;
+  if (!imap->Connect(checking::EndpointOf(params)).ok()) return std::nullopt;
+  run.connected = true;
+  std::optional<std::vector<std::u16string>> names;
+  if (imap->Login(bf::text::U8(params.UserId), bf::mail::Secret(bf::text::U8(params.Password))).ok()) {
+    if (auto folders = imap->List(u"", u"*")) {
+      names.emplace();
+      for (auto& folder : *folders) names->push_back(std::move(folder.name));
+    }
+  }
+  (void)EndSession(run, params);
+  return names;
+}
+
+std::u16string JoinedWithoutLast(const std::vector<std::u16string>& names) {
+  std::u16string joined = store::JoinList(names);
+  if (!joined.empty()) joined.resize(joined.size() - store::ListSeparator.size());
+  return joined;
+}
+
+}  // namespace
+
+void FetchImapFolders(frame::Run& run, std::u16string_view name) {
+  WriteTransfer(u"FolderList", u"");
+  WriteTransfer(u"FolderListService", u"");
+  WriteTransfer(u"FolderListStatus", u"");
+  try {
+    run.connected = false;
+    if (auto names = ListFolders(run, accounts::ReadAccount(name))) {
+      WriteTransfer(u"FolderListService", name);
+      WriteTransfer(u"FolderList", JoinedWithoutLast(*names));
+    }
+  } catch (...) {
+    run.ReleaseMailClients();
+  }
+  WriteTransfer(u"FolderListStatus", u"1");
+}
+
+std::u16string ListImapFolders() {
+  std::u16string reply;
+  const std::vector<std::u16string> names = store::SplitList(store::ReadString(u"FolderList", kTransfer));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) reply += u'\t';
+    reply += names[i];
+  }
+  return reply;
+}
+
+}  // namespace ostrel::actions

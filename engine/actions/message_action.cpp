@@ -1,0 +1,155 @@
+#include "engine/actions/message_action.h"
+
+#include "engine/actions/action_support.h"
+#include "engine/actions/cached_message_edit.h"
+#include "engine/actions/message_download.h"
+#include "engine/actions/message_lookup.h"
+#include "engine/checking/connect_account.h"
+#include "engine/checking/mail_clients.h"
+#include "engine/checking/uid_matching.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::actions {
+
+namespace {
+
+using accounts::TServerParams;
+using bf::mail::MessageFlags;
+
+// The message's flags, nullopt when the server could not be asked; an empty result set
+// (ok, but no message) means the message is no longer there.
+struct FlagsReply {
+  bool asked = false;
+  bool present = false;
+  MessageFlags flags;
+};
+
+FlagsReply FetchFlags(bf::mail::ImapClient& imap, std::uint32_t uid) {
+  FlagsReply reply;
+  auto fetched = imap.Fetch(bf::mail::MessageSet::Uid(uid), bf::mail::kFetchUid | bf::mail::kFetchFlags);
+  if (!fetched) return reply;
+  reply.asked = true;
+  for (auto& message : *fetched) {
+    if (message.uid != uid || !message.hasFlags) continue;
+    reply.present = true;
+    reply.flags = std::move(message.flags);
+  }
+  return reply;
+}
+
+bf::mail::Status StoreChange(bf::mail::ImapClient& imap, std::uint32_t uid, MessageFlags flags, MessageKind kind) {
+  if (kind == MessageKind::kDelete) {
+    MessageFlags deleted;
+    deleted.Add(bf::mail::kFlagDeleted);
+    return imap.StoreFlags(uid, bf::mail::StoreMode::kAdd, deleted).status();
+  }
+  if (kind == MessageKind::kRead) flags.Add(bf::mail::kFlagSeen);
+  else flags.Remove(bf::mail::kFlagSeen);
+  // \Recent belongs to the server; a STORE naming it is refused.
+  flags.Remove(bf::mail::kFlagRecent);
+  return imap.StoreFlags(uid, bf::mail::StoreMode::kReplace, flags).status();
+}
+
+// What the server holds after the change decides what the lists say.
+void RecordServerFlags(std::u16string_view account, std::u16string_view uid, const FlagsReply& after) {
+  if (!after.asked || !after.present) {
+    EditCachedMessage(account, uid, accounts::kProtocolImap, CacheAction::kDelete);
+    return;
+  }
+  EditCachedMessage(account, uid, accounts::kProtocolImap,
+                    after.flags.seen() ? CacheAction::kSetRead : CacheAction::kSetUnread);
+  if (after.flags.deleted()) EditCachedMessage(account, uid, accounts::kProtocolImap, CacheAction::kDelete);
+}
+
+bool ApplyImap(bf::mail::ImapClient& imap, std::u16string_view account, std::u16string_view uid, MessageKind kind) {
+  const auto number = ImapUidNumber(uid);
+  if (!number) return false;
+  const FlagsReply before = FetchFlags(imap, *number);
+  if (!before.asked) return false;
+  if (before.present && !StoreChange(imap, *number, before.flags, kind).ok()) return false;
+  RecordServerFlags(account, uid, before.present ? FetchFlags(imap, *number) : before);
+  return true;
+}
+
+bool ApplyPop3(bf::mail::Pop3Client& pop3, std::u16string_view account, std::u16string_view uid, MessageKind kind,
+               bool& deleted) {
+  auto lines = pop3.Uidl();
+  if (!lines) return false;
+  if (kind != MessageKind::kDelete) return true;
+  for (const auto& line : *lines) {
+    if (!checking::UidMatch(bf::text::U16(line.line), uid)) continue;
+    if (!pop3.Dele(line.number).ok()) return false;
+    deleted = true;
+    EditCachedMessage(account, uid, accounts::kProtocolPop3, CacheAction::kDelete);
+  }
+  return true;
+}
+
+bool RunOnServer(frame::Run& run, std::u16string_view account, std::u16string_view uid, const TServerParams& params,
+                 std::u16string_view digest, MessageKind kind) {
+  if (kind == MessageKind::kDownload) return DownloadMessage(run, account, uid, params, digest);
+  return ApplyServerAction(run, account, uid, params, kind);
+}
+
+}  // namespace
+
+bool ApplyServerAction(frame::Run& run, std::u16string_view account, std::u16string_view uid,
+                       const TServerParams& params, MessageKind kind) {
+  bool applied = false;
+  if (params.Protocol == accounts::kProtocolImap) {
+    if (auto* imap = checking::ImapClientOf(run)) applied = ApplyImap(*imap, account, uid, kind);
+    (void)EndSession(run, params);
+  } else if (params.Protocol == accounts::kProtocolPop3) {
+    bool deleted = false;
+    if (auto* pop3 = checking::Pop3ClientOf(run)) applied = ApplyPop3(*pop3, account, uid, kind, deleted);
+    // A POP3 server carries out DELE only when it answers QUIT.
+    const bool ended = EndSession(run, params);
+    if (deleted && !ended) applied = false;
+  }
+  return applied;
+}
+
+void MessageAction(frame::Run& run, std::u16string_view identifier, std::u16string_view digest, MessageKind kind) {
+  WriteDownloadStage(kStageStarted);
+  const std::u16string account = accounts::AccountByIdentifier(identifier);
+  const std::u16string uid = UidByDigest(account, digest);
+  if (uid.empty()) {
+    WriteDownloadStage(kStageFailed);
+    return;
+  }
+  try {
+    run.connected = false;
+    run.retrieved = false;
+    const TServerParams params = accounts::ReadAccount(account);
+    WriteDownloadStage(kStageFound);
+    (void)checking::ConnectAccount(run, params);
+    if (!run.connected) {
+      WriteDownloadStage(kStageFailed);
+      return;
+    }
+    WriteDownloadStage(kStageLoggedIn);
+    if (!RunOnServer(run, account, uid, params, digest, kind)) WriteDownloadStage(kStageFailed);
+  } catch (...) {
+    // Out of memory or a broken invariant mid-conversation: nothing in this run talks to a
+    // server again, and MessageDownload keeps the stage reached.
+    run.ReleaseMailClients();
+  }
+}
+
+void Purge(frame::Run& run, std::u16string_view identifier) {
+  try {
+    const std::u16string account = accounts::AccountByIdentifier(identifier);
+    run.connected = false;
+    run.retrieved = false;
+    const TServerParams params = accounts::ReadAccount(account);
+    if (params.Protocol == accounts::kProtocolPop3) return;
+    (void)checking::ConnectAccount(run, params);
+    if (!run.connected) return;
+    if (auto* imap = checking::ImapClientOf(run)) (void)imap->Expunge();
+    (void)EndSession(run, params);
+  } catch (...) {
+    run.ReleaseMailClients();
+  }
+}
+
+}  // namespace ostrel::actions

@@ -1,0 +1,58 @@
+#include "engine/actions/message_download.h"
+
+#include "engine/actions/action_support.h"
+#include "engine/actions/message_fetch.h"
+#include "engine/actions/preview_text.h"
+#include "platform/mail/mail_layer.h"
+#include "platform/os/atomic_file.h"
+#include "platform/os/paths.h"
+#include "platform/text/utf.h"
+
+namespace ostrel::actions {
+
+namespace {
+
+// Preview files hold mail text: readable by the user only.
+constexpr unsigned kPrivateFileMode = 0600;
+
+void WritePreviewFile(const std::string& folder, char prefix, std::u16string_view digest, std::string_view bytes) {
+  const std::string name = PreviewFileName(prefix, digest);
+  if (!name.empty()) (void)bf::os::WriteFileAtomically(folder + name, bytes, nullptr, kPrivateFileMode);
+}
+
+// One fetched copy through decoding to both files; false when it cannot be decoded.
+bool WritePreview(std::string_view message, const std::string& folder, std::u16string_view digest) {
+  WriteDownloadStage(kStageFetched);
+  bf::mail::MailLayer* layer = bf::mail::Layer();
+  if (!layer) return false;
+  auto flattened = layer->FlattenMessage(message);
+  if (!flattened) return false;
+  const std::vector<std::u16string> lines = PreviewLines(*flattened);
+  WriteDownloadStage(kStagePrepared);
+  WritePreviewFile(folder, 'a', digest, AttachmentListBytes(*flattened));
+  WriteDownloadStage(kStageListWritten);
+  WritePreviewFile(folder, 'b', digest, PreviewFileBytes(lines));
+  WriteDownloadStage(kStageComplete);
+  return true;
+}
+
+}  // namespace
+
+std::string PreviewFileName(char prefix, std::u16string_view digest) {
+  std::string name(1, prefix);
+  name += bf::text::U8(digest);
+  return bf::os::PlainFileName(name) == name ? name : std::string();
+}
+
+bool DownloadMessage(frame::Run& run, std::u16string_view, std::u16string_view uid,
+                     const accounts::TServerParams& params, std::u16string_view digest) {
+  const std::string folder = TempFolder();
+  bool decoded = true;
+  const bool fetched = FetchRecordedMessage(run, params, uid, [&](std::string_view message) {
+    if (!WritePreview(message, folder, digest)) decoded = false;
+  });
+  (void)EndSession(run, params);
+  return fetched && decoded;
+}
+
+}  // namespace ostrel::actions
