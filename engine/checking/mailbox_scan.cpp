@@ -120,17 +120,16 @@ std::optional<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, 
 
 std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
                                    const TServerParams& params, const CachedMessageLists& stored) {
-  auto unseen = imap.SearchUnseen();
-  if (!unseen) return std::nullopt;
   const std::uint32_t count = imap.Selected().exists;
   auto fetchedSlots = FetchImapSlots(imap, count);
   if (!fetchedSlots) return std::nullopt;
   const std::vector<ImapSlot>& slots = *fetchedSlots;
 
-  // Unseen messages flagged deleted are on their way out and are not unread mail.
-  std::uint64_t deletedUnseen = 0;
-  for (const std::uint32_t number : *unseen)
-    if (number >= 1 && number <= count && slots[number - 1].deleted) ++deletedUnseen;
+  // Unread mail is what SEARCH UNSEEN would name, less the messages flagged deleted, which are
+  // on their way out; the flags fetched for every message tell both without another command.
+  std::uint64_t unread = 0;
+  for (const ImapSlot& slot : slots)
+    if (!slot.seen && !slot.deleted) ++unread;
 
   CachedMessageLists lists;
   lists.fullUidList.reserve(count);
@@ -139,10 +138,12 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
     lists.fullUidList.push_back(DecimalText(slots[number - 1].uid));
     totals.size += slots[number - 1].size;
   }
-  WriteInteger(account, u"NewItemsCount", CountNewUids(lists.fullUidList, stored.fullUidList));
-  totals.unread = StoredNumber(unseen->size() - std::min<std::uint64_t>(deletedUnseen, unseen->size()));
+  totals.unread = StoredNumber(unread);
   totals.total = StoredNumber(count);
-  WriteInteger(account, u"MailBoxSize", StoredNumber(totals.size));
+  WriteWhileAccountExists(account, [&] {
+    store::WriteInteger(u"NewItemsCount", CountNewUids(lists.fullUidList, stored.fullUidList), kServerList, account);
+    store::WriteInteger(u"MailBoxSize", StoredNumber(totals.size), kServerList, account);
+  });
   if (params.RetrieveCount <= 0) return totals;
 
   // The newest RetrieveCount messages; one flagged deleted does not use up a place.

@@ -5,9 +5,9 @@
 //
 // Headers already recorded by the previous scan are taken from the stored lists; only messages
 // missing there cost a header fetch. The server is asked in a handful of commands whatever the
-// mailbox size: IMAP4 one SEARCH UNSEEN, one FETCH of UID, FLAGS and RFC822.SIZE for all
-// messages and one UID FETCH of the new headers; POP3 one STAT, LIST and UIDL and a TOP per new
-// recorded message.
+// mailbox size: IMAP4 one FETCH of UID, FLAGS and RFC822.SIZE for all messages (the unseen
+// count comes from the flags) and one UID FETCH of the new headers; POP3 one STAT, LIST and
+// UIDL and a TOP per new recorded message.
 //
 // Writes happen only while the account exists. A failure part-way leaves what was already
 // written (NewItemsCount, MailBoxSize) and never touches the stored lists, which are replaced

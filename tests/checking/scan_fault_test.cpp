@@ -39,18 +39,16 @@ class ScanFault : public ::testing::Test {
 };
 
 TEST_F(ScanFault, ImapConnectionCutMidFetch) {
-  ScriptedServer server(kImapGreeting, ImapScript({{"SEARCH", "* SEARCH 1\r\n{tag} OK done\r\n"},
-                                                   {"FETCH", "* 1 FETCH (UID 7 FLAGS (", true}}));
+  ScriptedServer server(kImapGreeting, ImapScript({{"FETCH", "* 1 FETCH (UID 7 FLAGS (", true}}));
   Prepare("IMAP4", server.Port());
   box.Run({"INSTANTCHECK", "0"});
-  EXPECT_EQ(server.Received(), (std::vector<std::string>{"LOGIN", "SELECT", "SEARCH", "FETCH"}));
+  EXPECT_EQ(server.Received(), (std::vector<std::string>{"LOGIN", "SELECT", "FETCH"}));
   ExpectRetrievalErrorAndListsKept();
 }
 
 TEST_F(ScanFault, ImapFetchWithoutUidsFailsTheScan) {
   ScriptedServer server(kImapGreeting,
-                        ImapScript({{"SEARCH", "* SEARCH\r\n{tag} OK done\r\n"},
-                                    {"FETCH", "* 1 FETCH (FLAGS () RFC822.SIZE 5)\r\n{tag} OK done\r\n"},
+                        ImapScript({{"FETCH", "* 1 FETCH (FLAGS () RFC822.SIZE 5)\r\n{tag} OK done\r\n"},
                                     {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}}));
   Prepare("IMAP4", server.Port());
   box.Run({"INSTANTCHECK", "0"});
@@ -78,8 +76,7 @@ TEST_F(ScanFault, AccountRemovedDuringCheckGetsNothingWritten) {
   const auto remove = [this] { box.Run({"REMOVESERVER", "acc"}); };
   ScriptedServer server(
       kImapGreeting,
-      ImapScript({{"SEARCH", "* SEARCH 2\r\n{tag} OK done\r\n"},
-                  {"FETCH",
+      ImapScript({{"FETCH",
                    "* 1 FETCH (UID 5 FLAGS (\\Seen) RFC822.SIZE 10)\r\n* 2 FETCH (UID 6 FLAGS () RFC822.SIZE 20)\r\n"
                    "{tag} OK done\r\n",
                    false, remove},
@@ -88,7 +85,7 @@ TEST_F(ScanFault, AccountRemovedDuringCheckGetsNothingWritten) {
                   {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}}));
   Prepare("IMAP4", server.Port());
   box.Run({"INSTANTCHECK", "0"});
-  EXPECT_EQ(server.Received(), (std::vector<std::string>{"LOGIN", "SELECT", "SEARCH", "FETCH", "UID", "LOGOUT"}));
+  EXPECT_EQ(server.Received(), (std::vector<std::string>{"LOGIN", "SELECT", "FETCH", "UID", "LOGOUT"}));
   EXPECT_FALSE(box.Store().KeyExists({u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"acc"}));
 }
 
