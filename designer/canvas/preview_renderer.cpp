@@ -98,6 +98,7 @@ QString PreviewRenderer::RenderPreview(bool reloadBackground, const ThemeSnapsho
   const QSize gadget = layout.GadgetSize();
   m_pictures.SetThemeFolder(m_environment.themeFolder);
   if (reloadBackground) m_pictures.Revalidate();
+  m_now = FrameTime(reloadBackground);
 
   if (count == 0) {
     state.PreviewCache = NewSurface(gadget);
@@ -121,6 +122,17 @@ QString PreviewRenderer::RenderPreview(bool reloadBackground, const ThemeSnapsho
   }
   state.PreviewCache = std::move(surface);
   return {};
+}
+
+QDateTime PreviewRenderer::FrameTime(bool reloading) {
+  if (m_environment.now.isValid()) return m_environment.now;
+  // Asking for the local time makes the C library look at the time zone file; the offset is
+  // therefore taken on reloading renders only, and the periodic redraw adds it to the UTC clock.
+  if (reloading || !m_utcOffsetKnown) {
+    m_utcOffsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
+    m_utcOffsetKnown = true;
+  }
+  return QDateTime::currentDateTimeUtc().toOffsetFromUtc(m_utcOffsetSeconds);
 }
 
 QImage PreviewRenderer::NewSurface(QSize fallback) const {
@@ -231,7 +243,7 @@ void PreviewRenderer::DrawTexts(QPainter& painter, const ThemeSnapshot& variable
   const QString keyMaxWidth = Key("additional_text_max_stringwidth", suffix);
   const QString keyAlign = Key("additional_text_align", suffix);
   const QSize gadget(m_state.GadgetWidth, m_state.GadgetHeight);
-  const SampleContext context{&m_state.Samples, m_environment.now};
+  const SampleContext context{&m_state.Samples, m_now};
   const int texts = variables.Count(Key("additional_text_id", suffix));
   for (int i = 0; i < texts; ++i) {
     const QString family = variables.Get(keyFont, i);
@@ -265,10 +277,11 @@ void PreviewRenderer::DrawTexts(QPainter& painter, const ThemeSnapshot& variable
     const QString text = SampleText(pattern, 0, context, measure, maxWidth, maxLength);
     RegisterItem(name, variables);
     if (!IsItemVisible(name)) continue;
-    const int left = leftOf(text);
+    const int width = metrics.horizontalAdvance(text);
+    const int left = at.x + AdditionalTextShift(align, pixels, width) + AdditionalTextIndent(pixels);
     DrawText(painter, style, left, at.y, text);
-    m_state.Objects.push_back({left, at.y, left + metrics.horizontalAdvance(text), at.y + metrics.height(), okText, i,
-                               pattern, variables.RowOfOccurrence(keyPattern, i)});
+    m_state.Objects.push_back({left, at.y, left + width, at.y + metrics.height(), okText, i, pattern,
+                               variables.RowOfOccurrence(keyPattern, i)});
   }
 }
 
@@ -290,7 +303,7 @@ void PreviewRenderer::DrawMailboxRows(QPainter& painter, const ThemeSnapshot& va
                     HexToColor(variables.Get(QString(prefix + QLatin1String("_fontcolor") + suffix))),
                     variables.RowOfOccurrence(QString(prefix + QLatin1String("_font") + suffix), 0)});
   }
-  const SampleContext context{&m_state.Samples, m_environment.now};
+  const SampleContext context{&m_state.Samples, m_now};
   for (int i = 0; i < layout.MailboxCount(); ++i) {
     for (int row = kCaptionRow; row <= kTotalRow; ++row) {
       if (row == kUnreadRow && !m_state.Rows.Unread(i)) continue;

@@ -112,6 +112,7 @@ class PreviewRenderer {
   QString LoadThemeBackground(const ThemeSnapshot& variables, QSize gadget);
   QString GenerateBackground(const ThemeSnapshot& variables, QSize gadget);
   QImage NewSurface(QSize fallback) const;
+  QDateTime FrameTime(bool reloading);
   void DrawFrame(QPainter& painter);
   void DrawPictures(QPainter& painter, const ThemeSnapshot& variables, const PreviewLayout& layout);
   void DrawTexts(QPainter& painter, const ThemeSnapshot& variables, const PreviewLayout& layout);
@@ -126,6 +127,9 @@ class PreviewRenderer {
   std::mt19937 m_random;
   QString m_fontFamily;  // the font name in effect; an empty theme font name keeps it
   std::map<std::pair<QString, int>, TextFont> m_fonts;
+  QDateTime m_now;  // the clock of the frame being drawn
+  int m_utcOffsetSeconds = 0;
+  bool m_utcOffsetKnown = false;
 };
 
 }  // namespace kestrine::canvas

@@ -13,7 +13,12 @@ struct Replacement {
 };
 
 void ReplaceAll(QString& text, std::initializer_list<Replacement> replacements) {
-  for (const Replacement& r : replacements) text.replace(QString::fromUtf16(r.placeholder), r.value, Qt::CaseSensitive);
+  // Most texts the preview draws hold no placeholder at all, ten times a second.
+  if (!text.contains(u'%')) return;
+  for (const Replacement& r : replacements) {
+    const QStringView placeholder(r.placeholder);
+    text.replace(placeholder.data(), placeholder.size(), r.value.constData(), r.value.size(), Qt::CaseSensitive);
+  }
 }
 
 QString Number(int value) { return QString::number(value); }
@@ -139,6 +144,8 @@ QString FirstUnits(const QString& text, int count) {
 }
 
 QString FitToWidth(const QString& text, int maxWidth, const TextWidthMeasure& measure) {
+  // Widths grow with every character, so a text that fits as a whole keeps every character.
+  if (measure(text) < maxWidth) return text;
   QString fitted;
   for (qsizetype at = 0; at < text.size();) {
     const qsizetype step = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;

@@ -1,0 +1,140 @@
+// The headless render as authors run it: the real kestrine program and its real engine, started
+// as processes from a private copy of the designer folder (so that engine/default.png is ours).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct RenderRun {
+  int exitCode = -1;
+  QString errors;
+};
+
+class HeadlessRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_folder = new QTemporaryDir;
+    ASSERT_TRUE(s_folder->isValid());
+    const QString stage = QStringLiteral(BF_STAGE_DIR);
+    ASSERT_TRUE(QFile::copy(stage + QStringLiteral("kestrine"), Designer() + QStringLiteral("kestrine")));
+    QDir().mkpath(Designer() + QStringLiteral("engine"));
+    for (QDirIterator it(stage + QStringLiteral("engine"), QDir::Files); it.hasNext();) {
+      const QString file = it.next();
+      if (file.endsWith(QStringLiteral("default.png"))) continue;
+      ASSERT_TRUE(QFile::copy(file, Designer() + QStringLiteral("engine/") + QFileInfo(file).fileName()));
+    }
+  }
+  static void TearDownTestSuite() {
+    delete s_folder;
+    s_folder = nullptr;
+  }
+  static QString Designer() { return s_folder->path() + QStringLiteral("/"); }
+
+  void SetUp() override { ASSERT_TRUE(m_work.isValid()); }
+  QString Work(const QString& name) const { return m_work.path() + u'/' + name; }
+
+  // A theme folder holding theme.xml with these lines inside the general section.
+  QString WriteTheme(const QString& lines) {
+    QDir().mkpath(Work(QStringLiteral("Theme")));
+    const QString path = Work(QStringLiteral("Theme/theme.xml"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" type=\"brindlefold theme\"?>\r\n<general>\r\n");
+    file.write(lines.toUtf8());
+    file.write("</general>\r\n");
+    return path;
+  }
+
+  RenderRun Render(const QStringList& arguments) {
+    QProcess kestrine;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the render picks offscreen itself
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Work(QStringLiteral("config")));
+    kestrine.setProcessEnvironment(environment);
+    kestrine.start(Designer() + QStringLiteral("kestrine"), QStringList{QStringLiteral("--render")} + arguments);
+    EXPECT_TRUE(kestrine.waitForFinished(60000));
+    return {kestrine.exitStatus() == QProcess::NormalExit ? kestrine.exitCode() : -1,
+            QString::fromLocal8Bit(kestrine.readAllStandardError())};
+  }
+
+  QTemporaryDir m_work;
+  static QTemporaryDir* s_folder;
+};
+
+QTemporaryDir* HeadlessRender::s_folder = nullptr;
+
+int Brightness(QRgb pixel) { return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3; }
+
+// Pixels at least this bright lie in the rectangle's rows [top, bottom) and columns [left, right).
+int BrightPixels(const QImage& image, int left, int top, int right, int bottom, int threshold) {
+  int count = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+    for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
+      if (Brightness(image.pixel(x, y)) >= threshold) ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(HeadlessRender, DefaultThemeDockedHasTheLaidOutSizeColoursAndCaption) {
+  const QString theme = WriteTheme({});  // every variable from the defaults
+  const RenderRun run = Render({theme, Work(QStringLiteral("docked.png"))});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  const QImage image(Work(QStringLiteral("docked.png")));
+  // 120 × (16 + 2 × 36 + 4) laid out, plus the docked frame's 7 pixels each way.
+  ASSERT_EQ(image.size(), QSize(127, 99));
+  // Inside the frame the upper half is filled with the top colour, the lower with the bottom one.
+  EXPECT_EQ(image.pixel(30, 40) & 0xFFFFFF, 0x031C2Au);
+  EXPECT_EQ(image.pixel(30, 60) & 0xFFFFFF, 0x132C3Au);
+  // The white caption "MAILBOX0" starts at (39, 9); nothing that bright left of it in its rows.
+  EXPECT_GT(BrightPixels(image, 39, 9, 120, 21, 230), 10);
+  EXPECT_EQ(BrightPixels(image, 28, 9, 39, 21, 230), 0);
+  // Mailbox 1's caption sits one pitch (12 + 4 + 24) lower.
+  EXPECT_GT(BrightPixels(image, 39, 49, 120, 61, 230), 10);
+  EXPECT_EQ(BrightPixels(image, 39, 37, 120, 49, 230), 0);
+}
+
+TEST_F(HeadlessRender, UndockedAndMailboxCountChangeTheSize) {
+  const QString theme = WriteTheme({});
+  struct Case { QStringList options; QSize size; };
+  const Case cases[] = {
+      {{QStringLiteral("--undocked")}, {250 + 23, 39 + 2 * 54 + 4 + 19}},
+      {{QStringLiteral("--mailboxes"), QStringLiteral("21")}, {127, 16 + 21 * 36 + 20 * 4 + 7}},
+      {{QStringLiteral("--mailboxes"), QStringLiteral("0")}, {120, 16 - 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.join(u' ').toStdString());
+    const RenderRun run = Render(QStringList{theme, Work(QStringLiteral("out.png"))} + c.options);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(QImage(Work(QStringLiteral("out.png"))).size(), c.size);
+  }
+}
+
+TEST_F(HeadlessRender, FailuresWriteNoPicture) {
+  // A zero width: the engine builds no background, and the render says so.
+  const QString zeroWidth = WriteTheme(QStringLiteral("\t<small>\r\n\t\t<small_width>0</small_width>\r\n\t</small>\r\n"));
+  struct Case { QStringList arguments; int exitCode; const char* message; };
+  const Case cases[] = {
+      {{zeroWidth, Work(QStringLiteral("none.png"))}, 1, "background"},
+      {{Work(QStringLiteral("missing/theme.xml")), Work(QStringLiteral("none.png"))}, 1, "no such theme file"},
+      {{zeroWidth}, 2, "usage"},
+      {{zeroWidth, Work(QStringLiteral("none.png")), QStringLiteral("--mailboxes"), QStringLiteral("22")}, 2, "0 to 21"},
+      {{zeroWidth, Work(QStringLiteral("none.png")), QStringLiteral("--bogus")}, 2, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    const RenderRun run = Render(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message))) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(Work(QStringLiteral("none.png"))));
+  }
+}
+
+}  // namespace
