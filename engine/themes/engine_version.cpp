@@ -18,18 +18,22 @@ namespace {
 constexpr std::size_t kMarkerBytes = sizeof(OSTREL_VERSION_MARKER) - 1;
 static_assert(sizeof(OSTREL_VERSION_TEXT) <= kVersionFieldBytes, "version text longer than its field");
 
-// The record in the program file. Volatile so that the reader's copy of the marker comes from
-// these bytes at run time: the marker then occurs in the file only here, never a second time as
-// a constant the compiler folded into the reader.
+// The record in the program file, kept by the linker although nothing reads it in memory.
 [[gnu::used]] volatile const char kVersionRecord[kMarkerBytes + kVersionFieldBytes] =
     OSTREL_VERSION_MARKER OSTREL_VERSION_TEXT;
+
+// The reader's copy of the marker, each byte one higher and undone at run time (volatile, so the
+// compiler cannot fold it back): the marker then occurs in the program file only in the record,
+// and a file whose record was removed does not find the reader's own copy instead.
+volatile const char kReaderMarker[] = "PTUSFM.WFSTJPO;";
+static_assert(sizeof(kReaderMarker) - 1 == kMarkerBytes);
 
 constexpr const char* kProgramFile = "ostrel";
 constexpr std::size_t kChunkBytes = 1 << 20;
 
 std::string Marker() {
   std::string marker(kMarkerBytes, '\0');
-  for (std::size_t i = 0; i < kMarkerBytes; ++i) marker[i] = kVersionRecord[i];
+  for (std::size_t i = 0; i < kMarkerBytes; ++i) marker[i] = static_cast<char>(kReaderMarker[i] - 1);
   return marker;
 }
 

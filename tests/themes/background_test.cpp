@@ -3,6 +3,7 @@
 #include "engine/themes/background_builder.h"
 #include "engine/themes/frame_colors.h"
 #include "engine/themes/stack_data.h"
+#include "tests/themes/frame_fixture.h"
 
 namespace ostrel::themes {
 namespace {
@@ -16,30 +17,7 @@ Color PixelColor(const bf::image::RgbaPicture& picture, int x, int y) {
 }
 std::uint8_t PixelAlpha(const bf::image::RgbaPicture& picture, int x, int y) { return picture.Row(y)[x * 4 + 3]; }
 
-// A frame whose outer six pixels are grey 40 (alpha 255), with magenta inside: like the stock
-// art, small enough to reason about.
-StackData SimpleFrame() {
-  StackData pieces{};
-  auto set = [](FramePiece& piece, int x, int y, Color color) {
-    piece.colors[x * kPieceSide + y] = color;
-    piece.alphas[x * kPieceSide + y] = 255;
-  };
-  const Color border = MakeColor(40, 40, 40);
-  for (int x = 0; x < kPieceSide; ++x)
-    for (int y = 0; y < kPieceSide; ++y) {
-      set(pieces[kTopLeft], x, y, x < 6 || y < 6 ? border : kMagenta);
-      set(pieces[kTopRight], x, y, x > 21 || y < 6 ? border : kMagenta);
-      set(pieces[kBottomLeft], x, y, x < 6 || y > 21 ? border : kMagenta);
-      set(pieces[kBottomRight], x, y, x > 21 || y > 21 ? border : kMagenta);
-    }
-  for (int i = 0; i < kPieceSide; ++i) {
-    set(pieces[kTopEdge], 0, i, i < 6 ? border : kMagenta);
-    set(pieces[kBottomEdge], 0, i, i > 21 ? border : kMagenta);
-    set(pieces[kLeftEdge], i, 0, i < 6 ? border : kMagenta);
-    set(pieces[kRightEdge], i, 0, i > 21 ? border : kMagenta);
-  }
-  return pieces;
-}
+using testing::SimpleFrame;
 
 BackgroundRequest Request(std::int64_t width, std::int64_t height, FrameMode mode) {
   return {kTop, kBottom, width, height, mode};

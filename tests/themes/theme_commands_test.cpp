@@ -1,0 +1,230 @@
+// The theme commands of the real engine, run as a process in a sandbox.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/themes/background_builder.h"
+#include "engine/themes/frame_colors.h"
+#include "engine/themes/stack_data.h"
+#include "platform/image/png_codec.h"
+#include "platform/os/atomic_file.h"
+#include "tests/support/engine_sandbox.h"
+#include "tests/themes/frame_fixture.h"
+
+namespace ostrel::themes {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ThemeCommands : public ::testing::Test {
+ protected:
+  std::string ThemesFolder() const { return box.Root() + "/gadget/Themes/"; }
+  void WriteTheme(const std::string& folder, std::string_view content) {
+    fs::create_directories(ThemesFolder() + folder);
+    ASSERT_TRUE(bf::os::WriteFileAtomically(ThemesFolder() + folder + "/theme.xml", content));
+  }
+  bf::testing::EngineSandbox box;
+};
+
+// Written the way the designer writes a theme: Windows-1252, CRLF, TAB indentation.
+constexpr std::string_view kTheme =
+    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+    "<general>\r\n"
+    "\t<accounts>3</accounts>\r\n"
+    "\t<name>Caf\xE9 & Bar & Grill</name>\r\n"
+    "\t<creator>Ann</creator>\r\n"
+    "\t<description>Warm \"tones\"</description>\r\n"
+    "\t<thumbnail>thumb.png</thumbnail>\r\n"
+    "\t<texts>\r\n"
+    "\t\t<condition_key_small><</condition_key_small>\r\n"
+    "\t\t<caption_text_small>a<b<c</caption_text_small>\r\n"
+    "\t\t<status_text_1>done></status_text_1>\r\n"
+    "\t</texts>\r\n"
+    "\t<sound_newmail>ding.wav</sound_newmail>\r\n"
+    "\t<sound_error></sound_error>\r\n"
+    "\t<additional_image_id_small>0</additional_image_id_small>\r\n"
+    "\t<additional_image_id_small>1</additional_image_id_small>\r\n"
+    "</general>\r\n";
+
+constexpr std::string_view kThemeReply =
+    "accounts\t3\t"
+    "name\tCaf\xE9 &amp; Bar & Grill\t"
+    "creator\tAnn\t"
+    "description\tWarm &quot;tones\"\t"
+    "thumbnail\tthumb.png\t"
+    "condition_key_small\t&lt;\t"
+    "status_text_1\tdone&gt;\t"
+    "sound_newmail\tding.wav\t"
+    "sound_error\t\t"
+    "additional_image_id_small\t0\t"
+    "additional_image_id_small\t1\t";
+
+TEST_F(ThemeCommands, ThemeAndSystemThemeReadEveryVariable) {
+  WriteTheme("warm", kTheme);
+  EXPECT_EQ(box.Run({"THEME", "?warm"}), kThemeReply);
+  EXPECT_EQ(box.Run({"SYSTEMTHEME", "?" + ThemesFolder() + "warm/theme.xml"}), kThemeReply);
+  EXPECT_EQ(box.Run({"THEMESOUNDS", "?warm"}), "sound_newmail\tding.wav\t");
+}
+
+TEST_F(ThemeCommands, ThemeInfoAccountsRule) {
+  struct AccountsCase {
+    const char* accounts;
+    const char* expected;
+  };
+  constexpr AccountsCase kCases[] = {{"3", "3"}, {"15", "999"}, {"abc", "999"}, {"-1", "999"}, {"2.5", "999"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.accounts);
+    WriteTheme("t", std::string("<general><name>N</name><creator>C</creator><description>D</description>"
+                                "<thumbnail>T</thumbnail><accounts>") +
+                        c.accounts + "</accounts></general>");
+    EXPECT_EQ(box.Run({"THEMEINFO", "?t"}), std::string("N\tC\tD\tT\t") + c.expected);
+  }
+  EXPECT_EQ(box.Run({"SYSTEMTHEMEINFO", "?" + ThemesFolder() + "t/theme.xml"}), "N\tC\tD\tT\t999");
+}
+
+TEST_F(ThemeCommands, MissingThemesGiveEmptyFields) {
+  EXPECT_EQ(box.Run({"THEME", "?nothing"}), "");
+  EXPECT_EQ(box.Run({"THEME", "?../gadget/Themes/x"}), "");
+  EXPECT_EQ(box.Run({"THEMEINFO", "?nothing"}), "\t\t\t\t999");
+  EXPECT_EQ(box.Run({"THEMESOUNDS", "?nothing"}), "");
+  EXPECT_EQ(box.Run({"SYSTEMTHEME", "?" + box.Root() + "/none.xml"}), "");
+  EXPECT_EQ(box.Run({"THEMELIST"}), "");
+}
+
+TEST_F(ThemeCommands, ThemeListNamesSubFoldersOnly) {
+  WriteTheme("warm", kTheme);
+  WriteTheme("plain", "<general><name>Plain</name></general>");
+  fs::create_directories(ThemesFolder() + "empty");
+  ASSERT_TRUE(bf::os::WriteFileAtomically(ThemesFolder() + "notes.txt", "<name>not a theme</name>"));
+  const std::string reply = box.Run({"THEMELIST"});
+  std::set<std::string> entries;
+  std::size_t start = 0;
+  for (int field = 0;; ++field) {
+    const std::size_t folderEnd = reply.find('\t', start);
+    ASSERT_NE(folderEnd, std::string::npos) << reply;
+    const std::size_t nameEnd = reply.find('\t', folderEnd + 1);
+    entries.insert(reply.substr(start, nameEnd == std::string::npos ? std::string::npos : nameEnd - start));
+    if (nameEnd == std::string::npos) break;
+    start = nameEnd + 1;
+  }
+  EXPECT_EQ(entries, (std::set<std::string>{"warm\tCaf\xE9 &amp; Bar & Grill", "plain\tPlain", "empty\t"}));
+}
+
+// Backgrounds are drawn from a synthetic frame put in place of the stock data, so every pixel
+// can be predicted.
+class BackgroundCommand : public ThemeCommands {
+ protected:
+  void SetUp() override {
+    const std::string frame = SerializeStackData(testing::SimpleFrame());
+    ASSERT_TRUE(bf::os::WriteFileAtomically(box.EngineDir() + "StackDataBeta.bfpack", frame));
+    ASSERT_TRUE(bf::os::WriteFileAtomically(box.EngineDir() + "StackData.bfpack", frame));
+  }
+  // Runs BUILDBACKGROUND into Client/out.png and reads the picture back; nullopt when none.
+  std::optional<bf::image::RgbaPicture> Build(const std::string& top, const std::string& bottom,
+                                              const std::string& width, const std::string& height,
+                                              const std::string& mode) {
+    fs::remove(OutputFile());
+    box.Run({"BUILDBACKGROUND", "?" + top, "?" + bottom, "?" + width, "?" + height, "?Client/out.png", "?" + mode});
+    std::string bytes;
+    if (!bf::os::ReadWholeFile(OutputFile(), bytes)) return std::nullopt;
+    bf::image::RgbaPicture picture;
+    std::string error;
+    EXPECT_TRUE(bf::image::DecodeRgbaPng(bytes, picture, &error)) << error;
+    return picture;
+  }
+  std::string OutputFile() const { return box.EngineDir() + "out.png"; }
+  static Color At(const bf::image::RgbaPicture& picture, int x, int y) {
+    const std::uint8_t* p = picture.Row(y) + x * 4;
+    return MakeColor(p[0], p[1], p[2]);
+  }
+};
+
+TEST_F(BackgroundCommand, SizesOfBothModes) {
+  const auto docked = Build("1E3A5F", "0A1A2A", "120", "100", "docked");
+  const auto undocked = Build("1E3A5F", "0A1A2A", "120", "100", "");
+  ASSERT_TRUE(docked && undocked);
+  EXPECT_EQ(std::pair(docked->width, docked->height), std::pair(127, 107));
+  EXPECT_EQ(std::pair(undocked->width, undocked->height), std::pair(143, 119));
+}
+
+TEST_F(BackgroundCommand, TintFillAndHalfHeightRowDocked) {
+  // Red 0xE8 plus the border's grey 40 is capped at 255.
+  const auto picture = Build("E81020", "0a1A2a", "120", "100", "docked");
+  ASSERT_TRUE(picture);
+  const int half = picture->height / 2;
+  EXPECT_EQ(At(*picture, 0, 0), MakeColor(255, 0x10 + 40, 0x20 + 40));
+  EXPECT_EQ(picture->Row(0)[3], 255);
+  EXPECT_EQ(At(*picture, 60, half - 1), MakeColor(0xE8, 0x10, 0x20));
+  EXPECT_EQ(At(*picture, 5, half), MakeColor(0x0A, 0x1A, 0x2A));
+  EXPECT_EQ(At(*picture, 4, half), MakeColor(255, 0x10 + 40, 0x20 + 40));
+  // Lower-case digits give the very same picture.
+  const auto lower = Build("e81020", "0a1a2a", "120", "100", "docked");
+  ASSERT_TRUE(lower);
+  EXPECT_EQ(lower->pixels, picture->pixels);
+}
+
+TEST_F(BackgroundCommand, UndockedSidesAreDarker) {
+  const auto picture = Build("1E3A5F", "0A1A2A", "120", "100", "");
+  ASSERT_TRUE(picture);
+  const Color base = MakeColor(0x1E, 0x3A, 0x5F);
+  const Color light = TintColor(base, MakeColor(20, 20, 20));
+  EXPECT_EQ(At(*picture, 35, 19), MixColor(light, base, 0.25));
+  EXPECT_EQ(At(*picture, 36, 19), light);
+  EXPECT_EQ(At(*picture, picture->width - 40, 19), MixColor(light, base, 0.25));
+}
+
+TEST_F(BackgroundCommand, SizesThatAreNotNumbersWriteNothing) {
+  struct SizeCase {
+    const char* width;
+    const char* height;
+  };
+  constexpr SizeCase kCases[] = {{"0", "100"}, {"120", "0"}, {"abc", "100"}, {"120", "1x"}, {"", ""}, {"-4", "100"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+    EXPECT_FALSE(Build("1E3A5F", "0A1A2A", c.width, c.height, "docked"));
+  }
+}
+
+TEST_F(BackgroundCommand, MissingOrShortDataFileFailsWithoutPicture) {
+  box.WriteInteger("Settings", "WatchDogTimeOut", 1);  // the failed run ends at the first tick
+  fs::remove(box.EngineDir() + "StackDataBeta.bfpack");
+  ASSERT_TRUE(bf::os::WriteFileAtomically(box.EngineDir() + "StackData.bfpack", std::string(kStackDataBytes - 1, 'x')));
+  for (const char* mode : {"docked", ""}) {
+    SCOPED_TRACE(mode);
+    box.WriteString("Settings", "LastFatalError", u"");
+    EXPECT_FALSE(Build("1E3A5F", "0A1A2A", "120", "100", mode));
+    EXPECT_NE(box.ReadString("Settings", "LastFatalError"), u"");
+  }
+}
+
+TEST_F(ThemeCommands, BuildDbMakesTheShippedDataFile) {
+  const std::string work = box.Root() + "/work";
+  fs::create_directories(work);
+  const fs::path before = fs::current_path();
+  fs::current_path(work);  // BUILDDB works in the current folder, which the engine inherits
+  const auto missing = box.RunFull({"BUILDDB"});
+  EXPECT_NE(missing.errors.find("can be called only in debug-mode"), std::string::npos);
+  EXPECT_FALSE(fs::exists(work + "/StackDataBeta.bfpack"));
+
+  fs::copy_file(bf::testing::SourceDir() + "data/frame_docked.png", work + "/corner2.png");
+  box.Run({"BUILDDB"});
+  std::string made, shipped;
+  EXPECT_TRUE(bf::os::ReadWholeFile(work + "/StackDataBeta.bfpack", made));
+  EXPECT_TRUE(bf::os::ReadWholeFile(box.EngineDir() + "StackDataBeta.bfpack", shipped));
+  EXPECT_EQ(made.size(), kStackDataBytes);
+  EXPECT_EQ(made, shipped);
+
+  // A picture too small to cut leaves no data file.
+  fs::remove(work + "/StackDataBeta.bfpack");
+  bf::image::RgbaPicture small(40, 40);
+  std::string png;
+  ASSERT_TRUE(bf::image::EncodeRgbaPng(small, png, nullptr));
+  ASSERT_TRUE(bf::os::WriteFileAtomically(work + "/corner2.png", png));
+  box.Run({"BUILDDB"});
+  EXPECT_FALSE(fs::exists(work + "/StackDataBeta.bfpack"));
+  fs::current_path(before);
+}
+
+}  // namespace
+}  // namespace ostrel::themes
