@@ -31,6 +31,7 @@ struct ScanTotals {
   std::int32_t unread = 0;
   std::int32_t total = 0;
   std::uint64_t size = 0;
+  std::optional<CachedMessageLists> lists;  // none when RetrieveCount asks for no records
 };
 
 // The store keeps signed 32-bit numbers; a count or size beyond that shows as the largest one
@@ -176,7 +177,7 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
         known ? CachedDetails(stored, uid, UidComparison::kExact) : DecodedDetails(headers[slot.uid], slot.size);
     AppendRecorded(lists, std::move(uid), slot.seen ? kRead : kUnread, details);
   }
-  WriteCachedLists(account, lists);
+  totals.lists = std::move(lists);
   return totals;
 }
 
@@ -240,7 +241,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
     const std::u16string_view readState = seenBefore.MatchesAny(line) ? kRead : kUnread;
     AppendRecorded(lists, std::move(line), readState, DecodedDetails(*header, size));
   }
-  WriteCachedLists(account, lists);
+  totals.lists = std::move(lists);
   return totals;
 }
 
@@ -269,7 +270,9 @@ bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerPara
   const std::optional<ScanTotals> totals = ScanWithClient(run, account, params, stored);
   if (!totals) return false;
   bool written = false;
+  // The lists and the counts of one scan land together, after the server was left.
   WriteWhileAccountExists(account, [&] {
+    if (totals->lists) WriteCachedLists(account, *totals->lists);
     store::WriteInteger(u"UnreadCount", totals->unread, kServerList, account);
     store::WriteInteger(u"TotalCount", totals->total, kServerList, account);
     store::WriteInteger(u"MailboxSize", StoredNumber(totals->size), kServerList, account);
