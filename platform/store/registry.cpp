@@ -157,8 +157,10 @@ class Registry::Impl {
 
   std::optional<std::int64_t> FindChild(std::int64_t parent, std::u16string_view name);
   std::int64_t CreateChild(std::int64_t parent, std::u16string_view name);
-  std::optional<std::int64_t> FindKey(const KeyPath& key);
-  std::int64_t EnsureKey(const KeyPath& key);
+  // The key's id; missing keys are created when create is set, else give nullopt.
+  std::optional<std::int64_t> WalkKey(const KeyPath& key, bool create);
+  std::optional<std::int64_t> FindKey(const KeyPath& key) { return WalkKey(key, false); }
+  std::int64_t EnsureKey(const KeyPath& key) { return *WalkKey(key, true); }
   std::optional<Value> ReadValue(std::int64_t key, std::u16string_view name);
   void RemoveKeyTree(std::int64_t key);
   void CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName);
@@ -350,7 +352,7 @@ std::int64_t Registry::Impl::CreateChild(std::int64_t parent, std::u16string_vie
   return sqlite3_last_insert_rowid(m_db);
 }
 
-std::optional<std::int64_t> Registry::Impl::FindKey(const KeyPath& key) {
+std::optional<std::int64_t> Registry::Impl::WalkKey(const KeyPath& key, bool create) {
   std::int64_t id = kRootId;
   std::string folded;
   for (const auto& name : key) {
@@ -361,24 +363,7 @@ std::optional<std::int64_t> Registry::Impl::FindKey(const KeyPath& key) {
       continue;
     }
     const auto child = FindChild(id, name);
-    if (!child) return std::nullopt;
-    id = *child;
-    m_keyIds.emplace(folded, id);
-  }
-  return id;
-}
-
-std::int64_t Registry::Impl::EnsureKey(const KeyPath& key) {
-  std::int64_t id = kRootId;
-  std::string folded;
-  for (const auto& name : key) {
-    folded += FoldedName(name);
-    folded += '\0';
-    if (const auto known = m_keyIds.find(folded); known != m_keyIds.end()) {
-      id = known->second;
-      continue;
-    }
-    const auto child = FindChild(id, name);
+    if (!child && !create) return std::nullopt;
     id = child ? *child : CreateChild(id, name);
     m_keyIds.emplace(folded, id);
   }
