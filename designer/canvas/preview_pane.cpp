@@ -64,7 +64,9 @@ void PreviewPane::PrepareEnvironment() {
   environment.themeFolder = m_window.ThemeFolder();
   environment.designerFolder = m_window.DesignerFolder();
   environment.surfaceSize = m_image1->size();
-  environment.runEngine = [this](const document::EngineCall& call) { m_window.RunEngine(call.command, call.operands); };
+  if (!environment.runEngine) {
+    environment.runEngine = [this](const document::EngineCall& call) { m_window.RunEngine(call.command, call.operands); };
+  }
 }
 
 void PreviewPane::RenderPreview(bool reloadBackground) {
@@ -73,6 +75,7 @@ void PreviewPane::RenderPreview(bool reloadBackground) {
   PrepareEnvironment();
   const QString error = m_renderer.RenderPreview(reloadBackground, ThemeSnapshot(m_window.Document()));
   m_rendering = false;
+  ++m_renderCount;
   if (!error.isEmpty()) {
     m_reportError(&m_window, error);
     return;
@@ -139,8 +142,9 @@ void PreviewPane::ToggleItemListWindow() {
   if (m_itemListWindow->isVisible()) {
     m_itemListWindow->hide();
   } else {
-    m_itemListWindow->move(m_window.x() + m_window.width() - 380, m_window.y() + 20);
     m_itemListWindow->show();
+    // Placed once shown, when the frame it is measured with is known.
+    m_itemListWindow->move(m_window.x() + m_window.width() - 380, m_window.y() + 20);
   }
   m_window.activateWindow();
   m_window.setFocus();

@@ -61,6 +61,8 @@ class PreviewPane : public QObject, public document::PreviewArea {
   THideShowItems* ItemListWindow() const { return m_itemListWindow; }
   QTimer& Timer1() { return m_timer1; }
   QTimer& Timer2() { return m_timer2; }
+  // Renders started so far (ticks that found a render in progress do not count).
+  int RenderCount() const { return m_renderCount; }
   // Redraws Image1 from PreviewCache with the current overlays, without a new render.
   void ShowOverlays();
 
@@ -76,6 +78,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   QTimer m_timer1;
   QTimer m_timer2;
   bool m_rendering = false;
+  int m_renderCount = 0;
 };
 
 }  // namespace kestrine::canvas
