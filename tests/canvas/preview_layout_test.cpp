@@ -3,6 +3,7 @@
 #include "designer/canvas/hex_color.h"
 #include "designer/canvas/lenient_number.h"
 #include "designer/canvas/preview_layout.h"
+#include "designer/canvas/row_of_occurrence.h"
 #include "tests/canvas/theme_fixture.h"
 
 namespace kestrine::canvas {
@@ -218,6 +219,11 @@ TEST(ThemeSnapshot, ReadsAsTheDocumentAndFindsRows) {
   EXPECT_EQ(variables.RowOfOccurrence(u"additional_text_small", 1), 4);
   EXPECT_EQ(variables.RowOfOccurrence(u"additional_text_small", 5), 4);
   EXPECT_EQ(variables.RowOfOccurrence(u"missing_key", 0), 0);
+  for (int n : {0, 1, 5}) {
+    EXPECT_EQ(RowOfOccurrence(theme.document, QStringLiteral("Additional_Text_Small"), n),
+              variables.RowOfOccurrence(u"additional_text_small", n));
+  }
+  EXPECT_EQ(RowOfOccurrence(theme.document, QStringLiteral("missing_key"), 0), 0);
 }
 
 }  // namespace
