@@ -76,7 +76,8 @@ PreviewRenderer::PreviewRenderer(ItemList& items) : m_items(items), m_random(std
 PreviewRenderer::~PreviewRenderer() = default;
 
 const PreviewRenderer::TextFont& PreviewRenderer::FontFor(const QString& family, int points) {
-  const auto key = std::make_pair(family, std::max(points, 1));
+  // A size that reads 0 or less (a missing key) takes the default size rather than vanishing.
+  const auto key = std::make_pair(family, points > 0 ? points : std::max(QGuiApplication::font().pointSize(), 1));
   auto found = m_fonts.find(key);
   if (found == m_fonts.end()) {
     QFont font(family);
