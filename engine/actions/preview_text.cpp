@@ -32,10 +32,9 @@ void TakePartLines(const FlattenedMessage& message, std::vector<std::u16string>&
   }
 }
 
-// A body that is plain text gets the same escaping as a plain part: "a < b" must show as such.
+// The body of a message without parts goes as it is, each line ending in a line break tag.
 void TakeBodyLines(const FlattenedMessage& message, std::vector<std::u16string>& lines) {
-  const bool html = IsHtml(message.bodyMediaType);
-  for (const auto& line : bf::mail::TextLines(message.body)) lines.push_back((html ? line : EscapeHtml(line)) + u"<br>");
+  for (const auto& line : bf::mail::TextLines(message.body)) lines.push_back(line + u"<br>");
 }
 
 std::string WithLineEnds(const std::vector<std::u16string>& lines) {

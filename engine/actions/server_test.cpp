@@ -43,7 +43,10 @@ struct ServerTest {
     WriteTransfer(u"TestStage", kStage20);
     step = kStepTrying;
     stage = checking::ConnectAccount(run, params);
-    if (!run.connected && stage != checking::kStageConnected) return NoConnection();
+    // The connection step drops a session whose login or SELECT was refused; the stage it
+    // reached still tells which of the two it was.
+    if (!run.connected && stage != checking::kStageConnected && stage != checking::kStageLoggedIn)
+      return NoConnection();
     step = kStepConnected;
     WriteTransfer(u"TestStage", kStage40);
     if (stage == checking::kStageSelected) {
