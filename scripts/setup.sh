@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdg-utils xdg-user-dirs
   fonts-dejavu-core
   python3
+  clang
 )
 
 as_root() {
