@@ -131,18 +131,27 @@ class MailActions : public ::testing::Test {
   void AnswerDialog(const std::string& answer) {
     ASSERT_TRUE(bf::os::WriteFileAtomically(DialogAnswer(), answer));
   }
-  // The open action runs detached: wait until it has recorded `calls` calls.
-  std::vector<std::string> Opened(std::size_t calls) {
+  std::vector<std::string> OpenedLines() const {
     std::vector<std::string> lines;
-    for (int waited = 0; waited < 5000; waited += 20) {
-      lines.clear();
-      std::istringstream log(FileText(OpenedLog()));
-      for (std::string line; std::getline(log, line);) lines.push_back(line);
-      if (lines.size() >= calls && FileText(OpenedLog()) != "<missing>") break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (FileText(OpenedLog()) == "<missing>") lines.clear();
+    std::string bytes;
+    if (!bf::os::ReadWholeFile(OpenedLog(), bytes)) return lines;
+    std::istringstream log(bytes);
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
     return lines;
+  }
+  // The open action runs detached: wait until it has recorded `calls` calls. Checks that
+  // nothing was opened give it a moment first (NothingOpened).
+  std::vector<std::string> Opened(std::size_t calls) const {
+    std::vector<std::string> lines = OpenedLines();
+    for (int waited = 0; lines.size() < calls && waited < 5000; waited += 20) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      lines = OpenedLines();
+    }
+    return lines;
+  }
+  std::size_t OpenedSoon() const {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return OpenedLines().size();
   }
 
   MailServer& server = bf::testing::SharedMailServer();
@@ -350,7 +359,7 @@ TEST_F(MailActions, SaveAllKeepsEveryFileInsideTheChosenFolder) {
   EXPECT_FALSE(fs::exists(box.Root() + "/saved/evil.sh"));
   EXPECT_EQ(fs::status(target + "/evil.sh").permissions() & fs::perms::owner_exec, fs::perms::none);
   EXPECT_EQ(Transfer("MessageDownload"), u"3");
-  EXPECT_EQ(Opened(0).size(), 0u);  // saving opens nothing
+  EXPECT_EQ(OpenedSoon(), 0u);  // saving opens nothing
 }
 
 TEST_F(MailActions, CancelledOrNoDisplayFetchesNothing) {
@@ -408,8 +417,7 @@ TEST_F(MailActions, ViewOpensFreshCopiesInTheTempFolder) {
 
   Engine({"VIEWATTACHMENT", id, digest, "?9"});  // no such part
   Engine({"VIEWATTACHMENT", id, digest, "?0"});  // a text part, no attachment
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(Opened(3).size(), 3u);
+  EXPECT_EQ(OpenedSoon(), 3u);
 
   Engine({"VIEWATTACHMENTALL", id, digest});
   const auto opened = Opened(5);
@@ -494,8 +502,7 @@ TEST_F(MailActions, ImapFoldersDecodedAndListed) {
 TEST_F(MailActions, ClientOpensTheMailProgramAsOneArgument) {
   Imap();
   Engine({"CLIENT", "?" + Id()});  // no MailClient: nothing
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_TRUE(Opened(0).empty());
+  EXPECT_EQ(OpenedSoon(), 0u);
 
   box.WriteString(kAccountKey, "MailClient", u"/opt/mail program; rm -rf ~");
   Engine({"CLIENT", "?" + Id()});
