@@ -71,7 +71,7 @@ TEST_F(PreviewPaneTest, NewThemeShowsTheGeneratedGadgetAndPeriodicTicksRedraw) {
   EXPECT_EQ(m_pane->Image1()->Shown().size(), QSize(400, 400));
   EXPECT_FALSE(m_window->Preview().LastRenderedPreview().isNull());
   // The periodic redraw neither runs the engine nor reloads: the generated file may go.
-  ASSERT_TRUE(QFile::remove(QString::fromStdString(m_sandbox.EngineDir()) + "default.png"));
+  ASSERT_TRUE(QFile::remove(m_designer.path() + "/engine/default.png"));
   const int renders = m_pane->RenderCount();
   m_pane->Timer1Timer();
   EXPECT_EQ(m_pane->RenderCount(), renders + 1);
