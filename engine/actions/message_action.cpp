@@ -16,11 +16,11 @@ namespace {
 using accounts::TServerParams;
 using bf::mail::MessageFlags;
 
-// The message's flags, nullopt when the server could not be asked; an empty result set
-// (ok, but no message) means the message is no longer there.
+// The message's flags as one UID FETCH gives them. A fetch the server answers without the
+// message means the message is no longer there.
 struct FlagsReply {
-  bool asked = false;
-  bool present = false;
+  bool asked = false;    // the server answered the fetch
+  bool present = false;  // and reported this message's flags
   MessageFlags flags;
 };
 
@@ -50,7 +50,8 @@ bf::mail::Status StoreChange(bf::mail::ImapClient& imap, std::uint32_t uid, Mess
   return imap.StoreFlags(uid, bf::mail::StoreMode::kReplace, flags).status();
 }
 
-// What the server holds after the change decides what the lists say.
+// What the server holds after the change decides what the lists say; a message whose flags
+// cannot be read back is taken as gone.
 void RecordServerFlags(std::u16string_view account, std::u16string_view uid, const FlagsReply& after) {
   if (!after.asked || !after.present) {
     EditCachedMessage(account, uid, accounts::kProtocolImap, CacheAction::kDelete);
