@@ -9,6 +9,9 @@
 //
 //   check_speed_bench [--runs N] [--no-large]
 //
+// The fixed part of every check is shown apart: a spawn of the engine that does nothing, and a
+// check against a closed port (start-up, store, loading the mail layer, a refused connect).
+//
 // Each line: case, median milliseconds of engine and floor, their ratio. Answers are checked
 // (message count, newest subject); a wrong answer fails the run.
 #include <arpa/inet.h>
@@ -183,6 +186,7 @@ struct Mailbox {
   std::uint16_t port;
   std::string user;
   std::size_t count;
+  std::size_t newest;  // number in the newest message's subject
 };
 
 void ClearStoredLists(bf::testing::EngineSandbox& box) {
@@ -192,7 +196,7 @@ void ClearStoredLists(bf::testing::EngineSandbox& box) {
 void CheckAnswer(bf::testing::EngineSandbox& box, const Mailbox& mailbox) {
   const auto total = static_cast<std::size_t>(box.ReadInteger("ServerList\\bench", "TotalCount"));
   const auto subjects = ostrel::store::SplitList(box.ReadString("ServerList\\bench", "MailSubject"));
-  const std::u16string newest = bf::text::U16("Message " + std::to_string(mailbox.count));
+  const std::u16string newest = bf::text::U16("Message " + std::to_string(mailbox.newest));
   if (box.ReadInteger("ServerList\\bench", "Status") != 0 || total != mailbox.count || subjects.empty() ||
       subjects[0] != newest)
     Fail("the engine's check of " + mailbox.protocol + " " + std::to_string(mailbox.count) + " went wrong: " +
@@ -214,8 +218,8 @@ void Measure(bf::testing::EngineSandbox& box, const Mailbox& mailbox, int runs) 
   std::vector<double> engine, steady, floor;
   for (int run = 0; run < runs; ++run) {
     const auto start = Clock::now();
-    const std::size_t seen = mailbox.protocol == "IMAP4" ? ImapFloor(mailbox.port, mailbox.user, mailbox.count)
-                                                         : Pop3Floor(mailbox.port, mailbox.user, mailbox.count);
+    const std::size_t seen = mailbox.protocol == "IMAP4" ? ImapFloor(mailbox.port, mailbox.user, mailbox.newest)
+                                                         : Pop3Floor(mailbox.port, mailbox.user, mailbox.newest);
     floor.push_back(Milliseconds(Clock::now() - start));
     if (seen != mailbox.count) Fail("the floor client counted " + std::to_string(seen));
     ClearStoredLists(box);
@@ -228,6 +232,21 @@ void Measure(bf::testing::EngineSandbox& box, const Mailbox& mailbox, int runs) 
   std::printf("%-12s engine %8.1f ms  floor %8.1f ms  ratio %5.2f   (no new mail: %8.1f ms, ratio %5.2f)\n",
               name.c_str(), Median(engine), Median(floor), Median(engine) / Median(floor), Median(steady),
               Median(steady) / Median(floor));
+  std::fflush(stdout);
+}
+
+void MeasureFixedCosts(bf::testing::EngineSandbox& box, int runs) {
+  box.Run({"CLEARALL"});
+  box.Run({"ADDSERVER", "closed"});
+  box.Run({"UPDATESERVER", "closed", "?127.0.0.1", "?IMAP4", "?1", "?u", "?p", "?10", "?", "?", "?0", "?INBOX", "?",
+           "?", "?", "?", "?", "?"});
+  std::vector<double> idle, closed;
+  for (int run = 0; run < runs; ++run) {
+    idle.push_back(RunEngine(box, {}).milliseconds);
+    closed.push_back(RunEngine(box, {"INSTANTCHECK", "0"}).milliseconds);
+  }
+  std::printf("fixed costs  engine doing nothing %6.1f ms, check of a closed port %6.1f ms\n", Median(idle),
+              Median(closed));
   std::fflush(stdout);
 }
 
@@ -262,16 +281,22 @@ int main(int argc, char** argv) {
   if (!server.Running()) Fail(server.Error());
   bf::testing::EngineSandbox box;
 
+  MeasureFixedCosts(box, runs);
   std::vector<std::size_t> sizes{1000, 10000};
   if (large) sizes.push_back(100000);
   for (const std::size_t size : sizes) {
     const std::string user = "bench" + std::to_string(size);
     const auto start = Clock::now();
-    if (!server.AddUser(user, kPassword) || !server.Fill(user, static_cast<int>(size))) Fail(server.Error());
+    if (!server.AddUser(user, kPassword)) Fail(server.Error());
+    // The fixture fills at most this many in one go within its time limit.
+    constexpr std::size_t kFillChunk = 10000;
+    for (std::size_t filled = 0; filled < size; filled += kFillChunk)
+      if (!server.Fill(user, static_cast<int>(std::min(kFillChunk, size - filled)))) Fail(server.Error());
+    const std::size_t newest = size % kFillChunk == 0 ? std::min(size, kFillChunk) : size % kFillChunk;
     std::printf("# filled %zu messages in %.0f ms\n", size, Milliseconds(Clock::now() - start));
     for (const auto& [protocol, port] : {std::pair{std::string("IMAP4"), server.ImapPort()},
                                          std::pair{std::string("POP3"), server.Pop3Port()}}) {
-      const Mailbox mailbox{protocol, port, user, size};
+      const Mailbox mailbox{protocol, port, user, size, newest};
       if (size <= 10000) Measure(box, mailbox, runs);
       else MeasureMemory(box, mailbox);
     }

@@ -185,23 +185,30 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
                                    const TServerParams& params, const CachedMessageLists& stored) {
   auto stat = pop3.Stat();
   if (!stat) return std::nullopt;
-  auto listing = pop3.List();
-  if (!listing) return std::nullopt;
-  auto uniqueIds = pop3.Uidl();
-  if (!uniqueIds) return std::nullopt;
+  // Only the newest RetrieveCount messages need their size and unique-id line kept at hand.
+  const std::int64_t lowest = std::max<std::int64_t>(std::int64_t{stat->count} - params.RetrieveCount + 1, 1);
+  auto isRecordable = [&](std::uint32_t number) { return number >= lowest && number <= stat->count; };
 
   ScanTotals totals;
   std::unordered_map<std::uint32_t, std::uint64_t> sizes;
-  for (const auto& entry : *listing) {
-    totals.size += entry.size;
-    sizes[entry.number] = entry.size;
+  {
+    auto listing = pop3.List();
+    if (!listing) return std::nullopt;
+    for (const auto& entry : *listing) {
+      totals.size += entry.size;
+      if (isRecordable(entry.number)) sizes[entry.number] = entry.size;
+    }
   }
   CachedMessageLists lists;
   std::unordered_map<std::uint32_t, std::size_t> lineOf;
-  lists.fullUidList.reserve(uniqueIds->size());
-  for (const auto& entry : *uniqueIds) {
-    lineOf[entry.number] = lists.fullUidList.size();
-    lists.fullUidList.push_back(bf::text::U16(entry.line));
+  {
+    auto uniqueIds = pop3.Uidl();
+    if (!uniqueIds) return std::nullopt;
+    lists.fullUidList.reserve(uniqueIds->size());
+    for (const auto& entry : *uniqueIds) {
+      if (isRecordable(entry.number)) lineOf[entry.number] = lists.fullUidList.size();
+      lists.fullUidList.push_back(bf::text::U16(entry.line));
+    }
   }
   const int newItems = CountNewUids(lists.fullUidList, stored.fullUidList);
   WriteInteger(account, u"NewItemsCount", newItems);
@@ -212,7 +219,6 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
 
   const UidMatcher recorded(stored.uid);
   const UidMatcher seenBefore(stored.fullUidList);
-  const std::int64_t lowest = std::max<std::int64_t>(std::int64_t{stat->count} - params.RetrieveCount + 1, 1);
   for (std::int64_t number = stat->count; number >= lowest; --number) {
     const auto messageNumber = static_cast<std::uint32_t>(number);
     std::u16string line;
