@@ -6,6 +6,7 @@
 #include "engine/actions/message_lookup.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/scramble.h"
+#include "platform/text/utf.h"
 
 namespace ostrel::actions {
 
@@ -78,6 +79,19 @@ void EditCachedMessage(std::u16string_view account, std::u16string_view uid, std
     for (const auto& name : checking::kCachedListNames)
       if (IsParallel(name)) store::WriteString(name.value, store::JoinList(lists.*name.list), kServerList, account);
   });
+}
+
+std::optional<CacheAction> CacheActionNamed(std::u16string_view name) {
+  const std::u16string lower = bf::text::ToLower(name);
+  if (lower == u"setread") return CacheAction::kSetRead;
+  if (lower == u"setunread") return CacheAction::kSetUnread;
+  if (lower == u"delete") return CacheAction::kDelete;
+  return std::nullopt;
+}
+
+void EditCachedMessage(std::u16string_view account, std::u16string_view uid, std::u16string_view protocol,
+                       std::u16string_view action) {
+  if (const auto named = CacheActionNamed(action)) EditCachedMessage(account, uid, protocol, *named);
 }
 
 }  // namespace ostrel::actions

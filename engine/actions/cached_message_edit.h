@@ -6,6 +6,7 @@
 // either rewrites one MailIsRead entry or removes slot i from all eleven, never one list alone.
 // FullUidList, TotalCount and NewItemsCount are left to the next scan.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,10 @@ std::vector<std::u16string> WithoutFinalItem(std::vector<std::u16string> items);
 // while the account exists. The message is found with FindUidIndex.
 void EditCachedMessage(std::u16string_view account, std::u16string_view uid, std::u16string_view protocol,
                        CacheAction action);
+// The same with the action named "setread", "setunread" or "delete" in any letter case; any other
+// name changes nothing.
+void EditCachedMessage(std::u16string_view account, std::u16string_view uid, std::u16string_view protocol,
+                       std::u16string_view action);
+std::optional<CacheAction> CacheActionNamed(std::u16string_view name);
 
 }  // namespace ostrel::actions

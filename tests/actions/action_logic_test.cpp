@@ -131,6 +131,14 @@ TEST(EditMessageLists, DeleteCopesWithListsOfUnequalLength) {
   EXPECT_EQ(lists.subject, (Texts{u"Third"}));
 }
 
+TEST(CacheActionNamed, AnyLetterCase) {
+  EXPECT_EQ(CacheActionNamed(u"SetRead"), CacheAction::kSetRead);
+  EXPECT_EQ(CacheActionNamed(u"SETUNREAD"), CacheAction::kSetUnread);
+  EXPECT_EQ(CacheActionNamed(u"delete"), CacheAction::kDelete);
+  EXPECT_FALSE(CacheActionNamed(u"purge"));
+  EXPECT_FALSE(CacheActionNamed(u""));
+}
+
 TEST(EscapeHtml, EveryMeaningfulCharacterOnceAmpersandFirst) {
   EXPECT_EQ(EscapeHtml(u"a < b"), u"a &lt; b");
   EXPECT_EQ(EscapeHtml(u"x << y"), u"x &lt;&lt; y");

@@ -471,6 +471,18 @@ TEST_F(MailActions, TestServerVerdicts) {
   EXPECT_EQ(Transfer("TestFlag"), u"1");
 }
 
+TEST_F(MailActions, TestServerThatBreaksOffNamesTheStepReached) {
+  // Logs in, then drops the line at STAT.
+  bf::testing::FaultServer broken({"send:+OK ready\\r\\n", "recv", "send:+OK\\r\\n", "recv", "send:+OK in\\r\\n",
+                                   "recv", "close"});
+  ASSERT_TRUE(broken.Running());
+  box.AddAccount("acc", "POP3", "127.0.0.1", broken.Port(), user, kPassword);
+  Engine({"TESTSERVER", "?acc"});
+  EXPECT_EQ(Transfer("TestOutput"), u"Unexpected protocol function, state Authenticated.");
+  EXPECT_EQ(Transfer("TestStage"), u"Testing...(80%)");
+  EXPECT_EQ(Transfer("TestFlag"), u"1");
+}
+
 TEST_F(MailActions, ImapFoldersDecodedAndListed) {
   ASSERT_TRUE(server.AddFolder(user, "Entw\xc3\xbcrfe")) << server.Error();
   ASSERT_TRUE(server.AddFolder(user, "Sent")) << server.Error();
