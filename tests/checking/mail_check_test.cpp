@@ -105,7 +105,8 @@ TEST_F(MailCheck, ImapRecordsNewestRetrieveCountMessages) {
   EXPECT_EQ(List("FullUidList").size(), 11u);
   const Texts digests = List("MD5");
   ASSERT_EQ(digests.size(), 4u);
-  EXPECT_EQ(digests[0].size(), 32u);
+  // MD5 of the UTF-16LE bytes of "10" and the shipped hashing key.
+  EXPECT_EQ(digests[0], u"90792D9119967075E2D1DB610CDCB22C");
   EXPECT_NE(digests[0], digests[1]);
   EXPECT_EQ(Number("TotalCount"), 10);
   EXPECT_EQ(Number("UnreadCount"), 10);
