@@ -26,6 +26,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kSchemaVersion = 1;
 constexpr std::int64_t kRootId = 1;
+// Slots of the prepared statements that are not queries of one operation.
+constexpr int kBeginReadSlot = 13, kBeginWriteSlot = 14, kCommitSlot = 15;
 
 // An SQLite failure inside one operation; the operation's boundary turns it into its fallback.
 struct StoreFailure : std::runtime_error {
@@ -138,14 +140,22 @@ class Registry::Impl {
     for (auto& statement : m_statements)
       if (statement.Valid()) statement.Reset();
   }
+  // Transaction control runs through prepared statements: most engine runs are a few short
+  // transactions, and preparing BEGIN and COMMIT anew each time is a good part of their cost.
+  void Control(int slot, const char* sql) {
+    Statement& statement = Prepared(slot, sql);
+    const int rc = statement.Step();
+    statement.Reset();
+    if (rc != SQLITE_DONE) Fail(rc);
+  }
   void Commit() {
     ResetStatements();
-    Exec("COMMIT");
+    Control(kCommitSlot, "COMMIT");
   }
   void Rollback() {
     m_keyIds.clear();
     ResetStatements();
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   Statement& Prepared(int slot, const char* sql);
   [[noreturn]] void Fail(int code);
@@ -210,7 +220,10 @@ void Registry::Impl::Begin(bool write) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   for (int attempt = 0;; ++attempt) {
     try {
-      Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+      if (write)
+        Control(kBeginWriteSlot, "BEGIN IMMEDIATE");
+      else
+        Control(kBeginReadSlot, "BEGIN");
       return;
     } catch (const StoreFailure& failure) {
       if ((failure.code & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) throw;
