@@ -1,12 +1,14 @@
 #!/bin/sh
 # The engine's main job, end to end, on this machine alone:
+#   0. builds (incrementally) into BUILD_DIR,
 #   1. starts a private Dovecot on loopback (plain and implicit-TLS IMAP and POP3, a test CA),
 #   2. fills two mailboxes with sample mail,
 #   3. adds an IMAP-over-TLS and a POP3 account with the built engine,
 #   4. queues and checks them (ADDQUEUE, then QUEUE until the queue is empty),
 #   5. writes the mailbox data file (GETMAILBOXDATA) and prints its summary.
 #
-#   scripts/demo.sh [BUILD_DIR]        (default: build)
+#   scripts/demo.sh [BUILD_DIR]        (default: $BUILD_DIR, else build)
+#   DEMO_NO_BUILD=1 skips the build step.
 #
 # Nothing of the user's is touched: the engine runs from a private copy of its folder, with a
 # private store (XDG_CONFIG_HOME) and SSL_CERT_FILE pointing at the demo CA; everything is
@@ -15,12 +17,17 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
-build_dir=${1:-$source_dir/build}
+build_dir=${1:-${BUILD_DIR:-$source_dir/build}}
+case $build_dir in /*) ;; *) build_dir=$(pwd)/$build_dir ;; esac
 engine_dir=$build_dir/kestrine/engine
 viewer=$build_dir/tools/datafile/bfdatafile
 mailserver=$source_dir/tests/support/mailserver/mailserver.py
 samples=$source_dir/tests/support/mailserver/samples
 
+if [ "${DEMO_NO_BUILD:-0}" != 1 ]; then
+  echo "== Building into $build_dir"
+  BUILD_DIR=$build_dir "$here/build.sh"
+fi
 for needed in "$engine_dir/ostrel" "$engine_dir/ostrel_mail.so" "$viewer"; do
   if [ ! -e "$needed" ]; then
     echo "demo: $needed is missing; build first:" >&2

@@ -1,5 +1,6 @@
 #include "tools/datafile/mailbox_data_reader.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/text/codepage.h"
@@ -108,9 +109,11 @@ std::string DescribeMailboxData(const std::vector<MailboxDataRecord>& records, s
     for (const auto& slot : record.slots) {
       if (slot.Empty() || shown == newestShown) continue;
       if (shown++ == 0) text += "  newest\n";
-      text += "    " + slot.day + "." + slot.month + "." + slot.year + " " + TwoDigits(slot.hour) + ":" +
-              TwoDigits(slot.minute) + "  " + (slot.readState == "Read" ? "         " : "[unread] ") + slot.sender + "\n";
-      text += "                         " + slot.subject;
+      std::string date = slot.day + "." + slot.month + "." + slot.year + " " + TwoDigits(slot.hour) + ":" +
+                         TwoDigits(slot.minute);
+      date.resize(std::max<std::size_t>(date.size(), 17), ' ');
+      text += "    " + date + (slot.readState == "Read" ? "         " : "[unread] ") + slot.sender + "\n";
+      text += std::string(4 + 17, ' ') + slot.subject;
       if (!slot.attachment.empty()) text += "  [attachment]";
       if (slot.priority != "Normal" && !slot.priority.empty()) text += "  [" + slot.priority + " priority]";
       text += "\n";
