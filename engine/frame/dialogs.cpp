@@ -54,7 +54,11 @@ void ShowMessage(Run& run, std::u16string_view text) {
 std::optional<std::string> AskSaveFile(Run& run, std::u16string_view title, std::string_view initialFolder,
                                        std::string_view suggestedName) {
   if (!HasDisplay()) return std::nullopt;
-  auto chosen = RunDialog(run, {"save", bf::text::U8(title), std::string(initialFolder), std::string(suggestedName)});
+  // One file type, named by the proposed name's extension, which is also the default extension.
+  const std::size_t dot = suggestedName.rfind('.');
+  const std::string extension = dot == std::string_view::npos ? std::string() : std::string(suggestedName.substr(dot));
+  auto chosen = RunDialog(run, {"save", bf::text::U8(title), std::string(initialFolder), std::string(suggestedName),
+                                extension});
   if (!chosen || chosen->empty()) return std::nullopt;
   return chosen;
 }

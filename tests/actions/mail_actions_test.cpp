@@ -386,7 +386,7 @@ TEST_F(MailActions, SaveOneAsksWhereAndWritesThere) {
   const std::string chosen = box.Root() + "/chosen name.txt";
   AnswerDialog(chosen);
   Engine({"SAVEATTACHMENT", "?" + Id(), "?" + Digest(0), "?2"}, true);
-  EXPECT_EQ(FileText(DialogArgs()), "[save][Save attachment as...][" + Home() + "/][b.txt]");
+  EXPECT_EQ(FileText(DialogArgs()), "[save][Save attachment as...][" + Home() + "/][b.txt][.txt]");
   EXPECT_EQ(FileText(chosen), "beta");
 
   fs::remove(chosen);

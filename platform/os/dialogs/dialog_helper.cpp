@@ -1,7 +1,8 @@
 // ostrel-dialogs: shows one dialog for the engine and prints the answer.
 //
 //   ostrel-dialogs message TEXT                      exit 0 when closed
-//   ostrel-dialogs save TITLE FOLDER SUGGESTED-NAME  prints the chosen path; exit 1 when cancelled
+//   ostrel-dialogs save TITLE FOLDER SUGGESTED-NAME [EXTENSION]
+//                                                    prints the chosen path; exit 1 when cancelled
 //   ostrel-dialogs folder CAPTION FOLDER             prints the chosen folder; exit 1 when cancelled
 #include <QApplication>
 #include <QDir>
@@ -33,8 +34,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (kind == "save" && argc >= 5) {
-    const QString start = QDir(QString::fromUtf8(argv[3])).filePath(QString::fromUtf8(argv[4]));
-    return Answer(QFileDialog::getSaveFileName(nullptr, text, start));
+    QFileDialog dialog(nullptr, text, QString::fromUtf8(argv[3]));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QString::fromUtf8(argv[4]));
+    // The one file type is named by the extension (with its dot), which is also the default.
+    const QString extension = argc >= 6 ? QString::fromUtf8(argv[5]) : QString();
+    if (extension.startsWith('.') && extension.size() > 1) {
+      dialog.setNameFilter(extension + " (*" + extension + ")");
+      dialog.setDefaultSuffix(extension.mid(1));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 1;
+    return Answer(dialog.selectedFiles().first());
   }
   if (kind == "folder" && argc >= 4)
     return Answer(QFileDialog::getExistingDirectory(nullptr, text, QString::fromUtf8(argv[3])));
