@@ -143,9 +143,9 @@ TKestrine::~TKestrine() = default;
 void TKestrine::BuildLinkPanel() {
   auto* panel = findChild<QWidget*>(QStringLiteral("LinkPanel"));
   auto* column = new QVBoxLayout(panel);
-  for (const LinkSpec& spec : kLinks) {
-    auto* label = new QLabel(tr(spec.text), panel);
-    label->setObjectName(QString::fromLatin1(spec.name));
+  for (const LinkSpec& link : kLinks) {
+    auto* label = new QLabel(tr(link.text), panel);
+    label->setObjectName(QString::fromLatin1(link.name));
     label->setStyleSheet(QStringLiteral("QLabel { color: #0000ff; } QLabel:disabled { color: gray; }"));
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);

@@ -9,7 +9,7 @@ namespace bf::mail {
 
 struct MailAddress {
   std::u16string name;     // display name, encoded words decoded, quotes removed; may be empty
-  std::u16string address;  // addr-spec, e.g. u"ann@example.org"
+  std::u16string address;  // the bare address, e.g. u"ann@example.org"
 };
 
 // Highest = 1 ... Lowest = 5 as X-Priority counts.
