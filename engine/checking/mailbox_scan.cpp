@@ -210,7 +210,8 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       lists.fullUidList.push_back(bf::text::U16(entry.line));
     }
   }
-  const int newItems = CountNewUids(lists.fullUidList, stored.fullUidList);
+  const UidMatcher seenBefore(stored.fullUidList);
+  const int newItems = CountNewUids(lists.fullUidList, seenBefore);
   WriteInteger(account, u"NewItemsCount", newItems);
   // POP3 knows no read flag: unread is what is new since the last scan.
   totals.unread = newItems;
@@ -218,7 +219,6 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
   if (params.RetrieveCount <= 0) return totals;
 
   const UidMatcher recorded(stored.uid);
-  const UidMatcher seenBefore(stored.fullUidList);
   for (std::int64_t number = stat->count; number >= lowest; --number) {
     const auto messageNumber = static_cast<std::uint32_t>(number);
     std::u16string line;

@@ -40,7 +40,10 @@ bool UidMatcher::MatchesAny(std::u16string_view entry) const {
 }
 
 int CountNewUids(const std::vector<std::u16string>& current, const std::vector<std::u16string>& previous) {
-  const UidMatcher known(previous);
+  return CountNewUids(current, UidMatcher(previous));
+}
+
+int CountNewUids(const std::vector<std::u16string>& current, const UidMatcher& known) {
   int fresh = 0;
   for (const auto& entry : current)
     if (!known.MatchesAny(entry)) ++fresh;

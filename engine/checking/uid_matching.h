@@ -27,6 +27,7 @@ class UidMatcher {
 
 // Entries of current that UidMatch no entry of previous.
 int CountNewUids(const std::vector<std::u16string>& current, const std::vector<std::u16string>& previous);
+int CountNewUids(const std::vector<std::u16string>& current, const UidMatcher& previous);
 
 // values[i] for the last index i whose key matches uid and that values has; empty when none.
 std::u16string LookupCached(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,
