@@ -119,6 +119,31 @@ std::optional<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, 
   return slots;
 }
 
+// Message numbers of the newest retrieveCount messages, newest first; one flagged deleted does
+// not use up a place.
+std::vector<std::uint32_t> NewestRecordable(const std::vector<ImapSlot>& slots, std::int32_t retrieveCount) {
+  std::vector<std::uint32_t> picked;
+  std::int64_t number = static_cast<std::int64_t>(slots.size());
+  std::int64_t bound = std::max<std::int64_t>(number - retrieveCount, 0);
+  while (number > bound) {
+    if (slots[number - 1].deleted) bound = std::max<std::int64_t>(bound - 1, 0);
+    else picked.push_back(static_cast<std::uint32_t>(number));
+    --number;
+  }
+  return picked;
+}
+
+// The raw headers of these messages by UID, in one command.
+std::optional<std::unordered_map<std::uint32_t, std::string>> FetchHeaders(bf::mail::ImapClient& imap,
+                                                                          const std::vector<std::uint32_t>& uids) {
+  std::unordered_map<std::uint32_t, std::string> headers;
+  if (uids.empty()) return headers;
+  auto fetched = imap.Fetch(bf::mail::MessageSet::Uids(uids), bf::mail::kFetchHeader);
+  if (!fetched) return std::nullopt;
+  for (auto& message : *fetched) headers[message.uid] = std::move(message.header);
+  return headers;
+}
+
 std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
                                    const TServerParams& params, const CachedMessageLists& stored) {
   const std::uint32_t count = imap.Selected().exists;
@@ -147,34 +172,21 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   });
   if (params.RetrieveCount <= 0) return totals;
 
-  // The newest RetrieveCount messages; one flagged deleted does not use up a place.
-  std::vector<std::uint32_t> picked;
-  std::int64_t number = count;
-  std::int64_t bound = std::max<std::int64_t>(std::int64_t{count} - params.RetrieveCount, 0);
-  while (number > bound) {
-    if (slots[number - 1].deleted) bound = std::max<std::int64_t>(bound - 1, 0);
-    else picked.push_back(static_cast<std::uint32_t>(number));
-    --number;
-  }
-
+  const std::vector<std::uint32_t> picked = NewestRecordable(slots, params.RetrieveCount);
   // IMAP4 UIDs compare exactly.
   const std::unordered_set<std::u16string_view> recorded(stored.uid.begin(), stored.uid.end());
   std::vector<std::uint32_t> unknownUids;
-  for (const std::uint32_t picks : picked)
-    if (!recorded.contains(DecimalText(slots[picks - 1].uid))) unknownUids.push_back(slots[picks - 1].uid);
-  std::unordered_map<std::uint32_t, std::string> headers;
-  if (!unknownUids.empty()) {
-    auto fetched = imap.Fetch(bf::mail::MessageSet::Uids(unknownUids), bf::mail::kFetchHeader);
-    if (!fetched) return std::nullopt;
-    for (auto& message : *fetched) headers[message.uid] = std::move(message.header);
-  }
+  for (const std::uint32_t sequence : picked)
+    if (!recorded.contains(DecimalText(slots[sequence - 1].uid))) unknownUids.push_back(slots[sequence - 1].uid);
+  auto headers = FetchHeaders(imap, unknownUids);
+  if (!headers) return std::nullopt;
 
-  for (const std::uint32_t picks : picked) {
-    const ImapSlot& slot = slots[picks - 1];
+  for (const std::uint32_t sequence : picked) {
+    const ImapSlot& slot = slots[sequence - 1];
     std::u16string uid = DecimalText(slot.uid);
     const bool known = recorded.contains(uid);
     const MessageDetails details =
-        known ? CachedDetails(stored, uid, UidComparison::kExact) : DecodedDetails(headers[slot.uid], slot.size);
+        known ? CachedDetails(stored, uid, UidComparison::kExact) : DecodedDetails((*headers)[slot.uid], slot.size);
     AppendRecorded(lists, std::move(uid), slot.seen ? kRead : kUnread, details);
   }
   totals.lists = std::move(lists);
