@@ -11,6 +11,10 @@
 namespace bf::testing {
 
 struct ScriptStep {
+  ScriptStep(std::string expectWord, std::string replyText, bool hangUpAfter = false,
+             std::function<void()> beforeReply = {})
+      : expect(std::move(expectWord)), reply(std::move(replyText)), hangUp(hangUpAfter), before(std::move(beforeReply)) {}
+
   std::string expect;   // the command word the client must send next ("LOGIN", "USER", ...)
   std::string reply;    // sent back; "{tag}" becomes the command's tag
   bool hangUp = false;  // close the connection after the reply
