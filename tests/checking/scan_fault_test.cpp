@@ -55,6 +55,14 @@ TEST_F(ScanFault, ImapFetchWithoutUidsFailsTheScan) {
   ExpectRetrievalErrorAndListsKept();
 }
 
+TEST_F(ScanFault, ImapGarbageInsteadOfFetchData) {
+  ScriptedServer server(kImapGreeting, ImapScript({{"FETCH", "\x01\x7f garbage (((\r\n"}, {"LOGOUT", "{tag} OK\r\n"}}));
+  Prepare("IMAP4", server.Port());
+  // An engine still waiting for the rest would be killed, leaving the account "being checked".
+  box.RunFull({"INSTANTCHECK", "0"}, {}, 20);
+  ExpectRetrievalErrorAndListsKept();
+}
+
 TEST_F(ScanFault, Pop3ConnectionCutMidListing) {
   ScriptedServer server("+OK scripted\r\n", {{"USER", "+OK\r\n"},
                                              {"PASS", "+OK\r\n"},
