@@ -127,6 +127,8 @@ class Registry::Impl {
   }
 
   bool EnsureOpen();
+  std::int64_t SchemaVersion();
+  void InitializeSchema();
   void Report(const std::string& what);
 
   // Runs body in a transaction (joining an open Atomically block); on failure returns fallback.
@@ -241,6 +243,29 @@ Statement& Registry::Impl::Prepared(int slot, const char* sql) {
   return statement.Reset();
 }
 
+std::int64_t Registry::Impl::SchemaVersion() {
+  Statement version(m_db, "PRAGMA user_version");
+  if (!version.Valid()) Fail(sqlite3_errcode(m_db));
+  const int rc = version.Step();
+  if (rc != SQLITE_ROW) Fail(rc);
+  return version.ColumnInt(0);
+}
+
+void Registry::Impl::InitializeSchema() {
+  if (SchemaVersion() == kSchemaVersion) return;
+  // The journal mode is kept in the file: set once, when the database is made.
+  Exec("PRAGMA journal_mode=WAL");
+  Begin(true);
+  // Another engine may have made it meanwhile.
+  if (SchemaVersion() != kSchemaVersion) {
+    Exec(kSchema);
+    Exec("INSERT OR IGNORE INTO key(id, parent, name, folded) VALUES(1, NULL, x'', x'')");
+    if (!FindChild(kRootId, u"Software")) CreateChild(kRootId, u"Software");
+    Exec("PRAGMA user_version=1");
+  }
+  Commit();
+}
+
 bool Registry::Impl::EnsureOpen() {
   if (m_tried) return m_usable;
   m_tried = true;
@@ -259,33 +284,25 @@ bool Registry::Impl::EnsureOpen() {
   // and recreate it, which costs more than the whole rest of a short command.
   int persist = 1;
   sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-  try {
-    std::int64_t schemaVersion = 0;
-    {
-      Statement version(m_db, "PRAGMA user_version");
-      if (!version.Valid() || version.Step() != SQLITE_ROW) Fail(sqlite3_errcode(m_db));
-      schemaVersion = version.ColumnInt(0);
-    }
-    if (schemaVersion != kSchemaVersion) {
-      // The journal mode is kept in the file: set once, when the database is made.
-      Exec("PRAGMA journal_mode=WAL");
-      Begin(true);
-      try {
-        Exec(kSchema);
-        Exec("INSERT OR IGNORE INTO key(id, parent, name, folded) VALUES(1, NULL, x'', x'')");
-        m_usable = true;  // the helpers below need it
-        if (!FindChild(kRootId, u"Software")) CreateChild(kRootId, u"Software");
-        Exec("PRAGMA user_version=1");
-        Exec("COMMIT");
-      } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+  // Several engines may meet a brand-new file at once: while one makes the schema, the others
+  // are answered BUSY (switching the journal mode does not wait), so they try again until the
+  // busy timeout has passed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (int attempt = 0;; ++attempt) {
+    try {
+      InitializeSchema();
+      m_usable = true;
+      break;
+    } catch (const StoreFailure& failure) {
+      m_usable = false;
+      if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      const bool busy = (failure.code & 0xFF) == SQLITE_BUSY || (failure.code & 0xFF) == SQLITE_LOCKED;
+      if (!busy || std::chrono::steady_clock::now() >= deadline) {
+        Report(failure.what());
+        break;
       }
+      std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (attempt % 8)));
     }
-    m_usable = true;
-  } catch (const StoreFailure& failure) {
-    m_usable = false;
-    Report(failure.what());
   }
   return m_usable;
 }

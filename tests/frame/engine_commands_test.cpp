@@ -191,3 +191,19 @@ TEST(EngineFrame, StoreCommandsLoadNoHeavyLibrary) {
       EXPECT_EQ(result.errors.find(heavy), std::string::npos) << arguments[0] << " loaded " << heavy;
   }
 }
+
+// Engines that meet a brand-new store file at the same moment: the ones that find another
+// making the schema must wait for it, not give up on the store and lose their write.
+TEST(EngineFrame, ABrandNewStoreMetByManyEnginesAtOnceKeepsEveryWrite) {
+  constexpr int kRounds = 6, kEngines = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    EngineSandbox box;
+    std::vector<std::thread> runners;
+    for (int e = 0; e < kEngines; ++e)
+      runners.emplace_back([&, e] { box.Run({"WRITEREG", "?First" + std::to_string(e), "?" + std::to_string(e)}); });
+    for (auto& runner : runners) runner.join();
+    for (int e = 0; e < kEngines; ++e)
+      EXPECT_EQ(box.ReadString("Transfer", "First" + std::to_string(e)), bf::text::U16(std::to_string(e)))
+          << "round " << round << ", engine " << e;
+  }
+}
