@@ -42,10 +42,10 @@ void ReportEscapedFailure(const char* what) {
 }  // namespace
 
 bool DefaultsPresent() {
-  bool present = store::ValueExists(u"LastRun", kSettings);
-  for (const auto& setting : kIntegerDefaults) present = present && store::ValueExists(setting.name, kSettings);
-  for (const auto& setting : kStringDefaults) present = present && store::ValueExists(setting.name, setting.key);
-  return present;
+  std::vector<std::u16string_view> settings{u"LastRun"}, transfer;
+  for (const auto& setting : kIntegerDefaults) settings.push_back(setting.name);
+  for (const auto& setting : kStringDefaults) (setting.key == kSettings ? settings : transfer).push_back(setting.name);
+  return store::ValuesExist(settings, kSettings) && store::ValuesExist(transfer, kTransfer);
 }
 
 void ApplyDefaultSettings() {

@@ -1,6 +1,9 @@
 #include "engine/store/engine_store.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/text/utf.h"
 
 #include "engine/store/scramble.h"
 #include "platform/store/registry.h"
@@ -28,6 +31,13 @@ Registry& Tree() { return Registry::User(); }
 
 bool ValueExists(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
   return Tree().GetValue(PathOf(key1, key2), name, false).has_value();
+}
+
+bool ValuesExist(const std::vector<std::u16string_view>& names, std::u16string_view key1, std::u16string_view key2) {
+  const auto present = Tree().FoldedValueNames(PathOf(key1, key2));
+  for (const auto name : names)
+    if (std::find(present.begin(), present.end(), bf::text::ToUpper(name)) == present.end()) return false;
+  return true;
 }
 
 std::u16string ReadString(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {

@@ -23,6 +23,9 @@ DateTime ReadFloat(std::u16string_view name, std::u16string_view key1 = {}, std:
 void WriteString(std::u16string_view name, std::u16string_view text, std::u16string_view key1 = {}, std::u16string_view key2 = {});
 void WriteInteger(std::u16string_view name, std::int32_t number, std::u16string_view key1 = {}, std::u16string_view key2 = {});
 void WriteFloat(std::u16string_view name, DateTime value, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+// Whether key1\key2 holds every one of the names; creates nothing.
+bool ValuesExist(const std::vector<std::u16string_view>& names, std::u16string_view key1 = {},
+                 std::u16string_view key2 = {});
 bool DeleteKey(std::u16string_view key1, std::u16string_view key2 = {});
 std::vector<std::u16string> ListSubKeys(std::u16string_view key1 = {}, std::u16string_view key2 = {});
 bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16string_view key1 = {}, std::u16string_view key2 = {});

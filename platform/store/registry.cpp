@@ -559,6 +559,27 @@ std::vector<NamedValue> Registry::Values(const KeyPath& key) {
   });
 }
 
+std::vector<std::u16string> Registry::FoldedValueNames(const KeyPath& key) {
+  return m_impl->Transact(false, std::vector<std::u16string>(), [&] {
+    std::vector<std::u16string> names;
+    const auto id = m_impl->FindKey(key);
+    if (!id) return names;
+    Statement& list = m_impl->Prepared(10, "SELECT folded FROM value WHERE key=?1");
+    list.Bind(1, *id);
+    int rc;
+    while ((rc = list.Step()) == SQLITE_ROW) {
+      const std::string bytes = list.ColumnBlob(0);
+      std::u16string name;
+      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        name.push_back(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
+                                             static_cast<unsigned char>(bytes[i + 1])));
+      names.push_back(std::move(name));
+    }
+    m_impl->Check(rc);
+    return names;
+  });
+}
+
 bool Registry::MoveKey(const KeyPath& parent, std::u16string_view oldName, std::u16string_view newName) {
   return m_impl->Transact(true, false, [&] {
     const std::int64_t parentId = m_impl->EnsureKey(parent);

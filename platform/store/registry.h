@@ -76,6 +76,8 @@ class Registry {
   // Names of the direct subkeys in registry order. createKey creates the key path first.
   std::vector<std::u16string> SubKeys(const KeyPath& key, bool createKey);
   std::vector<NamedValue> Values(const KeyPath& key);
+  // The upper-cased names of the key's values (compare with text::ToUpper of a name).
+  std::vector<std::u16string> FoldedValueNames(const KeyPath& key);
   // Inside parent (created when missing): when oldName exists and newName does not, copies
   // oldName's values and subkeys recursively to a new key newName and deletes oldName.
   // Returns whether newName was free before the call.
