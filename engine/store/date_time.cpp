@@ -62,7 +62,7 @@ std::tm FromDateTime(DateTime value) {
   return out;
 }
 
-std::string FormatListDate(DateTime value) {
+std::string FormatDateForPeople(DateTime value) {
   const std::tm t = FromDateTime(value);
   char text[32];
   std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour,

@@ -10,8 +10,7 @@ using DateTime = double;
 DateTime Now();
 DateTime ToDateTime(const std::tm& local, int milliseconds = 0);
 std::tm FromDateTime(DateTime value);
-// "day.month.year hours:minutes" as the stored lists and data file show dates (two-digit fields,
-// four-digit year).
-std::string FormatListDate(DateTime value);
+// "dd.mm.yyyy hh:mm", for people reading the store (tools, messages).
+std::string FormatDateForPeople(DateTime value);
 
 }  // namespace ostrel::store

@@ -75,7 +75,7 @@ void PrintValue(const bf::store::NamedValue& named) {
       if (value.data.size() == sizeof(double)) {
         double when;
         std::memcpy(&when, value.data.data(), sizeof when);
-        std::printf("  ; date-time %s", ostrel::store::FormatListDate(when).c_str());
+        std::printf("  ; date-time %s", ostrel::store::FormatDateForPeople(when).c_str());
       }
       std::printf("\n");
       break;
