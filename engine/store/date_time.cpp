@@ -64,7 +64,7 @@ std::tm FromDateTime(DateTime value) {
 
 std::string FormatDateForPeople(DateTime value) {
   const std::tm t = FromDateTime(value);
-  char text[32];
+  char text[80];
   std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour,
                 t.tm_min);
   return text;
