@@ -37,7 +37,7 @@ TEST(ComplementCipher, MapsEachUnitAndIsItsOwnInverse) {
 }
 
 TEST(Scramble, RoundTripsWithAHeaderOfSevenUnits) {
-  for (const std::u16string text : {std::u16string(), std::u16string(u"secret"), std::u16string(u"\u00e9\u20ac")}) {
+  for (const std::u16string& text : {std::u16string(), std::u16string(u"secret"), std::u16string(u"\u00e9\u20ac")}) {
     const std::u16string stored = ScrambleValue(text);
     EXPECT_EQ(stored.size(), text.size() + 7);
     EXPECT_EQ(ComplementCipher(stored.substr(0, 3), Installation().engineKey), u"ENC");
