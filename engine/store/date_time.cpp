@@ -49,8 +49,10 @@ std::tm FromDateTime(DateTime value) {
   const unsigned day = doy - (153 * mp + 2) / 5 + 1;
   const unsigned month = mp < 10 ? mp + 3 : mp - 9;
   const long year = static_cast<long>(yoe) + era * 400 + (month <= 2);
-  long seconds = std::lround((value - days) * 86400.0);
-  if (seconds >= 86400) seconds = 86399;
+  // To the millisecond, then whole seconds cut off: 14:07:59.6 is still minute 7, second 59.
+  long long milliseconds = std::llround((value - days) * 86400000.0);
+  if (milliseconds >= 86400000) milliseconds = 86399999;
+  const long seconds = static_cast<long>(milliseconds / 1000);
   std::tm out{};
   out.tm_year = static_cast<int>(year - 1900);
   out.tm_mon = static_cast<int>(month - 1);

@@ -59,7 +59,8 @@ TEST_F(MailboxData, NeverCheckedAccountShowsNowAndNoSlots) {
 
 TEST_F(MailboxData, RecordedMessagesFillColumnsPlusOneEmptySlot) {
   const std::string account = CheckingSandbox::Account("acc");
-  box.WriteDateTime(account, "LastUpdate", 39877.0 + (14 * 60 + 7) / 1440.0 + 5 / 86400.0);  // 5.3.2009 14:07:05
+  // 5.3.2009 14:07:05.7: the second is cut, not rounded.
+  box.WriteDateTime(account, "LastUpdate", 39877.0 + (14 * 60 + 7) / 1440.0 + 5.7 / 86400.0);
   box.WriteInteger(account, "MailBoxSize", 5120);
   box.WriteInteger(account, "UnreadCount", 1);
   box.WriteInteger(account, "TotalCount", 2);
