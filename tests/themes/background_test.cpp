@@ -56,6 +56,43 @@ TEST(BuildBackground, RefusesSizesThatAreNotPositiveOrTooLarge) {
   }
 }
 
+// Each piece in its own grey and alpha, so every frame pixel tells which piece drew it.
+StackData NumberedFrame() {
+  StackData pieces{};
+  for (int p = 0; p < 9; ++p) {
+    const auto level = static_cast<std::uint32_t>(10 * (p + 1));
+    pieces[p].colors.fill(MakeColor(level, level, level));
+    pieces[p].alphas.fill(static_cast<std::uint32_t>(100 + p));
+  }
+  return pieces;
+}
+
+TEST(BuildBackground, PiecesLandInPlaceEdgesOverwriteCornerSeams) {
+  const auto picture = BuildBackground(NumberedFrame(), Request(120, 100, FrameMode::kDocked));
+  ASSERT_TRUE(picture);
+  const int right = picture->width - kPieceSide, bottom = picture->height - kPieceSide;  // 99, 79
+  struct Expected {
+    int x, y;
+    PieceIndex piece;
+  };
+  const Expected kCases[] = {
+      {0, 0, kTopLeft},          {27, 27, kTopLeft},           {28, 0, kTopEdge},
+      {right, 27, kTopEdge},     {right + 1, 0, kTopRight},    {picture->width - 1, 27, kTopRight},
+      {0, 28, kLeftEdge},        {27, bottom, kLeftEdge},      {0, bottom + 1, kBottomLeft},
+      {right, 28, kRightEdge},   {right, bottom, kRightEdge},  {right - 1, bottom, kBottomEdge},
+      {28, picture->height - 1, kBottomEdge}, {right + 1, bottom + 1, kBottomRight},
+  };
+  for (const Expected& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const auto level = static_cast<std::uint32_t>(10 * (c.piece + 1));
+    EXPECT_EQ(PixelColor(*picture, c.x, c.y), TintColor(kTop, MakeColor(level, level, level)));
+    EXPECT_EQ(PixelAlpha(*picture, c.x, c.y), 100 + c.piece);
+  }
+  // The inside is not drawn: it keeps the alpha of white and takes the fill.
+  EXPECT_EQ(PixelAlpha(*picture, 60, 40), 255);
+  EXPECT_EQ(PixelColor(*picture, 60, 40), kTop);
+}
+
 TEST(BuildBackground, DockedFillAndHalfHeightRow) {
   const auto picture = BuildBackground(SimpleFrame(), Request(120, 100, FrameMode::kDocked));
   ASSERT_TRUE(picture);
@@ -90,6 +127,13 @@ TEST(BuildBackground, UndockedSidesAreDarker) {
   EXPECT_EQ(PixelColor(*picture, width - 42, 28), light);
   EXPECT_EQ(PixelColor(*picture, width - 41, 28), shade);
   EXPECT_EQ(PixelColor(*picture, 36, 27), light);
+  // Row 60 shifts by 41 * 5 / 82 = 2.5, a half: rounded to the even 2, and its base is the bottom.
+  const Color lowLight = TintColor(kBottom, MakeColor(20, 20, 20));
+  const Color lowShade = MixColor(lowLight, kBottom, 0.25);
+  EXPECT_EQ(PixelColor(*picture, 37, 60), lowShade);
+  EXPECT_EQ(PixelColor(*picture, 38, 60), lowLight);
+  EXPECT_EQ(PixelColor(*picture, width - 43, 60), lowLight);
+  EXPECT_EQ(PixelColor(*picture, width - 42, 60), lowShade);
   // Below half height the bottom colour is the base.
   EXPECT_EQ(PixelColor(*picture, 70, 80), TintColor(kBottom, MakeColor(20, 20, 20)));
   // Rows above 18 keep the key colour's white.

@@ -41,8 +41,10 @@ std::size_t ContentLength(const std::string& head) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(int status, std::string body, std::string contentType)
-    : m_status(status), m_body(std::move(body)), m_contentType(std::move(contentType)) {
+LoopbackHttpServer::LoopbackHttpServer(int status, std::string body, std::string contentType,
+                                       std::function<void()> beforeAnswer)
+    : m_status(status), m_body(std::move(body)), m_contentType(std::move(contentType)),
+      m_beforeAnswer(std::move(beforeAnswer)) {
   m_listener = BoundLoopbackSocket(m_port);
   if (::listen(m_listener, 4) != 0) throw std::runtime_error("listen");
   m_thread = std::thread([this] { Serve(); });
@@ -72,6 +74,7 @@ void LoopbackHttpServer::Serve() {
     received.append(buffer, static_cast<std::size_t>(got));
   }
   m_request = received;
+  if (m_beforeAnswer) m_beforeAnswer();
   const std::string reply = "HTTP/1.1 " + std::to_string(m_status) + " Answer\r\nContent-Type: " + m_contentType +
                             "\r\nContent-Length: " + std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" +
                             m_body;

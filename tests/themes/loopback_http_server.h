@@ -2,6 +2,7 @@
 // A one-request HTTP server on 127.0.0.1 for the update check: it records the request it gets
 // and answers with a fixed status and body.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -9,7 +10,10 @@ namespace bf::testing {
 
 class LoopbackHttpServer {
  public:
-  LoopbackHttpServer(int status, std::string body, std::string contentType = "text/html");
+  // beforeAnswer runs on the server's thread once the request is in and before it is answered,
+  // while the client waits.
+  LoopbackHttpServer(int status, std::string body, std::string contentType = "text/html",
+                     std::function<void()> beforeAnswer = {});
   ~LoopbackHttpServer();
 
   int Port() const { return m_port; }
@@ -24,6 +28,7 @@ class LoopbackHttpServer {
   int m_status;
   std::string m_body;
   std::string m_contentType;
+  std::function<void()> m_beforeAnswer;
   std::string m_request;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_answered{false};

@@ -78,6 +78,22 @@ TEST_F(VersionCommands, CheckUpdatesPostsTheRequestAndStoresTheAnswer) {
   EXPECT_EQ(box.ReadString("Transfer", "UpdateCheck"), u"1");
 }
 
+TEST_F(VersionCommands, CheckUpdatesClearsTheTransferValuesWhileItRuns) {
+  box.WriteString("Transfer", "UpdateCheck", u"1");
+  box.WriteString("Transfer", "UpdateResponse", u"old");
+  std::u16string checkWhileRunning = u"unread", responseWhileRunning = u"unread";
+  bf::testing::LoopbackHttpServer server(200, "fresh", "text/html", [&] {
+    checkWhileRunning = box.ReadString("Transfer", "UpdateCheck");
+    responseWhileRunning = box.ReadString("Transfer", "UpdateResponse");
+  });
+  UseUpdateServer("http://127.0.0.1:" + std::to_string(server.Port()));
+  box.Run({"CHECKUPDATES"});
+  EXPECT_EQ(checkWhileRunning, u"");
+  EXPECT_EQ(responseWhileRunning, u"");
+  EXPECT_EQ(box.ReadString("Transfer", "UpdateResponse"), u"fresh");
+  EXPECT_EQ(box.ReadString("Transfer", "UpdateCheck"), u"1");
+}
+
 TEST_F(VersionCommands, EveryFailedCheckStoresStatus98) {
   bf::testing::LoopbackHttpServer failing(500, "broken");
   const std::string addresses[] = {"http://127.0.0.1:" + std::to_string(failing.Port()),
