@@ -87,6 +87,29 @@ class MailCheck : public ::testing::Test {
     }
   }
 
+  // Marks the message with this subject read behind the server's back (its Maildir flags).
+  void MarkSeenAtServer(const std::string& subject) {
+    namespace fs = std::filesystem;
+    const fs::path mailbox = server.Dir() + "/mail/" + user;
+    for (const char* sub : {"cur", "new"}) {
+      for (const auto& file : fs::directory_iterator(mailbox / sub)) {
+        std::ifstream in(file.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (bytes.str().find("Subject: " + subject + "\r\n") == std::string::npos) continue;
+        const std::string name = file.path().filename().string();
+        fs::rename(file.path(), mailbox / "cur" / (name.substr(0, name.find(':')) + ":2,S"));
+      }
+    }
+  }
+  // Stored subjects overwritten, so that a later scan shows which details it took from them.
+  void MarkStoredSubjects() {
+    Texts marked;
+    for (const auto& subject : List("MailSubject"))
+      if (!subject.empty()) marked.push_back(u"stored " + subject);
+    box.WriteString(CheckingSandbox::Account("acc"), "MailSubject", ostrel::store::JoinList(marked));
+  }
+
   MailServer& server = bf::testing::SharedMailServer();
   CheckingSandbox box;
   std::string user;
@@ -163,6 +186,22 @@ TEST_F(MailCheck, NewMessagesAreCountedAgainstThePreviousScan) {
   EXPECT_EQ(Number("NewItemsCount"), 0);
 }
 
+TEST_F(MailCheck, ImapTakesKnownDetailsFromStoredListsAndReadStateFromServer) {
+  Deliver(1, 2);
+  Imap();
+  Check();
+  EXPECT_EQ(List("MailIsRead"), (Texts{u"Unread", u"Unread", u""}));
+  MarkStoredSubjects();
+  MarkSeenAtServer("Message 1");
+  Deliver(3, 3);
+  Check();
+  ExpectChecked();
+  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 3", u"stored Message 2", u"stored Message 1", u""}));
+  EXPECT_EQ(List("MailIsRead"), (Texts{u"Unread", u"Unread", u"Read", u""}));
+  EXPECT_EQ(Number("UnreadCount"), 2);
+  EXPECT_EQ(Number("NewItemsCount"), 1);
+}
+
 TEST_F(MailCheck, Pop3RecordsNewestAndReadsKnownMessagesAsRead) {
   Deliver(1, 2);
   Pop3();
@@ -182,6 +221,17 @@ TEST_F(MailCheck, Pop3RecordsNewestAndReadsKnownMessagesAsRead) {
   EXPECT_EQ(List("MailIsRead"), (Texts{u"Unread", u"Read", u"Read", u""}));
   EXPECT_EQ(Number("UnreadCount"), 1);
   EXPECT_EQ(Number("TotalCount"), 3);
+
+  // A changed setting empties the stored lists: every message is new and unread again, and
+  // only the newest RetrieveCount are recorded.
+  box.Run({"UPDATESERVER", "acc", server.Host(), "POP3", std::to_string(server.Pop3Port()), user, kPassword, "2", "?",
+           "?", "0", "INBOX", "?", "?", "?", "?", "Play", "AutoRead"});
+  Check();
+  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 3", u"Message 2", u""}));
+  EXPECT_EQ(List("MailIsRead"), (Texts{u"Unread", u"Unread", u""}));
+  EXPECT_EQ(Number("NewItemsCount"), 3);
+  EXPECT_EQ(Number("UnreadCount"), 3);
+  EXPECT_EQ(List("FullUidList").size(), 4u);
 }
 
 TEST_F(MailCheck, Pop3MessageDeletedElsewhereRenumbersWithoutNewMail) {
@@ -189,12 +239,14 @@ TEST_F(MailCheck, Pop3MessageDeletedElsewhereRenumbersWithoutNewMail) {
   Pop3();
   Check();
   const Texts digestsBefore = List("MD5");
+  MarkStoredSubjects();
   RemoveAtServer("Message 1");
   Check();
   ExpectChecked();
   EXPECT_EQ(Number("TotalCount"), 2);
   EXPECT_EQ(Number("NewItemsCount"), 0);
-  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 3", u"Message 2", u""}));
+  // Matched by unique id despite the new numbers: the details come from the stored lists.
+  EXPECT_EQ(List("MailSubject"), (Texts{u"stored Message 3", u"stored Message 2", u""}));
   EXPECT_EQ(List("MailIsRead"), (Texts{u"Read", u"Read", u""}));
   const Texts uids = List("Uid");
   EXPECT_EQ(uids[0].substr(0, 2), u"2 ");
@@ -202,9 +254,12 @@ TEST_F(MailCheck, Pop3MessageDeletedElsewhereRenumbersWithoutNewMail) {
   EXPECT_NE(List("MD5")[0], digestsBefore[0]);
 }
 
-TEST_F(MailCheck, RetrieveCountZeroCountsButKeepsLists) {
+class RetrieveCountZero : public MailCheck, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RetrieveCountZero, CountsButKeepsLists) {
   Deliver(1, 3);
-  Imap();
+  box.AddAccount("acc", GetParam(), server.Host(), GetParam() == "IMAP4" ? server.ImapPort() : server.Pop3Port(),
+                 user, kPassword, 10);
   Check();
   const Texts uids = List("Uid"), full = List("FullUidList");
   box.WriteInteger(CheckingSandbox::Account("acc"), "RetrieveCount", 0);
@@ -218,6 +273,8 @@ TEST_F(MailCheck, RetrieveCountZeroCountsButKeepsLists) {
   Check();
   EXPECT_EQ(Number("NewItemsCount"), 1);  // still counted against the kept list
 }
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, RetrieveCountZero, ::testing::Values("IMAP4", "POP3"));
 
 struct HeaderCase {
   const char* sample;
