@@ -40,16 +40,4 @@ bool EndSession(frame::Run& run, const accounts::TServerParams& params) {
   return true;
 }
 
-bool SessionOpen(frame::Run& run, const accounts::TServerParams& params) {
-  if (params.Protocol == accounts::kProtocolImap) {
-    auto* imap = checking::ImapClientOf(run);
-    return imap && imap->IsConnected();
-  }
-  if (params.Protocol == accounts::kProtocolPop3) {
-    auto* pop3 = checking::Pop3ClientOf(run);
-    return pop3 && pop3->IsConnected();
-  }
-  return false;
-}
-
 }  // namespace ostrel::actions

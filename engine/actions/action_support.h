@@ -38,7 +38,4 @@ std::optional<std::uint32_t> ImapUidNumber(std::u16string_view uid);
 // out its deletions). False when the server did not answer it properly.
 bool EndSession(frame::Run& run, const accounts::TServerParams& params);
 
-// The account's client is connected right now.
-bool SessionOpen(frame::Run& run, const accounts::TServerParams& params);
-
 }  // namespace ostrel::actions

@@ -209,6 +209,9 @@ TEST_F(MailActions, ImapMessageGoneFromTheServerLeavesTheLists) {
   Imap();
   Check();
   Peek({"expunge", "Message 2"});
+  const std::string gone = Digest(0);
+  EXPECT_EQ(OnSlot("GETMAIL", 0), u"99");
+  EXPECT_FALSE(fs::exists(Temp() + "b" + gone));
   EXPECT_EQ(OnSlot("SETREAD", 0), u"2");
   EXPECT_EQ(List("Uid"), (Texts{u"1", u""}));
   EXPECT_EQ(Number("UnreadCount"), 1);
@@ -436,6 +439,7 @@ struct TestCase {
   std::string mailbox;
   std::u16string verdict;
   std::u16string stage;
+  bool otherPort = false;  // TLS switched on against the plain port, or off against the TLS one
 };
 
 TEST_F(MailActions, TestServerVerdicts) {
@@ -451,12 +455,17 @@ TEST_F(MailActions, TestServerVerdicts) {
       {"unknown mailbox", "IMAP4", false, kPassword, "Nowhere", u"Mailbox for acc not found.", u"Testing...(40%)"},
       {"pop3 refused login", "POP3", false, "wrong", "INBOX", u"Unable to connect to acc, check SSL settings.",
        u"Testing...(20%)"},
+      {"imap tls against the plain port", "IMAP4", true, kPassword, "INBOX",
+       u"Unable to connect to acc, check SSL settings.", u"Testing...(20%)", true},
+      {"pop3 tls against the plain port", "POP3", true, kPassword, "INBOX",
+       u"Unable to connect to acc, check SSL settings.", u"Testing...(20%)", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const bool imap = c.protocol == "IMAP4";
-    const int port = imap ? (c.tls ? server.ImapsPort() : server.ImapPort())
-                          : (c.tls ? server.Pop3sPort() : server.Pop3Port());
+    const bool tlsPort = c.tls != c.otherPort;
+    const int port = imap ? (tlsPort ? server.ImapsPort() : server.ImapPort())
+                          : (tlsPort ? server.Pop3sPort() : server.Pop3Port());
     box.AddAccount("acc", c.protocol, server.Host(), port, user, c.password, 10, c.tls, c.mailbox);
     Engine({"TESTSERVER", "?acc"});
     EXPECT_EQ(Transfer("TestOutput"), c.verdict);
@@ -479,6 +488,18 @@ TEST_F(MailActions, TestServerThatBreaksOffNamesTheStepReached) {
   box.AddAccount("acc", "POP3", "127.0.0.1", broken.Port(), user, kPassword);
   Engine({"TESTSERVER", "?acc"});
   EXPECT_EQ(Transfer("TestOutput"), u"Unexpected protocol function, state Authenticated.");
+  EXPECT_EQ(Transfer("TestStage"), u"Testing...(80%)");
+  EXPECT_EQ(Transfer("TestFlag"), u"1");
+}
+
+TEST_F(MailActions, TestServerSelectsTheMailboxAgain) {
+  // Logs in and selects, then drops the line at the test's own SELECT.
+  bf::testing::FaultServer broken({"send:* OK ready\\r\\n", "recv", "send:A0001 OK logged in\\r\\n", "recv",
+                                   "send:* 1 EXISTS\\r\\nA0002 OK [READ-WRITE] selected\\r\\n", "recv", "close"});
+  ASSERT_TRUE(broken.Running());
+  box.AddAccount("acc", "IMAP4", "127.0.0.1", broken.Port(), user, kPassword, 10, false, "INBOX");
+  Engine({"TESTSERVER", "?acc"});
+  EXPECT_EQ(Transfer("TestOutput"), u"acc account does not have mailbox name INBOX .");
   EXPECT_EQ(Transfer("TestStage"), u"Testing...(80%)");
   EXPECT_EQ(Transfer("TestFlag"), u"1");
 }
