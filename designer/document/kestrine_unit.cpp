@@ -283,11 +283,10 @@ void TKestrine::OpenThemeFile(const QString& path) {
       window->m_loadingScreen->hide();
     }
   } restore{this};
-  const bool missing = OpenThemeDocument(
+  OpenThemeDocument(
       m_document, path, [this](const QString& file) { return RunEngine(QStringLiteral("SYSTEMTHEME"), {file}); },
-      [this](int step) { m_loadingScreen->SetProgress(step); });
+      [this](int step) { m_loadingScreen->SetProgress(step); }, [this] { Tell(tr(kMandatoryFieldsMissing)); });
   SetCombosEnabled(true);
-  if (missing) Tell(tr(kMandatoryFieldsMissing));
   setFocus();
   RenderPreview(true);
   SetThemeCommandsEnabled(true, true);

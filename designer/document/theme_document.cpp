@@ -8,10 +8,11 @@
 namespace kestrine::document {
 
 bool OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
-                       const Progress& progress) {
+                       const Progress& progress, const std::function<void()>& defaultsMissing) {
   document.SetOpening(true);
   LoadThemeVariables(document, path, reader);
   const bool missing = ApplyThemeDefaults(document);
+  if (missing && defaultsMissing) defaultsMissing();
   document.SortVariables(progress);
   document.SetModified(false);
   document.SetOpening(false);
@@ -25,7 +26,7 @@ void NewThemeDocument(ThemeVariables& document, const Progress& progress) {
 }
 
 bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error, const Progress& progress) {
-  document.SortVariables();
+  document.SortVariables(progress);
   return WriteThemeFile(document, path, error, [&] {
     if (progress) progress(5);
   });

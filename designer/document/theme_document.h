@@ -16,9 +16,10 @@ using Progress = std::function<void(int)>;
 
 // Opening: the file's variables through the reader, the missing defaults added, the whole
 // sorted. The opening flag is held meanwhile and both flags are clear afterwards. True when
-// defaults had to be added.
+// defaults had to be added; defaultsMissing then runs before the sort (the window tells the
+// author at that point).
 bool OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
-                       const Progress& progress = {});
+                       const Progress& progress = {}, const std::function<void()>& defaultsMissing = {});
 
 // A new theme: empty, then the defaults, sorted.
 void NewThemeDocument(ThemeVariables& document, const Progress& progress = {});

@@ -14,6 +14,7 @@
 
 #include "designer/document/designer_settings.h"
 #include "designer/document/kestrine_unit.h"
+#include "designer/document/loading_screen.h"
 #include "designer/document/theme_file_writer.h"
 #include "designer/document/variable_rows.h"
 #include "tests/support/engine_sandbox.h"
@@ -24,13 +25,17 @@ namespace {
 // Answers the window's questions and file choices, and records what it was told.
 struct ScriptedPrompts {
   QStringList said;
+  std::vector<int> progressWhenTold;  // the progress bar at each message
   bool answer = true;
   QString openPath, savePath;
 
   Prompts Make() {
     Prompts prompts;
     prompts.confirm = [this](QWidget*, const QString& question) { said << question; return answer; };
-    prompts.inform = [this](QWidget*, const QString& message) { said << message; };
+    prompts.inform = [this](QWidget* parent, const QString& message) {
+      said << message;
+      if (auto* loading = parent->findChild<TLoadingScreen*>()) progressWhenTold.push_back(loading->Progress());
+    };
     prompts.openFile = [this](QWidget*, const QString&, const QString&, const QString&) { return openPath; };
     prompts.saveFile = [this](QWidget*, const QString&, const QString&, const QString&, const QString&) {
       return savePath;
@@ -148,8 +153,6 @@ TEST_F(MainWindowTest, RoundTripThroughTheEngineKeepsEveryVariable) {
   m_prompts.savePath = ThemePath();
   m_window->SaveTheme();
   m_window->OpenThemeFile(ThemePath());
-  if (m_prompts.said.contains("Mandatory fields missing, some values set to default") && document.RowCount() == 107)
-    GTEST_SKIP() << "the engine does not read themes yet";
   EXPECT_TRUE(m_prompts.said.isEmpty()) << m_prompts.said.join("|").toStdString();
   auto expected = saved;
   for (auto& pair : expected)
@@ -158,6 +161,21 @@ TEST_F(MainWindowTest, RoundTripThroughTheEngineKeepsEveryVariable) {
   EXPECT_EQ(document.GetVariable("additional_text_condition_operator_small"), "<");
   EXPECT_EQ(m_window->windowTitle(), "Kestrine v1.5");
   EXPECT_TRUE(m_window->LinkLabel("Label3")->isEnabled());
+}
+
+TEST_F(MainWindowTest, OpeningAThemeWithoutADefaultAddsItAndSaysSoBeforeSorting) {
+  m_window->NewTheme();
+  m_window->Document().DeleteVariable("sound_error", -1);
+  m_prompts.savePath = ThemePath();
+  m_window->SaveTheme();
+  m_prompts.said.clear();
+  m_prompts.progressWhenTold.clear();
+  m_window->OpenThemeFile(ThemePath());
+  EXPECT_EQ(m_prompts.said, QStringList{"Mandatory fields missing, some values set to default"});
+  EXPECT_EQ(m_prompts.progressWhenTold, std::vector<int>{0});
+  EXPECT_EQ(m_window->Document().CountVariable("sound_error"), 1);
+  EXPECT_EQ(m_window->Document().RowCount(), 107);
+  EXPECT_FALSE(m_window->Document().Modified());
 }
 
 TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {

@@ -127,6 +127,15 @@ TEST(OpenThemeDocument, EmptyReplyGivesDefaultsAndReportsThem) {
   EXPECT_FALSE(document.Modified());
 }
 
+TEST(SaveThemeDocument, SortShowsItsProgressThenTheDeclarationSetsFive) {
+  QTemporaryDir dir;
+  ThemeVariables document;
+  ApplyThemeDefaults(document);
+  std::vector<int> steps;
+  ASSERT_TRUE(SaveThemeDocument(document, dir.path() + "/theme.xml", nullptr, [&](int step) { steps.push_back(step); }));
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 5}));
+}
+
 TEST(Thumbnail, ScaledToFitAndCentred) {
   EXPECT_EQ(ThumbnailScaledSize({313, 609}), QSize(113, 220));
   EXPECT_EQ(ThumbnailScaledSize({100, 50}), QSize(100, 50));

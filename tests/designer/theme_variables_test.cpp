@@ -135,9 +135,7 @@ TEST(SortVariables, WorkedExampleAndIdempotence) {
                        {"additional_image_id_small", "1"},
                        {"additional_imageurl_small", "b.png"}};
   EXPECT_EQ(Both(document), expected);
-  ASSERT_FALSE(steps.empty());
-  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
-  EXPECT_EQ(steps.back(), 10);
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   document.SortVariables();
   EXPECT_EQ(Both(document), expected);
 }
