@@ -1,6 +1,7 @@
 #include "engine/checking/mailbox_record.h"
 
 #include <array>
+#include <optional>
 
 #include "engine/accounts/account_records.h"
 #include "engine/accounts/number_text.h"
@@ -114,19 +115,25 @@ std::u16string MailboxRecord(std::u16string_view account) {
                              &lists.size, &lists.hasAttachments, &lists.priority})
     for (std::size_t i = 0; i < slots; ++i) record.Field(EntryAt(*column, i));
 
-  std::vector<DateParts> dates;
+  // An empty date item (the final pseudo-message's among them) shows the current time; a slot
+  // beyond the end of a shorter MailDate list has empty fields, like every other column.
+  std::vector<std::optional<DateParts>> dates;
   dates.reserve(slots);
   const std::u16string now = NowInListForm();
   for (std::size_t i = 0; i < slots; ++i) {
-    const std::u16string& stored = EntryAt(lists.date, i);
+    if (i >= lists.date.size()) {
+      dates.emplace_back();
+      continue;
+    }
+    const std::u16string& stored = lists.date[i];
     dates.push_back(ParseListDate(stored.empty() ? now : stored));
   }
   // Column by column: all days, then all months, and so on.
   using Part = int DateParts::*;
   for (const Part part : {&DateParts::day, &DateParts::month, &DateParts::year, &DateParts::hour, &DateParts::minute,
                           &DateParts::second})
-    for (const auto& date : dates) record.Number(date.*part);
-  for (const auto& date : dates) record.Field(date.hour >= 12 ? u"PM" : u"AM");
+    for (const auto& date : dates) date ? record.Number((*date).*part) : record.Field({});
+  for (const auto& date : dates) record.Field(!date ? u"" : date->hour >= 12 ? u"PM" : u"AM");
   return record.Take();
 }
 

@@ -145,6 +145,28 @@ TEST_F(MailboxData, InvalidStoredDateShowsDateTimeZero) {
             (std::vector<std::string>{"30", "12", "1899", "0"}));
 }
 
+TEST_F(MailboxData, DateColumnsShowStoredDateNowForEmptyItemAndNothingBeyondTheList) {
+  List("Uid", {u"1", u"2"});
+  box.WriteString(CheckingSandbox::Account("acc"), "MailDate", u"5.3.2009 14:07");  // one item only
+  box.Run({"GETMAILBOXDATA", "0"});
+  const std::string file = box.DataFile();
+  const auto fields = Fields(std::string_view(file).substr(2, file.size() - 4));
+  ASSERT_EQ(fields.size(), 16u + 16u * 3u);
+  auto column = [&](int k) { return std::vector<std::string>(fields.begin() + 16 + 3 * k, fields.begin() + 19 + 3 * k); };
+  using Column = std::vector<std::string>;
+  EXPECT_EQ(column(9), (Column{"5", "", ""}));
+  EXPECT_EQ(column(10), (Column{"3", "", ""}));
+  EXPECT_EQ(column(15), (Column{"PM", "", ""}));
+
+  List("MailDate", {u"5.3.2009 14:07"});  // the stored item and the final empty one
+  box.Run({"GETMAILBOXDATA", "0"});
+  const std::string again = box.DataFile();
+  const auto withNow = Fields(std::string_view(again).substr(2, again.size() - 4));
+  ASSERT_EQ(withNow.size(), fields.size());
+  EXPECT_EQ(withNow[16 + 3 * 11 + 1], Current("%Y"));
+  EXPECT_EQ(withNow[16 + 3 * 11 + 2], "");
+}
+
 TEST_F(MailboxData, ListedKeyWithoutAddressStillHasRecord) {
   box.Run({"GETID", "empty"});  // leaves an empty key, whose missing Identifier reads as 0
   box.Run({"REMOVESERVER", "acc"});
