@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -51,7 +50,7 @@ class TagReader {
   };
 
   Content Read(std::string_view tag, std::size_t from) {
-    if (!tag.empty() && tag[0] == '<') return ReadGivenTag(tag, from);
+    if (!tag.empty() && tag[0] == '<') return ReadPlain(std::string(tag), from);
     if (tag.find('>') != npos) return ReadPlain("<" + std::string(tag) + ">", from);
     const std::size_t at = m_index.FindTag(tag, from);
     if (at == npos) return {};
@@ -71,13 +70,10 @@ class TagReader {
     return {at + openingSize, close};
   }
 
-  // A tag that begins with "<" is searched as given, its closing tag without a ">" of its own.
-  // Such tags ("<<name>") do not occur in themes; plain searches serve them, each closing tag's
-  // last answer remembered so that repeats do not rescan the file.
-  Content ReadGivenTag(std::string_view tag, std::size_t from) {
-    return ReadPlain(std::string(tag), from);
-  }
-
+  // Tags the index cannot answer: one that begins with "<" (searched as given, its closing tag
+  // without a ">" of its own) or holds a ">". Such tags ("<<name>") do not occur in themes;
+  // plain searches serve them, each closing tag's last answer remembered so that repeats do not
+  // rescan the file.
   Content ReadPlain(const std::string& opening, std::size_t from) {
     const std::size_t at = m_text.find(opening, from);
     if (at == npos) return {};
