@@ -89,9 +89,11 @@ struct Extraction {
 
 }  // namespace
 
+std::string MyDocumentsFolder() { return WithSlash(bf::os::DocumentsFolder()); }
+
 void ExtractAttachments(frame::Run& run, std::u16string_view uid, AttachmentMode mode, std::u16string_view which,
                         const accounts::TServerParams& params) {
-  Extraction extraction{run, mode, which, TempFolder(), WithSlash(bf::os::DocumentsFolder())};
+  Extraction extraction{run, mode, which, TempFolder(), MyDocumentsFolder()};
   if (mode == AttachmentMode::kSave && extraction.All()) {
     auto chosen = frame::AskFolder(run, kFolderCaption, extraction.documents);
     if (!chosen) {

@@ -3,6 +3,7 @@
 // decoded as for the preview, so part numbers are those the attachment list showed. Viewing
 // saves the part into the temp folder beside the engine and hands that file to the desktop's
 // open action; saving asks where (one file: the save dialog; all: a folder). Nothing is replied.
+#include <string>
 #include <string_view>
 
 #include "engine/accounts/account_records.h"
@@ -17,6 +18,9 @@ inline constexpr std::u16string_view kAllAttachments = u"all";
 
 void AttachmentCommand(frame::Run& run, std::u16string_view identifier, std::u16string_view digest,
                        AttachmentMode mode, std::u16string_view which);
+
+// The current user's documents folder (the XDG one, else the home folder), with a trailing "/".
+std::string MyDocumentsFolder();
 
 // Needs the account's client connected; ends the session in every case.
 void ExtractAttachments(frame::Run& run, std::u16string_view uid, AttachmentMode mode, std::u16string_view which,
