@@ -74,33 +74,26 @@ class MailCheck : public ::testing::Test {
     EXPECT_EQ(Number("Status"), 0);
     EXPECT_EQ(StatusInfo(), u"");
   }
-  // Removes the message with this subject behind the server's back, as another client would.
-  void RemoveAtServer(const std::string& subject) {
+  // The Maildir file of the message with this subject, as other clients would find it.
+  std::filesystem::path MessageFile(const std::string& subject) {
     namespace fs = std::filesystem;
     for (const char* sub : {"cur", "new"}) {
       for (const auto& file : fs::directory_iterator(server.Dir() + "/mail/" + user + "/" + sub)) {
         std::ifstream in(file.path(), std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        if (bytes.str().find("Subject: " + subject + "\r\n") != std::string::npos) fs::remove(file.path());
+        if (bytes.str().find("Subject: " + subject + "\r\n") != std::string::npos) return file.path();
       }
     }
+    ADD_FAILURE() << "no message " << subject;
+    return {};
   }
-
-  // Marks the message with this subject read behind the server's back (its Maildir flags).
+  // Behind the server's back, as another client would: the message removed, or marked read.
+  void RemoveAtServer(const std::string& subject) { std::filesystem::remove(MessageFile(subject)); }
   void MarkSeenAtServer(const std::string& subject) {
-    namespace fs = std::filesystem;
-    const fs::path mailbox = server.Dir() + "/mail/" + user;
-    for (const char* sub : {"cur", "new"}) {
-      for (const auto& file : fs::directory_iterator(mailbox / sub)) {
-        std::ifstream in(file.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        if (bytes.str().find("Subject: " + subject + "\r\n") == std::string::npos) continue;
-        const std::string name = file.path().filename().string();
-        fs::rename(file.path(), mailbox / "cur" / (name.substr(0, name.find(':')) + ":2,S"));
-      }
-    }
+    const auto file = MessageFile(subject);
+    const std::string name = file.filename().string();
+    std::filesystem::rename(file, file.parent_path().parent_path() / "cur" / (name.substr(0, name.find(':')) + ":2,S"));
   }
   // Stored subjects overwritten, so that a later scan shows which details it took from them.
   void MarkStoredSubjects() {
