@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include "designer/canvas/lenient_number.h"
 #include "designer/canvas/preview_renderer.h"
 #include "tests/canvas/theme_fixture.h"
@@ -183,6 +185,79 @@ TEST(RenderPreview, ReplicatedPictureRepeatsPerMailboxButIsSelectableOnce) {
   EXPECT_EQ(preview.At(41, 2 + 11), kRed);
   ASSERT_EQ(preview.Objects().size(), 1u + 9u);
   EXPECT_EQ(preview.Objects()[0].Top, 1);
+}
+
+TEST(RenderPreview, ReplicatedTextCountsFromTheFirstCaption) {
+  ThemeFolder folder;
+  // Three "center" blocks of pitch 10 + 2 + 6 + 6; the first mailbox hides its total row, so its
+  // rows move down by 3.
+  Pairs pairs = {{"style", "manual"}, {"positionmethod", "automatic"},
+                 {"small_width", "100"}, {"small_height", "0"}, {"keepsize_small", "center"},
+                 {"mailboxrowadd_header_small", "10"}, {"mailboxrowadd_unread_small", "6"},
+                 {"mailboxrowadd_total_small", "6"}, {"mailboxspace_small", "2"},
+                 {"firstmailboxY_small", "3"}, {"background_url_small", "back.png"},
+                 {"caption_text_small", ""}, {"unread_text_small", ""}, {"total_text_small", ""},
+                 {"additional_text_id_small", "0"}, {"additional_text_small", "WWW"},
+                 {"additional_textx_small", "20"}, {"additional_texty_small", "4"},
+                 {"additional_text_fontsize_small", "12"}, {"additional_text_fontcolor_small", "1E32C8"},
+                 {"additional_text_anchor_small", "bottom"}, {"additional_text_replicate_small", "yes"}};
+  folder.Background(QStringLiteral("back.png"), {100, 3 * 22 + 2 * 2}, kRed);
+  Preview preview(folder, 3);
+  preview.renderer.State().Rows.ShowTotal = {false, true, true};
+  ASSERT_EQ(preview.Render(Theme(pairs), true), QString());
+  const SelectableObjects& objects = preview.Objects();
+  ASSERT_EQ(objects.size(), 1u + 8u);  // the text once, then the rows that are shown
+  const TSelectableObject& text = objects[0];
+  EXPECT_EQ(text.Kind, okText);
+  EXPECT_EQ(text.Left, 20 + 2);           // Round(12 × 0.15); the anchor is off
+  EXPECT_EQ(text.Top, 4 + 3 + 3);         // y + Y(0) + C(0)
+  const int height = text.Bottom - text.Top;
+  // The copies move by the block tops and centring shifts of mailboxes 1 and 2.
+  const int tops[] = {text.Top, text.Top + 27 - 6, text.Top + 51 - 6};
+  for (int y = 0; y < 70; ++y) {
+    int blue = 0;
+    for (int x = 0; x < 100; ++x) blue += preview.At(x, y) == kBlue;
+    const bool inCopy = std::any_of(std::begin(tops), std::end(tops), [&](int top) { return y >= top && y < top + height; });
+    if (!inCopy) {
+      EXPECT_EQ(blue, 0) << "row " << y;
+    }
+  }
+  for (int top : tops) {
+    int blue = 0;
+    for (int y = top; y < std::min(top + height, 70); ++y) {
+      for (int x = text.Left; x < text.Right; ++x) blue += preview.At(x, y) == kBlue;
+    }
+    EXPECT_GT(blue, 5) << "copy at " << top;
+  }
+}
+
+TEST(RenderPreview, GridLinesFollowCellSizeAndOffset) {
+  ThemeFolder folder;
+  folder.Background(QStringLiteral("back.png"), {200, 60}, kRed);
+  Preview preview(folder);
+  PreviewState& state = preview.renderer.State();
+  state.DrawGrid = true;
+  state.GridWidth = 16;
+  state.GridHeight = 10;
+  state.GridOffsetX = 3;
+  state.GridOffsetY = 5;
+  for (int tick = 0; tick < 30; ++tick) state.PulseColor.Step();
+  ASSERT_EQ(preview.Render(Theme(ManualGadget()), true), QString());
+  const QRgb grey = state.PulseColor.Color().rgb();
+  const auto greyInColumn = [&](int x) {
+    int count = 0;
+    for (int y = 1; y < 59; ++y) count += (y - 5) % 10 != 0 && preview.At(x, y) == grey;
+    return count;
+  };
+  const auto greyInRow = [&](int y) {
+    int count = 0;
+    for (int x = 0; x < 199; ++x) count += (x - 3) % 16 != 0 && preview.At(x, y) == grey;
+    return count;
+  };
+  for (int x : {3, 19, 195}) EXPECT_GT(greyInColumn(x), 5) << "column " << x;
+  for (int x : {2, 4, 20}) EXPECT_EQ(greyInColumn(x), 0) << "column " << x;
+  for (int y : {5, 15, 55}) EXPECT_GT(greyInRow(y), 20) << "row " << y;
+  for (int y : {4, 6, 16}) EXPECT_EQ(greyInRow(y), 0) << "row " << y;
 }
 
 TEST(RenderPreview, TextsAndRowsLandWhereTheLayoutSays) {

@@ -45,6 +45,37 @@ TEST(SampleText, ExpandsEveryGadgetPlaceholder) {
   }
 }
 
+// Placeholders that overlap once a neighbour is replaced show the order of the replacements.
+TEST(SampleText, ReplacesInTheFixedOrder) {
+  setenv("KESTRINE_ORDER", "E", 1);
+  const SampleCounts counts = TwoMailboxes();
+  const SampleContext context{&counts, At(15, 5)};
+  struct Case { const char* pattern; const char* gadget; const char* flyout; };
+  const Case cases[] = {
+      {"%S1%c%", "%S1MAILBOX0", "%S1My Mailbox #0"},  // the mailbox name before the subjects
+      {"%S2%F2%", "Re: New version of Tarnwick now available!F2%", "Re: New version of Tarnwick now available!F2%"},
+      {"%u%t%", "11t%", "11t%"},                      // unread before total
+      {"%t%ld%", "333ld%", "333ld%"},                 // the counts before the dates
+      {"%lY%mbs%", "2009mbs%", "2009mbs%"},           // the dates before the sizes
+      {"%mbG%lh%", "3.22lh%", "3.22lh%"},             // the sizes before the clock
+      {"%mbG%ic_read%", "3.22ic_read%", "3.22ic_read%"},
+      {"%ic_att%lh%", "%ic_att3", "[attachment icon]lh%"},  // the icons right after the sizes
+      {"%lA%ms%", "PMms%", "PMms%"},                  // the update time before the status
+      {"%mst%nh%", "DNS Errornh%", "DNS Errornh%"},   // the status before the next update
+      {"%nM%d%", "0d%", "0d%"},                       // the next update before today's date
+      {"%d%m%", "4m%", "4m%"},
+      {"%Y%h%", "2009h%", "2009h%"},                  // the date before the current time
+      {"%h%H%", "3H%", "3H%"},
+      {"%A%env_X%", "PMenv_X%", "PMenv_X%"},          // the clock before the environment
+      {"%re%env_KESTRINE_ORDER%", "%reE", "%reE"},    // the environment before the message fields
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(SampleText(QString::fromUtf8(c.pattern), 0, context), QString::fromUtf8(c.gadget));
+    EXPECT_EQ(FlyoutSampleText(QString::fromUtf8(c.pattern), 0, context), QString::fromUtf8(c.flyout));
+  }
+}
+
 TEST(SampleText, TwelveHourFaceKeepsNoonAndMidnightAsAm) {
   struct Case { int hour; const char* expected; };
   const Case cases[] = {{12, "12:05 AM"}, {13, "1:05 PM"}, {0, "0:05 AM"}, {23, "11:05 PM"}, {9, "9:05 AM"}};
