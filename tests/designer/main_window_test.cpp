@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include "designer/document/designer_settings.h"
@@ -178,6 +181,70 @@ TEST_F(MainWindowTest, OpeningAThemeWithoutADefaultAddsItAndSaysSoBeforeSorting)
   EXPECT_FALSE(m_window->Document().Modified());
 }
 
+// Answers the key dialog once it is shown: fills both fields and presses Ok.
+void AnswerKeyDialog(TKestrine& window, const QString& key, const QString& value) {
+  QTimer::singleShot(0, &window, [&window, key, value] {
+    auto* dialog = window.findChild<QDialog*>("TKeyModification");
+    dialog->findChild<QComboBox*>("ComboBox1")->setEditText(key);
+    dialog->findChild<QComboBox*>("ComboBox2")->setEditText(value);
+    dialog->findChild<QPushButton*>("Button1")->click();
+  });
+}
+
+TEST_F(MainWindowTest, InsertKeyGoesFirstWithoutSelectionAndAnEmptyKeyOnlyRebuildsTheList) {
+  ThemeVariables& document = m_window->Document();
+  document.AppendVariable("Caption_Font_Small", "Segoe UI");
+  AnswerKeyDialog(*m_window, "Style", "Manual");
+  m_window->InsertKey();
+  EXPECT_EQ(document.RowPairs(), (std::vector<TThemeVariable>{{"Style", "Manual"}, {"Caption_Font_Small", "Segoe UI"}}));
+  AnswerKeyDialog(*m_window, "", "ignored");
+  m_window->InsertKey();
+  EXPECT_EQ(document.RowCount(), 2);
+  EXPECT_EQ(document.List(), (std::vector<TThemeVariable>{{"style", "manual"}, {"caption_font_small", "segoe ui"}}));
+  EXPECT_EQ(document.Row(0), (TThemeVariable{"Style", "Manual"}));
+}
+
+TEST_F(MainWindowTest, StartUpOffersANewerGadgetEngineAndShowsOptionsOnTheFirstRun) {
+  QTemporaryDir roots;
+  const QByteArray runRoot = qgetenv("TARNWICK_SYSTEM_GADGETS");
+  qputenv("TARNWICK_SYSTEM_GADGETS", roots.path().toUtf8() + "/");
+  const QString gadgetEngine = roots.path() + "/Tarnwick.gadget/Client/ostrel";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(gadgetEngine).path()));
+  QFile engine(gadgetEngine);
+  ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(engine.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+  engine.close();
+  bf::store::Registry::User().DeleteValue({u"Software", u"Brindlefold", u"Kestrine", u"Settings"}, u"UpdateThumbnails");
+
+  bool shownTicked = false;
+  QTimer::singleShot(0, m_window.get(), [&] {
+    auto* options = m_window->findChild<QDialog*>("TOptions");
+    shownTicked = options->isVisible() && options->findChild<QCheckBox*>("CheckBox1")->isChecked();
+    options->findChild<QPushButton*>("Button1")->click();
+  });
+  m_prompts.answer = false;  // no upgrade
+  m_window->FormCreate();
+  qputenv("TARNWICK_SYSTEM_GADGETS", runRoot);
+  EXPECT_EQ(m_prompts.said, QStringList{"Newer version of rendering engine found from installed gadget, would you like "
+                                        "to upgrade Kestrine to use upgraded engine?"});
+  EXPECT_TRUE(shownTicked);
+  EXPECT_EQ(ReadSetting("UpdateThumbnails", "Settings", ""), 1);
+
+  // The next start finds no gadget and a stored option: nothing is asked or shown.
+  m_prompts.said.clear();
+  bool modalShown = false;
+  QTimer::singleShot(0, m_window.get(), [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modalShown = true;
+      modal->close();
+    }
+  });
+  m_window->FormCreate();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(m_prompts.said.isEmpty());
+  EXPECT_FALSE(modalShown);
+}
+
 TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {
   const QString program = QString::fromStdString(KESTRINE_PROGRAM);
   QProcess resave;
@@ -195,6 +262,12 @@ int main(int argc, char** argv) {
   QTemporaryDir runtime;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  // The designer's settings store and the user gadget root stay private to this run; the store
+  // is opened once here, before the tests point XDG_CONFIG_HOME at their engine sandboxes.
+  qputenv("XDG_CONFIG_HOME", runtime.path().toUtf8() + "/config");
+  qputenv("XDG_DATA_HOME", runtime.path().toUtf8() + "/data");
+  qputenv("TARNWICK_SYSTEM_GADGETS", runtime.path().toUtf8() + "/system-gadgets/");
+  bf::store::Registry::User().Usable();
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
