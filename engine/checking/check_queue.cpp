@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <optional>
 
 #include "engine/accounts/account_records.h"
 #include "engine/checking/check_account.h"

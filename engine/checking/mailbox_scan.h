@@ -19,7 +19,8 @@
 
 namespace ostrel::checking {
 
-// Needs the protocol's client connected by ConnectAccount; disconnects it in every case.
+// Needs the protocol's client connected by ConnectAccount; disconnects it once the scan has begun
+// (an account gone before that returns false at once).
 bool ScanMailbox(frame::Run& run, std::u16string_view account, const accounts::TServerParams& params);
 
 }  // namespace ostrel::checking
