@@ -100,6 +100,27 @@ TEST_F(PreviewPaneTest, TickDuringAReloadingRenderDoesNothing) {
   EXPECT_TRUE(m_errors.isEmpty());
 }
 
+TEST_F(PreviewPaneTest, GeneratedBackgroundAsksTheEngineForTheLaidOutSize) {
+  m_window->NewTheme();
+  std::vector<document::EngineCall> calls;
+  m_pane->Renderer().Environment().runEngine = [&](const document::EngineCall& call) {
+    calls.push_back(call);
+    m_window->RunEngine(call.command, call.operands);
+  };
+  const document::ThemeVariables& theme = m_window->Document();
+  const QString top = theme.GetVariable(QStringLiteral("topcolor"));
+  const QString bottom = theme.GetVariable(QStringLiteral("bottomcolor"));
+  m_pane->RenderPreview(true);
+  m_window->ModeCombo()->setCurrentIndex(1);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].program, m_designer.path() + "/engine/ostrel");
+  EXPECT_EQ(calls[0].command, QStringLiteral("BUILDBACKGROUND"));
+  // 120 × (16 + 2 × 36 + 4) docked; 250 × (39 + 2 × 54 + 4) undocked.
+  EXPECT_EQ(calls[0].operands, QStringList({top, bottom, "120", "92", "engine/default.png", "docked"}));
+  EXPECT_EQ(calls[1].operands, QStringList({top, bottom, "250", "151", "engine/default.png", ""}));
+  EXPECT_TRUE(m_errors.isEmpty());
+}
+
 TEST_F(PreviewPaneTest, ModeChangeRendersSuspendedThenTheNextTickDrawsEverything) {
   m_window->NewTheme();
   m_window->ModeCombo()->setCurrentIndex(1);
@@ -130,6 +151,12 @@ TEST_F(PreviewPaneTest, CountChangeWithManualPositioningAddsMissingSizeKeys) {
   EXPECT_EQ(State().GadgetHeight, 77 + 7);
   m_window->DrawAccountsCombo()->setCurrentIndex(3);
   EXPECT_EQ(theme.GetVariable(QStringLiteral("gadget_manual_height_3_small")), QStringLiteral("100"));
+  // Undocked, the keys of that mode grow from the undocked base size (250 × 39).
+  m_window->ModeCombo()->setCurrentIndex(1);
+  m_window->DrawAccountsCombo()->setCurrentIndex(1);
+  EXPECT_EQ(theme.GetVariable(QStringLiteral("gadget_manual_width_1_large")), QStringLiteral("250"));
+  EXPECT_EQ(theme.GetVariable(QStringLiteral("gadget_manual_height_1_large")), QStringLiteral("100"));
+  EXPECT_EQ(theme.CountVariable(QStringLiteral("gadget_manual_width_1_small")), 0);
   // Automatic positioning adds nothing.
   theme.SetVariable(QStringLiteral("positionmethod"), QStringLiteral("automatic"));
   m_window->DrawAccountsCombo()->setCurrentIndex(6);
