@@ -316,8 +316,9 @@ void TKestrine::SaveTheme(bool installing) {
     const QString thumbnail = m_document.GetVariable(QStringLiteral("thumbnail"));
     if (TOptions::Stored().updateThumbnails && !thumbnail.isEmpty()) {
       m_preview->StopAnimation();
-      if (!MakeThumbnail(ThemeFolder() + thumbnail, m_preview->LastRenderedPreview()))
-        Tell(tr("The thumbnail could not be written."));
+      QString thumbnailError;
+      if (!MakeThumbnail(ThemeFolder() + thumbnail, m_preview->LastRenderedPreview(), &thumbnailError))
+        Tell(thumbnailError);
       m_preview->StartAnimation();
     }
     m_loadingScreen->SetProgress(10);

@@ -51,13 +51,17 @@ QImage MakeThumbnailImage(const QImage& preview) {
   return thumbnail;
 }
 
-bool MakeThumbnail(const QString& target, const QImage& preview) {
+bool MakeThumbnail(const QString& target, const QImage& preview, QString* error) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!MakeThumbnailImage(preview).save(&buffer, "PNG")) return false;
-  return bf::os::WriteFileAtomically(QFile::encodeName(target).toStdString(),
-                                     std::string_view(png.constData(), png.size()));
+  std::string reason = "cannot encode the thumbnail " + QFile::encodeName(target).toStdString();
+  if (MakeThumbnailImage(preview).save(&buffer, "PNG") &&
+      bf::os::WriteFileAtomically(QFile::encodeName(target).toStdString(),
+                                  std::string_view(png.constData(), png.size()), &reason))
+    return true;
+  if (error) *error = QString::fromStdString(reason);
+  return false;
 }
 
 }  // namespace kestrine::document

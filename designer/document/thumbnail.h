@@ -14,7 +14,8 @@ QSize ThumbnailScaledSize(QSize preview);
 
 QImage MakeThumbnailImage(const QImage& preview);
 
-// Writes the thumbnail PNG to target, replacing it. False when it could not be written.
-bool MakeThumbnail(const QString& target, const QImage& preview);
+// Writes the thumbnail PNG to target, replacing it. False with error set when it could not be
+// written.
+bool MakeThumbnail(const QString& target, const QImage& preview, QString* error = nullptr);
 
 }  // namespace kestrine::document

@@ -150,6 +150,12 @@ TEST(Thumbnail, ScaledToFitAndCentred) {
   EXPECT_EQ(thumbnail.pixel(left - 1, 100), qRgba(240, 240, 240, 255));
   EXPECT_EQ(thumbnail.pixel(left + 112, 219), qRgba(240, 240, 240, 255));  // corner left out
   EXPECT_EQ(thumbnail.pixel(left + 109, 219), qRgba(10, 20, 30, 255));
+  QTemporaryDir dir;
+  QString error;
+  EXPECT_TRUE(MakeThumbnail(dir.path() + "/thumbnail.png", preview));
+  EXPECT_EQ(QImage(dir.path() + "/thumbnail.png"), thumbnail);
+  EXPECT_FALSE(MakeThumbnail(dir.path() + "/missing/thumbnail.png", preview, &error));
+  EXPECT_TRUE(error.contains("No such file or directory")) << error.toStdString();
 }
 
 TEST(RelativeToThemeFolder, InsideOnly) {
