@@ -109,8 +109,9 @@ std::string DescribeMailboxData(const std::vector<MailboxDataRecord>& records, s
     for (const auto& slot : record.slots) {
       if (slot.Empty() || shown == newestShown) continue;
       if (shown++ == 0) text += "  newest\n";
-      std::string date = slot.day + "." + slot.month + "." + slot.year + " " + TwoDigits(slot.hour) + ":" +
-                         TwoDigits(slot.minute);
+      std::string date = slot.year.empty() ? "(no date)"
+                                           : slot.day + "." + slot.month + "." + slot.year + " " +
+                                                 TwoDigits(slot.hour) + ":" + TwoDigits(slot.minute);
       date.resize(std::max<std::size_t>(date.size(), 17), ' ');
       text += "    " + date + (slot.readState == "Read" ? "         " : "[unread] ") + slot.sender + "\n";
       text += std::string(4 + 17, ' ') + slot.subject;
