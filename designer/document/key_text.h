@@ -20,6 +20,12 @@ inline bool SameKey(QStringView a, QStringView b) {
   return true;
 }
 
+// The families whose keys repeat, one occurrence per object (letter case counts here); a second
+// occurrence of any other key is refused unless duplicates are asked for.
+inline bool IsRepeatingKey(QStringView key) {
+  return key.contains(u"additional_") || key.contains(u"manualmailbox_") || key.contains(u"flyouttable_");
+}
+
 // What a missing occurrence of key reads as.
 QString MissingValue(QStringView key);
 

@@ -9,11 +9,6 @@ namespace kestrine::document {
 
 namespace {
 
-// The families whose keys repeat, one occurrence per object; AddVariable lets them through.
-bool IsRepeatingKey(const QString& key) {
-  return key.contains(u"additional_") || key.contains(u"manualmailbox_") || key.contains(u"flyouttable_");
-}
-
 // The four item id keys, in the order they are renumbered.
 constexpr const char16_t* kItemIdKeys[] = {
     u"additional_image_id_small", u"additional_image_id_large",

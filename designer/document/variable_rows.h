@@ -40,7 +40,6 @@ class VariableRows : public QAbstractTableModel {
   void SetValue(int row, const QString& value);
   // Replaces every row at once (one reset instead of thousands of inserts).
   void Reset(std::vector<TThemeVariable> rows);
-  std::vector<TThemeVariable>& Mutable() { return m_rows; }
 
   ThemeVariables& m_document;
   std::vector<TThemeVariable> m_rows;

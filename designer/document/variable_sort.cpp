@@ -163,8 +163,7 @@ void ThemeVariables::SortVariables(const std::function<void(int)>& progress) {
   for (std::size_t done = 0; done < total; ++done) {
     TThemeVariable& pair = pairs[done];
     const QString folded = AsciiLowerText(pair.key);
-    const bool repeats = pair.key.contains(u"background_") || pair.key.contains(u"additional_") ||
-                         pair.key.contains(u"manualmailbox_") || pair.key.contains(u"flyouttable_");
+    const bool repeats = pair.key.contains(u"background_") || IsRepeatingKey(pair.key);
     if (!repeats && present.contains(folded)) continue;
     present.insert(folded);
     m_list.push_back(pair);
