@@ -29,7 +29,6 @@ class PictureCache {
   // The folder the names are relative to, with or without a trailing "/". Changing it empties
   // the cache.
   void SetThemeFolder(const QString& folder);
-  const QString& ThemeFolder() const { return m_folder; }
 
   // Every cached picture and folder listing is checked against the disk again on its next use.
   void Revalidate();

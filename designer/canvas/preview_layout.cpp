@@ -80,7 +80,7 @@ int PreviewLayout::Pitch(int mailbox) const {
   int rows = m_unread + m_total;
   // A hidden row keeps its space with "fix" and "center"; "stack" (and any value that names no
   // rule) closes it up, which keeps the pitch in step with the gadget height.
-  if (OneRowHidden(mailbox) && m_keep != KeepSize::Fix && m_keep != KeepSize::Center) rows = ShownRowHeight(mailbox);
+  if (OneRowHidden(mailbox) && !KeepsHiddenRowSpace()) rows = ShownRowHeight(mailbox);
   return m_header + m_gap + rows;
 }
 
@@ -93,12 +93,11 @@ QSize PreviewLayout::GadgetSize() const {
     return {m_variables.Number(QString(QLatin1String("gadget_manual_width_") + count + m_suffix)),
             m_variables.Number(QString(QLatin1String("gadget_manual_height_") + count + m_suffix))};
   }
-  const bool keepsSpace = m_keep == KeepSize::Fix || m_keep == KeepSize::Center;
   int rows = 0;
   for (int k = 0; k < m_count; ++k) {
     rows += m_header;
-    if (m_shown.Unread(k) || keepsSpace) rows += m_unread;
-    if (m_shown.Total(k) || keepsSpace) rows += m_total;
+    if (m_shown.Unread(k) || KeepsHiddenRowSpace()) rows += m_unread;
+    if (m_shown.Total(k) || KeepsHiddenRowSpace()) rows += m_total;
   }
   return {m_variables.Number(width), m_variables.Number(height) + rows + (m_count - 1) * m_gap};
 }

@@ -60,6 +60,7 @@ class PreviewLayout {
   int ShownRowHeight(int mailbox) const;
   int HiddenRowHeight(int mailbox) const;
   bool OneRowHidden(int mailbox) const;
+  bool KeepsHiddenRowSpace() const { return m_keep == KeepSize::Fix || m_keep == KeepSize::Center; }
   int ManualPosition(const char* axis, int mailbox, int row) const;
 
   const ThemeSnapshot& m_variables;

@@ -260,8 +260,8 @@ void PreviewRenderer::DrawTexts(QPainter& painter, const ThemeSnapshot& variable
     const QFontMetrics& metrics = style.font->metrics;
     const TextWidthMeasure measure = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
     const QString name = QStringLiteral("additionaltext_") + QString::number(i);
-    const auto leftOf = [&](const QString& text) {
-      return at.x + AdditionalTextShift(align, pixels, metrics.horizontalAdvance(text)) + AdditionalTextIndent(pixels);
+    const auto leftOf = [&](int width) {
+      return at.x + AdditionalTextShift(align, pixels, width) + AdditionalTextIndent(pixels);
     };
     if (replicate == u"yes" && layout.Automatic()) {
       // A replicated text's y counts from the top of the first mailbox's caption.
@@ -271,7 +271,7 @@ void PreviewRenderer::DrawTexts(QPainter& painter, const ThemeSnapshot& variable
         const QString text = SampleText(pattern, k, context, measure, maxWidth, maxLength);
         RegisterItem(name, variables);
         if (IsItemVisible(name)) {
-          DrawText(painter, style, leftOf(text), at.y + layout.BlockTop(k) + layout.CenterShift(k) - firstCaption, text);
+          DrawText(painter, style, leftOf(metrics.horizontalAdvance(text)), at.y + layout.BlockTop(k) + layout.CenterShift(k) - firstCaption, text);
         }
       }
     }
@@ -279,7 +279,7 @@ void PreviewRenderer::DrawTexts(QPainter& painter, const ThemeSnapshot& variable
     RegisterItem(name, variables);
     if (!IsItemVisible(name)) continue;
     const int width = metrics.horizontalAdvance(text);
-    const int left = at.x + AdditionalTextShift(align, pixels, width) + AdditionalTextIndent(pixels);
+    const int left = leftOf(width);
     DrawText(painter, style, left, at.y, text);
     m_state.Objects.push_back({left, at.y, left + width, at.y + metrics.height(), okText, i, pattern,
                                variables.RowOfOccurrence(keyPattern, i)});

@@ -24,13 +24,6 @@ void ThemeSnapshot::Add(const QString& key, const QString& value) {
 
 void ThemeSnapshot::AddRow(const QString& key) { m_rowsByKey[AsciiLowerText(key)].push_back(m_rowCount++); }
 
-void ThemeSnapshot::Clear() {
-  m_byKey.clear();
-  m_rowsByKey.clear();
-  m_size = 0;
-  m_rowCount = 0;
-}
-
 const ThemeSnapshot::Occurrences* ThemeSnapshot::Find(QStringView key) const {
   const auto found = m_byKey.constFind(AsciiLowerText(key));
   return found == m_byKey.cend() ? nullptr : &found.value();

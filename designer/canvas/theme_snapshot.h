@@ -29,7 +29,6 @@ class ThemeSnapshot {
   // Appends the key of the next row of the key list. Without rows, the list positions serve as
   // row numbers (the two sides agree between user actions).
   void AddRow(const QString& key);
-  void Clear();
   int Size() const { return m_size; }
 
   // Occurrence n of key as the document reads it.
