@@ -133,7 +133,8 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   layout->addWidget(m_listView);
 
   CreateDialogs();
-  SetThemeCommandsEnabled(false, false);
+  SetSaveAndInstallEnabled(false);
+  SetEditingCommandsEnabled(false);
   connect(&m_document, &ThemeVariables::rowsEdited, this, &TKestrine::ListView1Change);
   resize(1000, 640);
 }
@@ -257,7 +258,8 @@ QString TKestrine::RunEngine(const QString& command, const QStringList& operands
 void TKestrine::NewTheme() {
   m_preview->ClearItemList();
   m_themePath.clear();
-  SetThemeCommandsEnabled(false, true);
+  SetSaveAndInstallEnabled(false);
+  SetEditingCommandsEnabled(true);
   NewThemeDocument(m_document);
   setFocus();
   RenderPreview(true);
@@ -289,7 +291,8 @@ void TKestrine::OpenThemeFile(const QString& path) {
   SetCombosEnabled(true);
   setFocus();
   RenderPreview(true);
-  SetThemeCommandsEnabled(true, true);
+  SetSaveAndInstallEnabled(true);
+  SetEditingCommandsEnabled(true);
   RemoveModifiedMark();
 }
 
@@ -322,7 +325,7 @@ void TKestrine::SaveTheme(bool installing) {
       m_preview->StartAnimation();
     }
     m_loadingScreen->SetProgress(10);
-    SetThemeCommandsEnabled(true, true);
+    SetSaveAndInstallEnabled(true);
     m_loadingScreen->hide();
   }
   if (!installing && m_document.GetVariable(QStringLiteral("thumbnail")).isEmpty() &&
@@ -410,10 +413,12 @@ void TKestrine::ListView1DblClick() {
   RenderPreview(true);
 }
 
-void TKestrine::SetThemeCommandsEnabled(bool saveAndInstall, bool editing) {
-  LinkLabel(QStringLiteral("Label2"))->setEnabled(saveAndInstall);
-  LinkLabel(QStringLiteral("Label3"))->setEnabled(saveAndInstall);
-  for (const char* name : {"Label9", "Label5", "Label17"}) LinkLabel(QString::fromLatin1(name))->setEnabled(editing);
+void TKestrine::SetSaveAndInstallEnabled(bool enabled) {
+  for (const char* name : {"Label2", "Label3"}) LinkLabel(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void TKestrine::SetEditingCommandsEnabled(bool enabled) {
+  for (const char* name : {"Label9", "Label5", "Label17"}) LinkLabel(QString::fromLatin1(name))->setEnabled(enabled);
 }
 
 void TKestrine::SetCombosEnabled(bool enabled) {

@@ -112,7 +112,10 @@ class TKestrine : public QMainWindow {
   void ListView1DblClick();
   void PopupMenu2Popup(const QPoint& position);
   int SelectedRow() const;
-  void SetThemeCommandsEnabled(bool saveAndInstall, bool editing);
+  // "Save theme to disk" and "Install theme".
+  void SetSaveAndInstallEnabled(bool enabled);
+  // "Theme properties...", "Preview designer..." and "Sounds...".
+  void SetEditingCommandsEnabled(bool enabled);
   void SetCombosEnabled(bool enabled);
   void RemoveModifiedMark();
   void Tell(const QString& message);

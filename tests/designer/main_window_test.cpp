@@ -93,6 +93,14 @@ TEST_F(MainWindowTest, NewThenSaveClearsTheMarkAndWritesThumbnail) {
   EXPECT_EQ(file.readAll(), ThemeFileBytes(m_window->Document().RowPairs()));
 }
 
+TEST_F(MainWindowTest, SaveAsBeforeAnyThemeEnablesOnlySaveAndInstall) {
+  m_prompts.savePath = ThemePath();
+  m_window->SaveThemeAs();
+  EXPECT_TRUE(QFile::exists(ThemePath()));
+  for (const char* name : {"Label2", "Label3"}) EXPECT_TRUE(m_window->LinkLabel(name)->isEnabled()) << name;
+  for (const char* name : {"Label9", "Label5", "Label17"}) EXPECT_FALSE(m_window->LinkLabel(name)->isEnabled()) << name;
+}
+
 TEST_F(MainWindowTest, SaveAsksAboutManualBackgroundAndThumbnail) {
   m_window->NewTheme();
   m_window->Document().SetVariable("style", "manual");
