@@ -8,22 +8,6 @@
 
 namespace bf::testing {
 
-namespace {
-
-bf::store::KeyPath EnginePath(const std::string& key) {
-  bf::store::KeyPath path{u"Software", u"Brindlefold", u"Ostrel"};
-  std::size_t start = 0;
-  while (!key.empty()) {
-    const std::size_t end = key.find('\\', start);
-    path.push_back(bf::text::U16(key.substr(start, end - start)));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return path;
-}
-
-}  // namespace
-
 void CheckingSandbox::AddAccount(const std::string& name, const std::string& protocol, const std::string& host,
                                  int port, const std::string& user, const std::string& password, int retrieveCount,
                                  bool tls, const std::string& mailbox) {

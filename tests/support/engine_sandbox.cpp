@@ -59,17 +59,20 @@ void RemoveTree(const std::string& path) {
   ::rmdir(path.c_str());
 }
 
-std::string ReadAll(int fd, std::string& into) {
+// Appends what the pipe holds; false once it is closed.
+bool ReadSome(int fd, std::string& into) {
   char buffer[65536];
   const ssize_t n = ::read(fd, buffer, sizeof buffer);
   if (n > 0) into.append(buffer, static_cast<std::size_t>(n));
-  return n > 0 ? "more" : "";
+  return n > 0;
 }
+
+}  // namespace
 
 bf::store::KeyPath EnginePath(const std::string& key) {
   bf::store::KeyPath path{u"Software", u"Brindlefold", u"Ostrel"};
   std::size_t start = 0;
-  while (start <= key.size() && !key.empty()) {
+  while (!key.empty()) {
     const std::size_t end = key.find('\\', start);
     path.push_back(bf::text::U16(key.substr(start, end - start)));
     if (end == std::string::npos) break;
@@ -77,8 +80,6 @@ bf::store::KeyPath EnginePath(const std::string& key) {
   }
   return path;
 }
-
-}  // namespace
 
 std::string BuiltEngineDir() { return BF_BUILT_ENGINE_DIR; }
 std::string SourceDir() { return BF_SOURCE_DIR; }
@@ -148,8 +149,8 @@ EngineResult EngineSandbox::RunFull(const std::vector<std::string>& arguments,
     pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
     const int ready = ::poll(fds, 2, 100);
     if (ready > 0) {
-      if (outOpen && (fds[0].revents & (POLLIN | POLLHUP)) && ReadAll(out[0], result.output).empty()) outOpen = false;
-      if (errOpen && (fds[1].revents & (POLLIN | POLLHUP)) && ReadAll(err[0], result.errors).empty()) errOpen = false;
+      if (outOpen && (fds[0].revents & (POLLIN | POLLHUP)) && !ReadSome(out[0], result.output)) outOpen = false;
+      if (errOpen && (fds[1].revents & (POLLIN | POLLHUP)) && !ReadSome(err[0], result.errors)) errOpen = false;
     }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);

@@ -56,6 +56,9 @@ class EngineSandbox {
   std::unique_ptr<bf::store::Registry> m_store;
 };
 
+// The store path of a key below the engine's root, written "ServerList\\acc" ("" is the root).
+bf::store::KeyPath EnginePath(const std::string& key);
+
 // Folder of the built engine (its program, loadable parts and data files).
 std::string BuiltEngineDir();
 // Folder of the repository's sources.
