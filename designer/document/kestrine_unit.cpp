@@ -275,7 +275,8 @@ void TKestrine::OpenTheme() {
 void TKestrine::OpenThemeFile(const QString& path) {
   m_loadingScreen->ShowCentred(this, 0);
   setUpdatesEnabled(false);
-  m_preview->ClearItemList();
+  // The item list goes with the variables it lists; a path without a file replaces neither.
+  if (QFileInfo(path).isFile()) m_preview->ClearItemList();
   m_themePath = path;
   // Whatever happens on the way, the window repaints again and the progress window goes.
   struct Restore {

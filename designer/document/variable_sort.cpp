@@ -82,7 +82,7 @@ KeyGroup GroupOf(const QString& key) {
   for (const QString& family : {QStringLiteral("additional_text"), QStringLiteral("additional_image")}) {
     if (lower.left(family.size()) != family) continue;
     group.family = family;
-    group.docked = key.contains(u"_small");
+    group.docked = lower.contains(u"_small");
     group.name = family + (group.docked ? QStringLiteral("_docked") : QStringLiteral("_undocked"));
     break;
   }
