@@ -3,52 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+
+#include "platform/text/leading_integer.h"
 
 namespace kestrine::canvas {
-namespace {
-
-int DigitValue(QChar c, int base) {
-  const char16_t u = c.unicode();
-  int digit = -1;
-  if (u >= u'0' && u <= u'9') digit = u - u'0';
-  else if (u >= u'a' && u <= u'f') digit = u - u'a' + 10;
-  else if (u >= u'A' && u <= u'F') digit = u - u'A' + 10;
-  return digit < base ? digit : -1;
-}
-
-int Clamp(std::int64_t value) {
-  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(value);
-}
-
-}  // namespace
 
 int ReadLenientNumber(QStringView text) {
-  qsizetype at = 0;
-  while (at < text.size() && text[at] == u' ') ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) {
-    negative = text[at] == u'-';
-    ++at;
-  }
-  int base = 10;
-  if (at < text.size() && text[at] == u'$') {
-    base = 16;
-    ++at;
-  } else if (at + 1 < text.size() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X')) {
-    base = 16;
-    at += 2;
-  }
-  // Accumulating beyond this only moves further past the clamp; stop to avoid overflow.
-  constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
-  std::int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    const int digit = DigitValue(text[at], base);
-    if (digit < 0) break;
-    if (value < kSaturated) value = value * base + digit;
-  }
-  return Clamp(negative ? -value : value);
+  return bf::text::ReadLeadingInteger(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())),
+                                      bf::text::NumberOverflow::Clamp);
 }
 
 int RoundHalfEven(double value) {

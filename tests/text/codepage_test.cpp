@@ -2,6 +2,7 @@
 
 #include "platform/os/paths.h"
 #include "platform/text/codepage.h"
+#include "platform/text/leading_integer.h"
 #include "platform/text/utf.h"
 
 using namespace bf::text;
@@ -41,4 +42,25 @@ TEST(Paths, PlainFileNameKeepsNothingThatLeavesTheFolder) {
                         {"C:\\Users\\x\\a.txt", "a.txt"}, {"a\nb\x01.txt", "ab.txt"}, {" . ", ""},
                         {"/etc/passwd", "passwd"}, {"", ""}, {"...hidden", "hidden"}};
   for (const auto& c : cases) EXPECT_EQ(bf::os::PlainFileName(c.in), c.out) << c.in;
+}
+
+TEST(LeadingInteger, ReadsTheLeadingNumberUnderBothOverflowRules) {
+  using bf::text::NumberOverflow;
+  struct Case { const char16_t* text; std::int32_t stopping; std::int32_t clamping; };
+  const Case cases[] = {
+      {u"", 0, 0},                 {u"abc", 0, 0},
+      {u"  42px", 42, 42},         {u"-7", -7, -7},
+      {u"+8", 8, 8},               {u"$1F", 31, 31},
+      {u"0x10", 16, 16},           {u"$FFFFFFFF", -1, 2147483647},
+      {u"2147483647", 2147483647, 2147483647},
+      {u"2147483648", 214748364, 2147483647},
+      {u"-2147483648", -2147483647 - 1, -2147483647 - 1},
+      {u"-99999999999", -999999999, -2147483647 - 1},
+      {u"12 34", 12, 12},          {u"\t5", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(bf::text::U8(c.text));
+    EXPECT_EQ(bf::text::ReadLeadingInteger(c.text, NumberOverflow::StopBeforeDigit), c.stopping);
+    EXPECT_EQ(bf::text::ReadLeadingInteger(c.text, NumberOverflow::Clamp), c.clamping);
+  }
 }
