@@ -284,6 +284,9 @@ bool Registry::Impl::EnsureOpen() {
   // and recreate it, which costs more than the whole rest of a short command.
   int persist = 1;
   sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  // ...but empty: the first engine to open the file after the last one closed rebuilds the WAL
+  // index from every frame left in it, so the checkpoint at close truncates it to nothing.
+  sqlite3_exec(m_db, "PRAGMA journal_size_limit=0", nullptr, nullptr, nullptr);
   // Several engines may meet a brand-new file at once: while one makes the schema, the others
   // are answered BUSY (switching the journal mode does not wait), so they try again until the
   // busy timeout has passed.

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds Brindlefold and runs every benchmark once. Each prints its figures against a baseline
+# measured in the same run and checks its own answers; none of them is part of the test suite.
+#   scripts/bench.sh            all benchmarks
+#   scripts/bench.sh --quick    all but the mail check benchmark (which fills large mailboxes)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build}
+scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+bench=$build_dir/bench
+
+echo "== Engine start-up (ostrel READREG X against a do-nothing program)"
+"$bench/startup/startup_bench" 500
+echo "== Theme reading (a 1 MB theme against a plain read)"
+"$bench/themes/theme_read_bench"
+echo "== Designer theme work (sort, write, lookups on a large theme)"
+"$bench/designer/designer_theme_bench"
+echo "== Preview frames (default theme; 100 texts, 100 pictures, 21 mailboxes)"
+"$bench/canvas/preview_bench"
+if [ "${1:-}" != "--quick" ]; then
+  echo "== Mail checks (against the test mail server; needs root for Dovecot)"
+  "$bench/checking/check_speed_bench"
+fi
