@@ -18,11 +18,12 @@
 #include "designer/canvas/preview_renderer.h"
 #include "designer/document/engine_bridge.h"
 #include "designer/document/theme_document.h"
+#include "designer/document/thumbnail.h"
 
 namespace kestrine::canvas {
 namespace {
 
-constexpr char kUsage[] = "usage: kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N]";
+constexpr char kUsage[] = "usage: kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N] [--thumbnail]";
 
 bool ReadMailboxCount(const char* text, int* count) {
   const QString value = QString::fromLocal8Bit(text);
@@ -56,6 +57,8 @@ bool ParseHeadlessRender(int argc, char** argv, HeadlessRenderRequest* request, 
     if (std::strcmp(argument, "--render") == 0 && i == 1) continue;
     if (std::strcmp(argument, "--undocked") == 0) {
       request->undocked = true;
+    } else if (std::strcmp(argument, "--thumbnail") == 0) {
+      request->thumbnail = true;
     } else if (std::strcmp(argument, "--mailboxes") == 0) {
       if (i + 1 >= argc || !ReadMailboxCount(argv[i + 1], &request->mailboxes)) {
         *error = QStringLiteral("--mailboxes takes a number from 0 to %1").arg(kMaxPreviewMailboxes);
@@ -130,7 +133,8 @@ int RunHeadlessRender(int argc, char** argv) {
   }
   PrepareOffscreenPlatform();
   QGuiApplication application(argc, argv);
-  const QImage image = RenderThemeHeadless(request, QCoreApplication::applicationDirPath() + u'/', &error);
+  const QImage rendered = RenderThemeHeadless(request, QCoreApplication::applicationDirPath() + u'/', &error);
+  const QImage image = request.thumbnail && !rendered.isNull() ? document::MakeThumbnailImage(rendered) : rendered;
   if (image.isNull()) {
     std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
     return 1;

@@ -17,6 +17,7 @@ struct HeadlessRenderRequest {
   QString outputPath;
   bool undocked = false;
   int mailboxes = 2;
+  bool thumbnail = false;  // write the theme's thumbnail (as saving makes it) instead of the gadget
 };
 
 // Parses the arguments after the program name ("--render", THEME_XML, OUT_PNG, options).

@@ -117,6 +117,17 @@ TEST_F(HeadlessRender, UndockedAndMailboxCountChangeTheSize) {
   }
 }
 
+TEST_F(HeadlessRender, ThumbnailIsTheGadgetCentredOnItsSquare) {
+  const QString theme = WriteTheme({});
+  const RenderRun run = Render({theme, Work(QStringLiteral("thumbnail.png")), QStringLiteral("--thumbnail")});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  const QImage thumbnail(Work(QStringLiteral("thumbnail.png")));
+  ASSERT_EQ(thumbnail.size(), QSize(220, 220));
+  // The 127 × 99 gadget sits in the middle of the grey square; its fill colours show there.
+  EXPECT_EQ(thumbnail.pixel(2, 2) & 0xFFFFFF, 0xF0F0F0u);
+  EXPECT_EQ(thumbnail.pixel(110 - 63 + 30, 110 - 49 + 40) & 0xFFFFFF, 0x031C2Au);
+}
+
 TEST_F(HeadlessRender, FailuresWriteNoPicture) {
   // A zero width: the engine builds no background, and the render says so.
   const QString zeroWidth = WriteTheme(QStringLiteral("\t<small>\r\n\t\t<small_width>0</small_width>\r\n\t</small>\r\n"));
