@@ -24,6 +24,12 @@ viewer=$build_dir/tools/datafile/bfdatafile
 mailserver=$source_dir/tests/support/mailserver/mailserver.py
 samples=$source_dir/tests/support/mailserver/samples
 
+# Dovecot runs as root from its private configuration; everything else runs as the caller.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+demo_mail() { as_root python3 "$mailserver" "$@"; }
+
 if [ "${DEMO_NO_BUILD:-0}" != 1 ]; then
   echo "== Building into $build_dir"
   BUILD_DIR=$build_dir "$here/build.sh"
@@ -42,13 +48,13 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/brindlefold-demo-XXXXXX")
 chmod 0755 "$work"
 mkdir -m 0700 "$work/config"
 cleanup() {
-  python3 "$mailserver" stop "$work/mail" >/dev/null 2>&1 || true
-  if [ "${KEEP_DEMO:-0}" = 1 ]; then echo "demo: kept $work"; else rm -rf "$work"; fi
+  demo_mail stop "$work/mail" >/dev/null 2>&1 || true
+  if [ "${KEEP_DEMO:-0}" = 1 ]; then echo "demo: kept $work"; else as_root rm -rf "$work"; fi
 }
 trap cleanup EXIT INT TERM
 
 echo "== Starting the demo mail server (Dovecot on 127.0.0.1)"
-python3 "$mailserver" start "$work/mail" >/dev/null
+demo_mail start "$work/mail" >/dev/null
 setting() { sed -n "s/^$1=//p" "$work/mail/ports.env"; }
 imaps_port=$(setting IMAPS_PORT)
 pop3_port=$(setting POP3_PORT)
@@ -56,16 +62,16 @@ ca_file=$(setting CA_FILE)
 echo "   IMAPS on port $imaps_port, POP3 on port $pop3_port, CA $ca_file"
 
 echo "== Filling the mailboxes"
-python3 "$mailserver" adduser "$work/mail" anna anna-secret
-python3 "$mailserver" adduser "$work/mail" bob bob-secret
-python3 "$mailserver" fill "$work/mail" anna 3
-python3 "$mailserver" deliver "$work/mail" anna "$samples/plain_ascii.eml" --flags Seen
-python3 "$mailserver" deliver "$work/mail" anna "$samples/latin1_subject.eml"
-python3 "$mailserver" deliver "$work/mail" anna "$samples/mixed_attachments.eml"
-python3 "$mailserver" deliver "$work/mail" anna "$samples/utf8_subject.eml"
-python3 "$mailserver" fill "$work/mail" bob 2
-python3 "$mailserver" deliver "$work/mail" bob "$samples/alternative.eml"
-python3 "$mailserver" deliver "$work/mail" bob "$samples/latin1_subject.eml"
+demo_mail adduser "$work/mail" anna anna-secret
+demo_mail adduser "$work/mail" bob bob-secret
+demo_mail fill "$work/mail" anna 3
+demo_mail deliver "$work/mail" anna "$samples/plain_ascii.eml" --flags Seen
+demo_mail deliver "$work/mail" anna "$samples/latin1_subject.eml"
+demo_mail deliver "$work/mail" anna "$samples/mixed_attachments.eml"
+demo_mail deliver "$work/mail" anna "$samples/utf8_subject.eml"
+demo_mail fill "$work/mail" bob 2
+demo_mail deliver "$work/mail" bob "$samples/alternative.eml"
+demo_mail deliver "$work/mail" bob "$samples/latin1_subject.eml"
 
 # The engine from a private copy of its folder (the data file is written beside it).
 cp -R "$engine_dir" "$work/engine"
