@@ -1,14 +1,12 @@
 #include "engine/checking/message_digest.h"
 
 #include "engine/store/installation.h"
-#include "platform/mail/mail_layer.h"
+#include "platform/mail/md5.h"
 #include "platform/text/utf.h"
 
 namespace ostrel::checking {
 
 std::u16string MessageDigest(std::u16string_view uid) {
-  bf::mail::MailLayer* layer = bf::mail::Layer();
-  if (!layer) return {};
   std::u16string text(uid);
   text += bf::text::U16(store::Installation().hashingKey);
   std::string bytes;
@@ -17,7 +15,7 @@ std::u16string MessageDigest(std::u16string_view uid) {
     bytes.push_back(static_cast<char>(unit & 0xFF));
     bytes.push_back(static_cast<char>(unit >> 8));
   }
-  return bf::text::U16(layer->Md5Hex(bytes));
+  return bf::text::U16(bf::mail::Md5Hex(bytes));
 }
 
 }  // namespace ostrel::checking

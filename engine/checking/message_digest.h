@@ -8,7 +8,6 @@
 
 namespace ostrel::checking {
 
-// Empty only when the mail layer cannot be loaded.
 std::u16string MessageDigest(std::u16string_view uid);
 
 }  // namespace ostrel::checking

@@ -1,18 +1,32 @@
-// The one MailLayer object of the mail part.
+// The one MailLayer object of the mail part. Decoding is handed to the MIME part, opened on the
+// first decode; digests need no part at all.
 #include "platform/mail/mail_clients.h"
 #include "platform/mail/mail_layer.h"
-#include "platform/mail/mime_decoder.h"
+#include "platform/mail/md5.h"
+#include "platform/mail/mime_part.h"
 
 namespace bf::mail {
 namespace {
+
+Status MimePartMissing(const std::string& why) { return {ErrorKind::kLocal, "MIME part not loaded: " + why}; }
 
 class MailLayerImpl final : public MailLayer {
  public:
   std::unique_ptr<ImapClient> NewImapClient() override { return NewImapSession(); }
   std::unique_ptr<Pop3Client> NewPop3Client() override { return NewPop3Session(); }
-  Result<MessageHeader> DecodeHeaders(std::string_view message) override { return DecodeMessageHeader(message); }
-  Result<FlattenedMessage> FlattenMessage(std::string_view message) override { return FlattenMimeMessage(message); }
-  std::string Md5Hex(std::string_view bytes) override { return Md5UpperHex(bytes); }
+  Result<MessageHeader> DecodeHeaders(std::string_view message) override {
+    std::string why;
+    MimeLayer* mime = MimePart(&why);
+    if (!mime) return MimePartMissing(why);
+    return mime->DecodeHeaders(message);
+  }
+  Result<FlattenedMessage> FlattenMessage(std::string_view message) override {
+    std::string why;
+    MimeLayer* mime = MimePart(&why);
+    if (!mime) return MimePartMissing(why);
+    return mime->FlattenMessage(message);
+  }
+  std::string Md5Hex(std::string_view bytes) override { return bf::mail::Md5Hex(bytes); }
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/mail/mime_decoder.h"
 
 #include <gmime/gmime.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <memory>
@@ -268,19 +267,6 @@ Result<FlattenedMessage> FlattenMimeMessage(std::string_view bytes) {
   }
   Flattener(flattened).Walk(body);
   return flattened;
-}
-
-std::string Md5UpperHex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0x0f];
-  }
-  return hex;
 }
 
 }  // namespace bf::mail

@@ -10,7 +10,5 @@ namespace bf::mail {
 
 Result<MessageHeader> DecodeMessageHeader(std::string_view message);
 Result<FlattenedMessage> FlattenMimeMessage(std::string_view message);
-// 32 upper-case hexadecimal digits.
-std::string Md5UpperHex(std::string_view bytes);
 
 }  // namespace bf::mail

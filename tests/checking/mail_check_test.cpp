@@ -65,6 +65,13 @@ class MailCheck : public ::testing::Test {
     const auto result = box.RunFull({"INSTANTCHECK", "0"}, {{"SSL_CERT_FILE", server.CaFile()}, {"TZ", "UTC"}});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
   }
+  // The libraries the dynamic loader reports opening during one check.
+  std::string CheckLoadingLibraries() {
+    const auto result = box.RunFull({"INSTANTCHECK", "0"}, {{"LD_DEBUG", "libs"}, {"TZ", "UTC"}});
+    EXPECT_EQ(result.exitCode, 0);
+    ExpectChecked();
+    return result.errors;
+  }
   Texts List(const char* name) {
     return ostrel::store::SplitList(box.ReadString(CheckingSandbox::Account("acc"), name));
   }
@@ -132,6 +139,20 @@ TEST_F(MailCheck, ImapRecordsNewestRetrieveCountMessages) {
   // The same UIDs give the same digests in the next run, and nothing is new.
   Check();
   EXPECT_EQ(List("MD5"), digests);
+  EXPECT_EQ(Number("NewItemsCount"), 0);
+}
+
+// GMime and its chain load only when a new message's header is decoded.
+TEST_F(MailCheck, DecodingLibrariesLoadOnlyForNewMessages) {
+  Deliver(1, 2);
+  Imap();
+  const std::string first = CheckLoadingLibraries();
+  EXPECT_NE(first.find("ostrel_mime.so"), std::string::npos);
+  EXPECT_EQ(List("MailSubject")[0], u"Message 2");
+  const std::string second = CheckLoadingLibraries();
+  EXPECT_NE(second.find("ostrel_mail.so"), std::string::npos);
+  for (const char* heavy : {"ostrel_mime.so", "libgmime", "libglib", "libgio", "libgpgme"})
+    EXPECT_EQ(second.find(heavy), std::string::npos) << "a check without new mail loaded " << heavy;
   EXPECT_EQ(Number("NewItemsCount"), 0);
 }
 

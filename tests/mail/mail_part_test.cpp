@@ -19,7 +19,10 @@ TEST(MailPart, ExportsTheLayerEntry) {
   EXPECT_EQ(layer->Md5Hex("abc"), "900150983CD24FB0D6963F7D28E17F72");
   Result<MessageHeader> header = layer->DecodeHeaders("Subject: =?UTF-8?Q?caf=C3=A9?=\r\n\r\n");
   ASSERT_TRUE(header.ok());
-  EXPECT_EQ(header->subject, u"café");
+  EXPECT_EQ(header->subject, u"café");  // through the MIME part beside this one
+  Result<FlattenedMessage> flattened = layer->FlattenMessage("Subject: x\r\n\r\nbody\r\n");
+  ASSERT_TRUE(flattened.ok());
+  EXPECT_EQ(flattened->body, u"body\r\n");
   std::unique_ptr<ImapClient> imap = layer->NewImapClient();
   std::unique_ptr<Pop3Client> pop3 = layer->NewPop3Client();
   EXPECT_FALSE(imap->IsConnected());

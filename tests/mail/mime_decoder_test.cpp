@@ -208,10 +208,5 @@ TEST(TextLines, SplitsAtAnyLineEnd) {
   EXPECT_TRUE(TextLines(u"").empty());
 }
 
-TEST(Md5, HexDigestOfKnownVectors) {
-  EXPECT_EQ(Md5UpperHex(""), "D41D8CD98F00B204E9800998ECF8427E");
-  EXPECT_EQ(Md5UpperHex("abc"), "900150983CD24FB0D6963F7D28E17F72");
-}
-
 }  // namespace
 }  // namespace bf::mail
