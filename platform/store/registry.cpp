@@ -329,7 +329,7 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
   try {
     ++m_depth;
     Result result = body();
-    --m_depth;
+    m_depth = 0;
     Commit();
     return result;
   } catch (const StoreFailure& failure) {
@@ -337,36 +337,19 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
     Rollback();
     if (failure.code == SQLITE_NOTADB || failure.code == SQLITE_CORRUPT) Report(failure.what());
     return fallback;
-  }
-}
-
-bool Registry::Impl::Group(bool write, const std::function<void()>& work) {
-  if (!EnsureOpen()) return false;
-  if (m_depth > 0) {
-    work();
-    return true;
-  }
-  try {
-    Begin(write);
-  } catch (const StoreFailure&) {
-    return false;
-  }
-  ++m_depth;
-  try {
-    work();
   } catch (...) {
+    // Anything else (the caller's own failure, no memory) leaves no transaction behind.
     m_depth = 0;
     Rollback();
     throw;
   }
-  m_depth = 0;
-  try {
-    Commit();
+}
+
+bool Registry::Impl::Group(bool write, const std::function<void()>& work) {
+  return Transact(write, false, [&] {
+    work();
     return true;
-  } catch (const StoreFailure&) {
-    Rollback();
-    return false;
-  }
+  });
 }
 
 std::optional<std::int64_t> Registry::Impl::FindChild(std::int64_t parent, std::u16string_view name) {
