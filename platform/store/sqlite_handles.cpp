@@ -38,11 +38,6 @@ Statement& Statement::BindBlob(int index, std::string_view bytes) {
   return *this;
 }
 
-Statement& Statement::BindNull(int index) {
-  sqlite3_bind_null(m_stmt, index);
-  return *this;
-}
-
 int Statement::Step() { return sqlite3_step(m_stmt); }
 
 std::int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
@@ -52,7 +47,5 @@ std::string Statement::ColumnBlob(int column) const {
   const int size = sqlite3_column_bytes(m_stmt, column);
   return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
 }
-
-bool Statement::ColumnIsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 }  // namespace bf::store

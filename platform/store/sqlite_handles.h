@@ -1,5 +1,5 @@
 #pragma once
-// Owners of SQLite handles: a connection and its prepared statements.
+// Owner of an SQLite prepared statement.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -23,12 +23,10 @@ class Statement {
   Statement& Reset();
   Statement& Bind(int index, std::int64_t value);
   Statement& BindBlob(int index, std::string_view bytes);
-  Statement& BindNull(int index);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();
   std::int64_t ColumnInt(int column) const;
   std::string ColumnBlob(int column) const;
-  bool ColumnIsNull(int column) const;
 
  private:
   sqlite3_stmt* m_stmt = nullptr;
