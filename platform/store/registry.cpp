@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -51,14 +50,17 @@ std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
   return bytes;
 }
 
-std::u16string FromUtf16Le(std::string_view bytes) {
+std::u16string FromUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string text;
   text.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    text.push_back(static_cast<char16_t>(bigEndian ? (first << 8) | second : first | (second << 8)));
+  }
   return text;
 }
+
+std::u16string FromUtf16Le(std::string_view bytes) { return FromUtf16(bytes, false); }
 
 // Names are kept as written (UTF-16LE) and compared through their upper-cased form, stored
 // big-endian so that SQLite's byte-wise BLOB order is the registry's unit-wise order.
@@ -553,14 +555,7 @@ std::vector<std::u16string> Registry::FoldedValueNames(const KeyPath& key) {
     Statement& list = m_impl->Prepared(10, "SELECT folded FROM value WHERE key=?1");
     list.Bind(1, *id);
     int rc;
-    while ((rc = list.Step()) == SQLITE_ROW) {
-      const std::string bytes = list.ColumnBlob(0);
-      std::u16string name;
-      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        name.push_back(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
-                                             static_cast<unsigned char>(bytes[i + 1])));
-      names.push_back(std::move(name));
-    }
+    while ((rc = list.Step()) == SQLITE_ROW) names.push_back(FromUtf16(list.ColumnBlob(0), true));
     m_impl->Check(rc);
     return names;
   });
