@@ -67,6 +67,12 @@ std::u16string FromUtf16Le(std::string_view bytes) { return FromUtf16(bytes, fal
 std::string StoredName(std::u16string_view name) { return Utf16Bytes(name, false); }
 std::string FoldedName(std::u16string_view name) { return Utf16Bytes(text::ToUpper(name), true); }
 
+// A short, varying pause before trying again what SQLite answered BUSY, so that engines that
+// met at once do not keep meeting.
+void PauseBeforeRetry(int attempt) {
+  std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (attempt % 8)));
+}
+
 // Creates the folder chain of path's parent, private to the user where we create it.
 void MakePrivateFolders(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -231,7 +237,7 @@ void Registry::Impl::Begin(bool write) {
       return;
     } catch (const StoreFailure& failure) {
       if ((failure.code & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) throw;
-      std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (attempt % 8)));
+      PauseBeforeRetry(attempt);
     }
   }
 }
@@ -300,13 +306,13 @@ bool Registry::Impl::EnsureOpen() {
       break;
     } catch (const StoreFailure& failure) {
       m_usable = false;
-      if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      Rollback();
       const bool busy = (failure.code & 0xFF) == SQLITE_BUSY || (failure.code & 0xFF) == SQLITE_LOCKED;
       if (!busy || std::chrono::steady_clock::now() >= deadline) {
         Report(failure.what());
         break;
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (attempt % 8)));
+      PauseBeforeRetry(attempt);
     }
   }
   return m_usable;
