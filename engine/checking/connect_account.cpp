@@ -10,36 +10,31 @@ namespace {
 using bf::text::U8;
 
 int ConnectImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
-  int stage = kStageNotConnected;
   if (imap.IsConnected()) imap.Disconnect();
   if (!imap.Connect(EndpointOf(params)).ok()) {
     imap.Disconnect();
-    return stage;
+    return kStageNotConnected;
   }
-  stage = kStageConnected;
   if (!imap.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() || !imap.IsAuthenticated()) {
     (void)imap.Logout();
-    return stage;
+    return kStageConnected;
   }
-  stage = kStageLoggedIn;
   if (!imap.Select(params.MailboxName).ok()) {
     (void)imap.Logout();
-    return stage;
+    return kStageLoggedIn;
   }
   return kStageSelected;
 }
 
 int ConnectPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params) {
-  int stage = kStageNotConnected;
   if (pop3.IsConnected()) pop3.Disconnect();
   if (!pop3.Connect(EndpointOf(params)).ok()) {
     pop3.Disconnect();
-    return stage;
+    return kStageNotConnected;
   }
-  stage = kStageConnected;
   if (!pop3.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() || !pop3.IsAuthenticated()) {
     (void)pop3.Quit();
-    return stage;
+    return kStageConnected;
   }
   return kStageLoggedIn;
 }
