@@ -9,7 +9,10 @@ namespace ostrel::accounts {
 
 using namespace ostrel::store;
 
-TServerParams ReadAccount(std::u16string_view name) {
+namespace {
+
+// Default parameters when the account does not exist.
+TServerParams ReadExistingAccount(std::u16string_view name) {
   TServerParams params;
   if (!AccountExists(name)) return params;
   auto text = [&](std::u16string_view value) { return ReadString(value, kServerList, name); };
@@ -30,6 +33,15 @@ TServerParams ReadAccount(std::u16string_view name) {
   params.PlaySound = text(u"PlaySound");
   params.MailClient = text(u"MailClient");
   params.AutomaticRead = text(u"AutomaticRead");
+  return params;
+}
+
+}  // namespace
+
+TServerParams ReadAccount(std::u16string_view name) {
+  TServerParams params;
+  // Sixteen reads of one key cost one read transaction instead of one each.
+  Reading([&] { params = ReadExistingAccount(name); });
   return params;
 }
 
