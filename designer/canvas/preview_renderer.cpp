@@ -263,21 +263,19 @@ void PreviewRenderer::DrawTexts(QPainter& painter, const ThemeSnapshot& variable
     const auto leftOf = [&](int width) {
       return at.x + AdditionalTextShift(align, pixels, width) + AdditionalTextIndent(pixels);
     };
+    RegisterItem(name, variables);
+    if (!IsItemVisible(name)) continue;
     if (replicate == u"yes" && layout.Automatic()) {
       // A replicated text's y counts from the top of the first mailbox's caption.
       const int firstCaption = layout.BlockTop(0) + layout.CenterShift(0);
       at.y += firstCaption;
       for (int k = 1; k < layout.MailboxCount(); ++k) {
         const QString text = SampleText(pattern, k, context, measure, maxWidth, maxLength);
-        RegisterItem(name, variables);
-        if (IsItemVisible(name)) {
-          DrawText(painter, style, leftOf(metrics.horizontalAdvance(text)), at.y + layout.BlockTop(k) + layout.CenterShift(k) - firstCaption, text);
-        }
+        DrawText(painter, style, leftOf(metrics.horizontalAdvance(text)),
+                 at.y + layout.BlockTop(k) + layout.CenterShift(k) - firstCaption, text);
       }
     }
     const QString text = SampleText(pattern, 0, context, measure, maxWidth, maxLength);
-    RegisterItem(name, variables);
-    if (!IsItemVisible(name)) continue;
     const int width = metrics.horizontalAdvance(text);
     const int left = leftOf(width);
     DrawText(painter, style, left, at.y, text);
@@ -311,10 +309,10 @@ void PreviewRenderer::DrawMailboxRows(QPainter& painter, const ThemeSnapshot& va
       if (row == kTotalRow && !m_state.Rows.Total(i)) continue;
       const ResolvedRow& resolved = rows[row];
       if (!resolved.font.isEmpty()) m_fontFamily = resolved.font;
-      const TextStyle style{&FontFor(m_fontFamily, FontPointSize(resolved.pixels)), resolved.color};
-      const QString text = SampleText(resolved.pattern, i, context);
       RegisterItem(resolved.name, variables);
       if (!IsItemVisible(resolved.name)) continue;
+      const TextStyle style{&FontFor(m_fontFamily, FontPointSize(resolved.pixels)), resolved.color};
+      const QString text = SampleText(resolved.pattern, i, context);
       const QFontMetrics& metrics = style.font->metrics;
       const int width = metrics.horizontalAdvance(text);
       const int left = layout.RowLeft(i, row) + RowAlignShift(resolved.align, width);
