@@ -60,7 +60,6 @@ void ReadStartSettings(Run& run) {
   run.StartWatchdog(store::ReadInteger(u"WatchDogTimeOut", kSettings));
   run.outputName = store::ReadString(u"Output", kSettings);
   run.attachmentsName = store::ReadString(u"Attachments", kSettings);
-  (void)store::ReadInteger(u"AllowOnlyOneInstance", kSettings);  // kept, not acted on
 }
 
 void EngineStart(Run& run) {
