@@ -16,7 +16,6 @@
 #include "designer/canvas/item_list.h"
 #include "designer/canvas/lenient_number.h"
 #include "designer/canvas/preview_renderer.h"
-#include "designer/document/engine_bridge.h"
 #include "designer/document/theme_document.h"
 #include "designer/document/thumbnail.h"
 
@@ -88,14 +87,9 @@ QImage RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& 
   }
   const QString themePath = QFileInfo(request.themePath).absoluteFilePath();
   document::ThemeVariables variables;
-  const QString engine = document::EngineProgram(designerFolder);
   QString engineProblem;
-  document::OpenThemeDocument(variables, themePath, [&](const QString& path) {
-    const document::EngineReply reply = document::RunEngine({engine, QStringLiteral("SYSTEMTHEME"), {path}});
-    if (!reply.started) engineProblem = QStringLiteral("the engine %1 could not be started").arg(engine);
-    if (reply.timedOut) engineProblem = QString::fromLatin1(document::kEngineReadError);
-    return reply.text;
-  });
+  const auto keepProblem = [&engineProblem](const QString& problem) { engineProblem = problem; };
+  document::OpenThemeDocument(variables, themePath, document::EngineThemeReader(designerFolder, keepProblem));
   if (!engineProblem.isEmpty()) {
     *error = engineProblem;
     return {};

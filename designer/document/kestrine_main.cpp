@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "designer/document/engine_bridge.h"
 #include "designer/document/kestrine_unit.h"
 #include "designer/document/theme_document.h"
 
@@ -29,13 +28,8 @@ int Resave(const QString& input, const QString& output) {
     return 2;
   }
   ThemeVariables document;
-  const QString engine = EngineProgram(DesignerFolder());
-  const bool missing = OpenThemeDocument(document, input, [&](const QString& path) {
-    const EngineReply reply = RunEngine({engine, QStringLiteral("SYSTEMTHEME"), {path}});
-    if (!reply.started) std::fprintf(stderr, "kestrine: the engine %s could not be started\n", qPrintable(engine));
-    if (reply.timedOut) std::fprintf(stderr, "kestrine: %s\n", kEngineReadError);
-    return reply.text;
-  });
+  const auto report = [](const QString& problem) { std::fprintf(stderr, "kestrine: %s\n", qPrintable(problem)); };
+  const bool missing = OpenThemeDocument(document, input, EngineThemeReader(DesignerFolder(), report));
   if (missing) std::fprintf(stderr, "kestrine: %s\n", kMandatoryFieldsMissing);
   QString error;
   if (!SaveThemeDocument(document, output, &error)) {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "designer/document/engine_bridge.h"
 #include "designer/document/theme_defaults.h"
 #include "designer/document/theme_file_writer.h"
 
@@ -17,6 +18,15 @@ bool OpenThemeDocument(ThemeVariables& document, const QString& path, const Them
   document.SetModified(false);
   document.SetOpening(false);
   return missing;
+}
+
+ThemeReader EngineThemeReader(const QString& designerFolder, std::function<void(const QString& problem)> problem) {
+  return [engine = EngineProgram(designerFolder), problem = std::move(problem)](const QString& path) {
+    const EngineReply reply = RunEngine({engine, QStringLiteral("SYSTEMTHEME"), {path}});
+    if (!reply.started) problem(QStringLiteral("the engine %1 could not be started").arg(engine));
+    if (reply.timedOut) problem(QString::fromLatin1(kEngineReadError));
+    return reply.text;
+  };
 }
 
 void NewThemeDocument(ThemeVariables& document, const Progress& progress) {

@@ -21,6 +21,10 @@ using Progress = std::function<void(int)>;
 bool OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
                        const Progress& progress = {}, const std::function<void()>& defaultsMissing = {});
 
+// SYSTEMTHEME of the engine in designerFolder, run without an event loop. problem receives each
+// fault met on the way (the engine not started, the engine stuck); the reply is used regardless.
+ThemeReader EngineThemeReader(const QString& designerFolder, std::function<void(const QString& problem)> problem);
+
 // A new theme: empty, then the defaults, sorted.
 void NewThemeDocument(ThemeVariables& document, const Progress& progress = {});
 
