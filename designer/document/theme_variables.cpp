@@ -85,8 +85,7 @@ bool ThemeVariables::AddVariable(const QString& key, const QString& value, bool 
     for (const TThemeVariable& pair : m_list)
       if (SameKey(pair.key, key)) return false;
   }
-  m_list.push_back({key, value});
-  m_rows->Append({key, value});
+  AppendVariable(key, value);
   return true;
 }
 
@@ -169,16 +168,12 @@ void ThemeVariables::ReplaceRow(int row, const QString& key, const QString& valu
   m_rows->Replace(row, {key, value});
 }
 
-void ThemeVariables::SetRowValue(int row, const QString& value) { m_rows->SetValue(row, value); }
-
 int ThemeVariables::OccurrenceOfRow(int row) const {
   const auto& rows = m_rows->Pairs();
   if (row < 0 || row >= static_cast<int>(rows.size())) return 0;
-  const QString key = AsciiLower(rows[static_cast<std::size_t>(row)].key);
-  int occurrence = 0;
-  for (int above = 0; above < row; ++above)
-    if (AsciiLower(rows[static_cast<std::size_t>(above)].key) == key) ++occurrence;
-  return occurrence;
+  const QString& key = rows[static_cast<std::size_t>(row)].key;
+  return static_cast<int>(std::count_if(rows.begin(), rows.begin() + row,
+                                        [&](const TThemeVariable& above) { return SameKey(above.key, key); }));
 }
 
 void ThemeVariables::RowsChanged() {

@@ -80,7 +80,6 @@ class ThemeVariables : public QObject {
   void InsertRow(int row, const QString& key, const QString& value);
   void RemoveRow(int row);
   void ReplaceRow(int row, const QString& key, const QString& value);
-  void SetRowValue(int row, const QString& value);
   // How many rows above row carry the same key (lower-case comparison): the occurrence that an
   // in-place edit of that row addresses.
   int OccurrenceOfRow(int row) const;
