@@ -7,9 +7,6 @@
 
 namespace kestrine::document {
 
-inline constexpr char16_t kSettingsKey[] = u"Settings";
-inline constexpr char16_t kUpdateThumbnails[] = u"UpdateThumbnails";
-
 bool SettingExists(const QString& name, const QString& key, const QString& subKey,
                    bf::store::Registry& store = bf::store::Registry::User());
 // 0 when missing or not an integer.

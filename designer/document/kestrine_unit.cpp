@@ -14,7 +14,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "designer/document/designer_settings.h"
 #include "designer/document/engine_bridge.h"
 #include "designer/document/installed_gadgets.h"
 #include "designer/document/key_modification.h"
@@ -201,7 +200,7 @@ void TKestrine::FormCreate() {
   m_gadgets = FindInstalledGadgets();
   CheckEngineUpgrade();
   m_preview->StartAnimation();
-  if (!SettingExists(QString::fromUtf16(kUpdateThumbnails), QString::fromUtf16(kSettingsKey), QString())) {
+  if (!TOptions::IsStored()) {
     m_preview->StopAnimation();
     m_options->ShowFirstRun();
     m_preview->StartAnimation();

@@ -4,6 +4,14 @@
 
 namespace kestrine::document {
 
+namespace {
+
+// The option's place in the designer's settings.
+QString SettingsKey() { return QStringLiteral("Settings"); }
+QString UpdateThumbnails() { return QStringLiteral("UpdateThumbnails"); }
+
+}  // namespace
+
 TOptions::TOptions(QWidget* parent) : QDialog(parent) {
   m_ui.setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -14,12 +22,12 @@ void TOptions::load(const DesignerOptions& options) { m_ui.CheckBox1->setChecked
 
 DesignerOptions TOptions::values() const { return {m_ui.CheckBox1->isChecked()}; }
 
-DesignerOptions TOptions::Stored() {
-  return {ReadSetting(QString::fromUtf16(kUpdateThumbnails), QString::fromUtf16(kSettingsKey), QString()) == 1};
-}
+bool TOptions::IsStored() { return SettingExists(UpdateThumbnails(), SettingsKey(), QString()); }
+
+DesignerOptions TOptions::Stored() { return {ReadSetting(UpdateThumbnails(), SettingsKey(), QString()) == 1}; }
 
 void TOptions::Store(const DesignerOptions& options) {
-  WriteSetting(QString::fromUtf16(kUpdateThumbnails), options.updateThumbnails ? 1 : 0, QString::fromUtf16(kSettingsKey), QString());
+  WriteSetting(UpdateThumbnails(), options.updateThumbnails ? 1 : 0, SettingsKey(), QString());
 }
 
 void TOptions::ShowOptions() { RunAndStore(Stored()); }

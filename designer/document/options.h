@@ -23,6 +23,8 @@ class TOptions : public QDialog {
   void ShowOptions();
   // The first run: shown once with the box ticked.
   void ShowFirstRun();
+  // False until the option was stored once, that is, before the first run's dialog.
+  static bool IsStored();
   // The stored option as the dialog reads it.
   static DesignerOptions Stored();
   static void Store(const DesignerOptions& options);
