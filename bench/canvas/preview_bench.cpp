@@ -7,11 +7,9 @@
 // Each frame is what the periodic redraw does: a snapshot of the document and a render that
 // does not reload. The program fails when a periodic frame started the engine or decoded a
 // picture, or when the frames do not hold the expected objects.
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>

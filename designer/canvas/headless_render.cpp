@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "designer/canvas/item_list.h"
-#include "designer/canvas/lenient_number.h"
 #include "designer/canvas/preview_renderer.h"
 #include "designer/document/theme_document.h"
 #include "designer/document/thumbnail.h"

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <map>

@@ -20,7 +20,6 @@
 #include "designer/document/loading_screen.h"
 #include "designer/document/options.h"
 #include "designer/document/theme_document.h"
-#include "designer/document/theme_file_writer.h"
 #include "designer/document/thumbnail.h"
 #include "designer/document/variable_rows.h"
 

@@ -1,7 +1,5 @@
 #include "designer/document/key_modification.h"
 
-#include <QLineEdit>
-
 namespace kestrine::document {
 
 TKeyModification::TKeyModification(QWidget* parent) : QDialog(parent) {
