@@ -372,8 +372,7 @@ void TKestrine::InsertKey() {
   TThemeVariable pair;
   if (m_keyModification->EditKey(pair) && !pair.key.isEmpty())
     m_document.InsertRow(std::max(SelectedRow(), 0), pair.key, pair.value);
-  m_document.SyncVariablesFromList();
-  RenderPreview(true);
+  ApplyKeyEdit();
 }
 
 void TKestrine::ModifyKey() {
@@ -382,13 +381,16 @@ void TKestrine::ModifyKey() {
     TThemeVariable pair = m_document.Row(row);
     if (m_keyModification->EditKey(pair) && !pair.key.isEmpty()) m_document.ReplaceRow(row, pair.key, pair.value);
   }
-  m_document.SyncVariablesFromList();
-  RenderPreview(true);
+  ApplyKeyEdit();
 }
 
 void TKestrine::DeleteKey() {
   const int row = SelectedRow();
   if (row >= 0) m_document.RemoveRow(row);
+  ApplyKeyEdit();
+}
+
+void TKestrine::ApplyKeyEdit() {
   m_document.SyncVariablesFromList();
   RenderPreview(true);
 }

@@ -107,6 +107,8 @@ class TKestrine : public QMainWindow {
   void BuildKeyList();
   void CreateDialogs();
   void CheckEngineUpgrade();
+  // The edited rows become the variables, and the preview follows.
+  void ApplyKeyEdit();
   void ListView1Change();
   void ListView1Edited(int row);
   void ListView1DblClick();
