@@ -296,11 +296,10 @@ void PreviewRenderer::DrawMailboxRows(QPainter& painter, const ThemeSnapshot& va
   std::vector<ResolvedRow> rows;
   for (const RowKeys& keys : kRows) {
     const QString prefix = QLatin1String(keys.row);
-    rows.push_back({&keys, variables.Get(QString(prefix + QLatin1String("_font") + suffix)),
-                    variables.Get(QString(prefix + QLatin1String("_text") + suffix)), variables.Get(QString(prefix + QLatin1String("_align") + suffix)),
-                    prefix, variables.Number(QString(prefix + QLatin1String("_fontsize") + suffix)),
-                    HexToColor(variables.Get(QString(prefix + QLatin1String("_fontcolor") + suffix))),
-                    variables.RowOfOccurrence(QString(prefix + QLatin1String("_font") + suffix), 0)});
+    const auto key = [&](const char* part) { return prefix + QLatin1String(part) + suffix; };
+    rows.push_back({&keys, variables.Get(key("_font")), variables.Get(key("_text")), variables.Get(key("_align")),
+                    prefix, variables.Number(key("_fontsize")), HexToColor(variables.Get(key("_fontcolor"))),
+                    variables.RowOfOccurrence(key("_font"), 0)});
   }
   const SampleContext context{&m_state.Samples, m_now};
   for (int i = 0; i < layout.MailboxCount(); ++i) {
