@@ -13,7 +13,7 @@ struct Replacement {
 };
 
 void ReplaceAll(QString& text, std::initializer_list<Replacement> replacements) {
-  // Most texts the preview draws hold no placeholder at all, ten times a second.
+  // Once the last placeholder is gone, the remaining groups need no search.
   if (!text.contains(u'%')) return;
   for (const Replacement& r : replacements) {
     const QStringView placeholder(r.placeholder);
@@ -91,6 +91,9 @@ void ReplaceMessageFields(QString& text) {
 }
 
 QString Expand(const QString& pattern, int mailbox, const SampleContext& context, Flavour flavour) {
+  // Every placeholder starts with "%", and most texts the preview draws, ten times a second, hold
+  // none: they skip the clock and the number texts below.
+  if (!pattern.contains(u'%')) return pattern;
   const QDateTime now = context.now.isValid() ? context.now : QDateTime::currentDateTime();
   const QDate date = now.date();
   const QTime time = now.time();
