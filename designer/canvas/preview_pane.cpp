@@ -16,6 +16,9 @@ namespace {
 constexpr int kMinimumManualWidth = 120;
 constexpr int kMinimumManualHeight = 100;
 
+// The mode combo lists "Docked", then "Undocked".
+GadgetMode ModeOfComboIndex(int index) { return index == 1 ? GadgetMode::Undocked : GadgetMode::Docked; }
+
 // Suspends the periodic redraw for a scope (mode and count changes render in between).
 class SuspendedRedraw {
  public:
@@ -38,7 +41,7 @@ PreviewPane::PreviewPane(document::TKestrine& window, ErrorReporter reportError)
     m_reportError = [](QWidget* parent, const QString& message) { QMessageBox::critical(parent, QString(), message); };
   }
   PreviewState& state = m_renderer.State();
-  state.PreviewMode = window.PreviewMode() == 1 ? GadgetMode::Undocked : GadgetMode::Docked;
+  state.PreviewMode = ModeOfComboIndex(window.PreviewMode());
   state.PreviewMailboxCount = window.PreviewMailboxCount();
   m_timer1.setInterval(kTimer1Milliseconds);
   m_timer2.setInterval(kTimer2Milliseconds);
@@ -109,7 +112,7 @@ void PreviewPane::RefreshItemList() {
 }
 
 void PreviewPane::ModeComboSelect(int index) {
-  m_renderer.State().PreviewMode = index == 1 ? GadgetMode::Undocked : GadgetMode::Docked;
+  m_renderer.State().PreviewMode = ModeOfComboIndex(index);
   RefreshItemList();
   SuspendedRedraw suspended(*this);
   RenderPreview(true);
