@@ -2,9 +2,10 @@
 // then the general groups alphabetically, then the extra objects (text objects before pictures;
 // within each, docked before undocked), every object's keys together with its id leading.
 //
-// The order is reached the way the file format has always been produced: sort the distinct keys
-// by a prefixed form, walk them group by group and emit each group record by record, then rebuild
-// both sides from the emitted pairs. Values are re-read through the document's reading rules, so
+// The order is reached by a fixed procedure rather than by comparing pairs, so that a theme
+// re-saved by any copy of the designer keeps every line where it was: sort the distinct keys by a
+// prefixed form, walk them group by group and emit each group record by record, then rebuild both
+// sides from the emitted pairs. Values are re-read through the document's reading rules, so
 // they come out lower-cased unless case-kept, and a missing colour occurrence comes out white.
 #include <QHash>
 #include <QSet>
@@ -53,7 +54,7 @@ std::vector<SortEntry> SortedKeys(const std::vector<TThemeVariable>& rows, const
   for (SortEntry& entry : entries) entry.order = AsciiLowerText(SortPrefix(entry.key) + entry.key);
   progress(3);
   // An exchange sort that swaps only when the first is strictly greater: keys that differ only
-  // in letter case keep the order this gives them, which a file written earlier relied on.
+  // in letter case keep the (unstable) order this gives them, the order theme files hold them in.
   for (std::size_t i = 0; i < entries.size(); ++i)
     for (std::size_t j = i + 1; j < entries.size(); ++j)
       if (entries[j].order < entries[i].order) std::swap(entries[i], entries[j]);
