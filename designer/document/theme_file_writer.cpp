@@ -88,8 +88,8 @@ QByteArray ThemeFileBytes(const std::vector<TThemeVariable>& rows) {
 }
 
 bool WriteThemeFile(const ThemeVariables& document, const QString& path, QString* error,
-                    const std::function<void()>& afterDeclaration) {
-  if (afterDeclaration) afterDeclaration();
+                    const std::function<void()>& beforeWriting) {
+  if (beforeWriting) beforeWriting();
   const QByteArray bytes = ThemeFileBytes(document.RowPairs());
   std::string reason;
   if (bf::os::WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()), &reason))

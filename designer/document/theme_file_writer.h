@@ -22,9 +22,10 @@ std::vector<QString> ThemeFileLines(const std::vector<TThemeVariable>& rows);
 // The file's bytes: the lines in Windows-1252, each ended by CR LF.
 QByteArray ThemeFileBytes(const std::vector<TThemeVariable>& rows);
 
-// Writes the document's rows to path, replacing the file as a whole. afterDeclaration runs once
-// the declaration line is made. False with error set when the file could not be written.
+// Writes the document's rows to path, replacing the file as a whole. beforeWriting runs once,
+// before the text is made (a step of the save's progress). False with error set when the file could
+// not be written.
 bool WriteThemeFile(const ThemeVariables& document, const QString& path, QString* error = nullptr,
-                    const std::function<void()>& afterDeclaration = {});
+                    const std::function<void()>& beforeWriting = {});
 
 }  // namespace kestrine::document
