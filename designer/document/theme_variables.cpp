@@ -31,7 +31,7 @@ ThemeVariables::ThemeVariables(QObject* parent) : QObject(parent), m_rows(new Va
 
 ThemeVariables::~ThemeVariables() = default;
 
-std::vector<TThemeVariable> ThemeVariables::RowPairs() const { return m_rows->Pairs(); }
+const std::vector<TThemeVariable>& ThemeVariables::RowPairs() const { return m_rows->Pairs(); }
 
 bool ThemeVariables::IsCaseKeptKey(const QString& key) {
   static const char16_t* const kWholeKeys[] = {u"creator", u"description", u"name", u"flyout_message_download_info"};

@@ -42,7 +42,7 @@ class ThemeVariables : public QObject {
   VariableRows& Rows() { return *m_rows; }
   const VariableRows& Rows() const { return *m_rows; }
   // The rows as plain pairs, in order.
-  std::vector<TThemeVariable> RowPairs() const;
+  const std::vector<TThemeVariable>& RowPairs() const;
 
   static bool IsCaseKeptKey(const QString& key);
 
