@@ -100,8 +100,7 @@ void PreviewPane::StartAnimation() {
 
 void PreviewPane::Timer1Timer() {
   const bool resizing = m_renderer.State().DragObject == -2 && (QGuiApplication::mouseButtons() & Qt::LeftButton);
-  if (m_rendering || resizing) return;
-  RenderPreview(false);
+  if (!resizing) RenderPreview(false);
 }
 
 void PreviewPane::Timer2Timer() { m_renderer.State().PulseColor.Step(); }
