@@ -6,10 +6,7 @@
 namespace bf::image {
 
 ImageCodec* Codec(std::string* error) {
-  static std::string loadError;
-  static ImageCodec* const codec = bf::os::LoadPart<ImageCodec>(kImagePartFile, kImagePartEntry, &loadError);
-  if (!codec && error) *error = loadError;
-  return codec;
+  return bf::os::LoadPartOnce<ImageCodec>(kImagePartFile, kImagePartEntry, error);
 }
 
 }  // namespace bf::image

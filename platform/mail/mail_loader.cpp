@@ -5,7 +5,7 @@
 namespace bf::mail {
 
 MailLayer* Layer(std::string* error) {
-  return bf::os::LoadPart<MailLayer>(kMailPartFile, kMailPartEntry, error);
+  return bf::os::LoadPartOnce<MailLayer>(kMailPartFile, kMailPartEntry, error);
 }
 
 }  // namespace bf::mail

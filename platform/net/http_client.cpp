@@ -6,10 +6,7 @@
 namespace bf::net {
 
 HttpClient* Http(std::string* error) {
-  static std::string loadError;
-  static HttpClient* const client = bf::os::LoadPart<HttpClient>(kNetPartFile, kNetPartEntry, &loadError);
-  if (!client && error) *error = loadError;
-  return client;
+  return bf::os::LoadPartOnce<HttpClient>(kNetPartFile, kNetPartEntry, error);
 }
 
 }  // namespace bf::net

@@ -18,4 +18,14 @@ Api* LoadPart(const char* file, const char* entry, std::string* error) {
   return function ? function() : nullptr;
 }
 
+// The part's interface, opened on the first call and kept for the run; a part that failed to
+// open is not tried again, and each later call gets the same error. One part per interface type.
+template <class Api>
+Api* LoadPartOnce(const char* file, const char* entry, std::string* error) {
+  static std::string loadError;
+  static Api* const api = LoadPart<Api>(file, entry, &loadError);
+  if (!api && error) *error = loadError;
+  return api;
+}
+
 }  // namespace bf::os
