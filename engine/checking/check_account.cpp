@@ -4,6 +4,7 @@
 
 #include "engine/accounts/account_records.h"
 #include "engine/accounts/number_text.h"
+#include "engine/checking/account_status.h"
 #include "engine/checking/connect_account.h"
 #include "engine/checking/mailbox_scan.h"
 #include "engine/store/engine_store.h"
@@ -44,7 +45,7 @@ void CheckConnectedAccount(frame::Run& run, std::u16string_view account) {
   if (!run.retrieved) return;
   store::Atomically([&] {
     if (!accounts::AccountExists(account)) return;
-    store::WriteInteger(u"Status", 0, kServerList, account);
+    store::WriteInteger(u"Status", kStatusIdle, kServerList, account);
     store::WriteInteger(u"PermanentError", 0, kServerList, account);
     store::WriteInteger(u"ErrorCount", 0, kServerList, account);
   });
@@ -77,7 +78,7 @@ void RecordCheckError(std::u16string_view account, std::u16string_view message, 
     info += accounts::DecimalText(code);
     info += u'_';
     info += message;
-    store::WriteInteger(u"Status", 3, kServerList, account);
+    store::WriteInteger(u"Status", kStatusFailed, kServerList, account);
     store::WriteString(u"StatusInfo", info, kServerList, account);
     const std::int32_t errors =
         std::min(store::ReadInteger(u"ErrorCount", kServerList, account), kMaxErrorCount - 1) + 1;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/accounts/account_records.h"
+#include "engine/checking/account_status.h"
 #include "engine/checking/check_account.h"
 #include "engine/checking/checking_commands.h"
 #include "engine/store/engine_store.h"
@@ -17,10 +18,6 @@ using accounts::kServerList;
 
 constexpr std::u16string_view kQueue = u"Queue";
 constexpr std::u16string_view kSettings = u"Settings";
-constexpr std::int32_t kStatusIdle = 0;
-constexpr std::int32_t kStatusQueued = 1;
-constexpr std::int32_t kStatusChecking = 2;
-constexpr std::int32_t kStatusFailed = 3;
 constexpr double kMinutesPerDay = 1440.0;
 
 // More than Timeout minutes since the given moment.
