@@ -5,6 +5,7 @@
 #include "designer/document/engine_bridge.h"
 #include "designer/document/theme_defaults.h"
 #include "designer/document/theme_file_writer.h"
+#include "designer/flyout/flyout_tables.h"
 
 namespace kestrine::document {
 
@@ -14,6 +15,7 @@ bool OpenThemeDocument(ThemeVariables& document, const QString& path, const Them
   LoadThemeVariables(document, path, reader);
   const bool missing = ApplyThemeDefaults(document);
   if (missing && defaultsMissing) defaultsMissing();
+  flyout::NormalizeFlyoutTables(document);
   document.SortVariables(progress);
   document.SetModified(false);
   document.SetOpening(false);
@@ -32,10 +34,12 @@ ThemeReader EngineThemeReader(const QString& designerFolder, std::function<void(
 void NewThemeDocument(ThemeVariables& document, const Progress& progress) {
   document.Clear();
   ApplyThemeDefaults(document);
+  flyout::NormalizeFlyoutTables(document);
   document.SortVariables(progress);
 }
 
 bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error, const Progress& progress) {
+  flyout::NormalizeFlyoutTables(document);
   document.SortVariables(progress);
   return WriteThemeFile(document, path, error, [&] {
     if (progress) progress(5);
