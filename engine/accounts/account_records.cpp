@@ -58,17 +58,28 @@ bool AccountListed(std::u16string_view name) {
 std::u16string AccountByIdentifier(std::u16string_view text) {
   const std::int32_t wanted = ReadLenientInteger(text);
   std::u16string found;
-  for (const auto& name : ListSubKeys(kServerList)) {
-    if (ReadInteger(u"Identifier", kServerList, name) == wanted) found = name;
-  }
+  // Only accounts count: an empty key left behind by a read has no Identifier, reads as 0 and
+  // would otherwise take the place of the real account 0.
+  Reading([&] {
+    for (const auto& name : ListSubKeys(kServerList)) {
+      if (AccountExists(name) && ReadInteger(u"Identifier", kServerList, name) == wanted) found = name;
+    }
+  });
   return found;
 }
 
 std::int32_t NextIdentifier() {
-  const auto names = ListSubKeys(kServerList);
-  if (names.empty()) return 0;
-  std::int32_t highest = ReadInteger(u"Identifier", kServerList, names.front());
-  for (const auto& name : names) highest = std::max(highest, ReadInteger(u"Identifier", kServerList, name));
+  bool anyAccount = false;
+  std::int32_t highest = 0;
+  Reading([&] {
+    for (const auto& name : ListSubKeys(kServerList)) {
+      if (!AccountExists(name)) continue;
+      const std::int32_t identifier = ReadInteger(u"Identifier", kServerList, name);
+      highest = anyAccount ? std::max(highest, identifier) : identifier;
+      anyAccount = true;
+    }
+  });
+  if (!anyAccount) return 0;
   // A hand-edited maximum wraps instead of overflowing.
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(highest) + 1u);
 }

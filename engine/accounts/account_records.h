@@ -43,10 +43,10 @@ TServerParams ReadAccount(std::u16string_view name);
 bool AccountExists(std::u16string_view name);
 // The name is one of the ServerList subkey names, compared exactly.
 bool AccountListed(std::u16string_view name);
-// The last listed account whose Identifier reads as the number in text; empty when none does.
-// A key without Identifier reads as 0.
+// The last listed account (a key holding an Address) whose Identifier reads as the number in
+// text; empty when none does. An account without Identifier reads as 0.
 std::u16string AccountByIdentifier(std::u16string_view text);
-// The highest Identifier plus 1; 0 when there is no account key at all.
+// The highest Identifier of the accounts (keys holding an Address) plus 1; 0 when there is none.
 std::int32_t NextIdentifier();
 
 }  // namespace ostrel::accounts

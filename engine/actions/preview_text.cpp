@@ -32,9 +32,12 @@ void TakePartLines(const FlattenedMessage& message, std::vector<std::u16string>&
   }
 }
 
-// The body of a message without parts goes as it is, each line ending in a line break tag.
+// The body of a message without parts, each line ending in a line break tag. The flyout shows
+// the file as HTML, so only an HTML body keeps its markup; any other text is escaped as a
+// plain-text part is, or a sender could put script and markup into the gadget.
 void TakeBodyLines(const FlattenedMessage& message, std::vector<std::u16string>& lines) {
-  for (const auto& line : bf::mail::TextLines(message.body)) lines.push_back(line + u"<br>");
+  const bool html = IsHtml(message.bodyMediaType);
+  for (const auto& line : bf::mail::TextLines(message.body)) lines.push_back((html ? line : EscapeHtml(line)) + u"<br>");
 }
 
 std::string WithLineEnds(const std::vector<std::u16string>& lines) {

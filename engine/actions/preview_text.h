@@ -3,8 +3,8 @@
 //
 // A message with an HTML part shows only its HTML text, unchanged; one without shows its plain
 // text parts with the characters HTML gives meaning to escaped. A message without parts shows
-// its body as it is, each line ending in a line break tag; an empty message shows a single
-// space, so the preview is never blank.
+// its body, each line ending in a line break tag: an HTML body as it is, any other escaped the
+// same way. An empty message shows a single space, so the preview is never blank.
 #include <string>
 #include <string_view>
 #include <vector>

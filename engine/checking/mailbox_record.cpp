@@ -47,8 +47,9 @@ DateParts ParseListDate(std::u16string_view text) {
 
 class RecordWriter {
  public:
+  // Lists stored by older engines may still hold a TAB or line break in a header field.
   void Field(std::u16string_view text) {
-    m_text.append(text);
+    m_text.append(SingleLineField(text));
     m_text.push_back(u'\t');
   }
   void Number(std::int64_t value) { Field(DecimalText(value)); }

@@ -65,16 +65,24 @@ std::u16string AttachmentMark(std::string_view mediaType) {
   return type == "multipart/mixed" ? u"Attachment" : u"";
 }
 
+std::u16string SingleLineField(std::u16string_view text) {
+  std::u16string field(text);
+  for (char16_t& unit : field) {
+    if (unit == u'\t' || unit == u'\r' || unit == u'\n') unit = u' ';
+  }
+  return field;
+}
+
 MessageDetails DetailsOf(const bf::mail::MessageHeader& header, std::uint64_t size) {
   MessageDetails details;
-  details.sender = SenderText(header.from);
-  details.receivers = AddressListText(header.to);
-  details.cc = AddressListText(header.cc);
+  details.sender = SingleLineField(SenderText(header.from));
+  details.receivers = SingleLineField(AddressListText(header.to));
+  details.cc = SingleLineField(AddressListText(header.cc));
   details.size = accounts::DecimalText(static_cast<std::int64_t>(size));
   // A message without a usable Date keeps an empty date; the data file shows such slots with
   // the time it is written.
   if (header.hasDate) details.date = MailDateText(header.date);
-  details.subject = header.subject;
+  details.subject = SingleLineField(header.subject);
   details.priority = PriorityText(header.priority);
   details.hasAttachments = AttachmentMark(header.mediaType);
   return details;

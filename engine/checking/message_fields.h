@@ -24,7 +24,12 @@ std::u16string PriorityText(bf::mail::Priority priority);  // "Highest" ... "Low
 // "Attachment" for multipart/mixed (any letter case), else empty.
 std::u16string AttachmentMark(std::string_view mediaType);
 
-// The stored detail fields of one message header.
+// A header text as the lists and the data file keep it: TAB, CR and LF each become a space.
+// Both are TAB-separated and line-based, so a sender could otherwise split an item (shifting
+// every later message against its digest) or start a new field or line.
+std::u16string SingleLineField(std::u16string_view text);
+
+// The stored detail fields of one message header, each a single line without TAB.
 struct MessageDetails {
   std::u16string sender, receivers, cc, size, date, subject, priority, hasAttachments;
 };

@@ -48,6 +48,18 @@ TEST_F(AccountLookup, EmptyOrNonNumericIdentifierMeansZero) {
   EXPECT_EQ(AccountByIdentifier(u""), u"none");
 }
 
+TEST_F(AccountLookup, KeysWithoutAddressAreNoAccounts) {
+  Account(u"acc", 0);
+  (void)store::ReadInteger(u"Identifier", kServerList, u"zed");  // leaves an empty key listed after acc
+  store::WriteInteger(u"Identifier", 9, kServerList, u"zz");     // an Identifier but no Address
+  EXPECT_EQ(AccountByIdentifier(u"0"), u"acc");
+  EXPECT_EQ(AccountByIdentifier(u"9"), u"");
+  EXPECT_EQ(NextIdentifier(), 1);
+  store::DeleteKey(kServerList, u"acc");
+  EXPECT_EQ(AccountByIdentifier(u"0"), u"");
+  EXPECT_EQ(NextIdentifier(), 0);
+}
+
 TEST_F(AccountLookup, NextIdentifierIsHighestPlusOne) {
   EXPECT_EQ(NextIdentifier(), 0);
   Account(u"a", 3);

@@ -180,7 +180,7 @@ TEST(PreviewLines, BodyWithLineBreaksThenASingleSpace) {
   FlattenedMessage plainBody;
   plainBody.body = u"line 1\r\nline <2>\r\n";
   plainBody.bodyMediaType = "text/plain";
-  EXPECT_EQ(PreviewLines(plainBody), (Texts{u"line 1<br>", u"line <2><br>"}));
+  EXPECT_EQ(PreviewLines(plainBody), (Texts{u"line 1<br>", u"line &lt;2&gt;<br>"}));
 
   FlattenedMessage htmlBody;
   htmlBody.body = u"<b>bold</b>";

@@ -303,7 +303,14 @@ std::vector<PreviewCase> PreviewCases() {
       {"attachments listed with their part numbers", bf::testing::ReadSample("mixed_attachments.eml"),
        "report.pdf\t2\t\x80 rates.txt\t3\tR\xe9sum\xe9.bin\t4\t\r\n", "<p>See the <i>report</i>.</p>\r\n"},
       {"no parts: body lines with breaks", bf::testing::ReadSample("plain_ascii.eml"), "\r\n",
-       "First line.<br>\r\nSecond line with \"quotes\".<br>\r\n"},
+       "First line.<br>\r\nSecond line with &quot;quotes&quot;.<br>\r\n"},
+      {"no parts: markup in a plain body is escaped",
+       "From: a@example.org\nTo: b@example.org\nSubject: script\n\n<script>alert(1)</script>\n<b>x</b> & y\n",
+       "\r\n", "&lt;script&gt;alert(1)&lt;/script&gt;<br>\r\n&lt;b&gt;x&lt;/b&gt; &amp; y<br>\r\n"},
+      {"no parts: an HTML body keeps its markup",
+       "From: a@example.org\nTo: b@example.org\nSubject: html\nMIME-Version: 1.0\n"
+       "Content-Type: text/html; charset=us-ascii\n\n<p>hi</p>\n",
+       "\r\n", "<p>hi</p><br>\r\n"},
       {"empty message: one space", bf::testing::ReadSample("empty_body.eml"), "\r\n", " \r\n"},
   };
 }

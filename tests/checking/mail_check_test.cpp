@@ -380,6 +380,92 @@ TEST_F(MailCheck, TlsChecksSucceedWithTrustedCertificate) {
   }
 }
 
+// An empty key left behind by a read has no Identifier and so reads as 0; listed after the real
+// account 0 it must not take that account's place.
+TEST_F(MailCheck, LeftoverEmptyKeyDoesNotTakeOverIdentifierZero) {
+  struct Case {
+    const char* name;
+    bool zedAccount;  // "zed" is first made an account (Identifier 1)
+    std::vector<std::vector<std::string>> leaveKey;  // commands that leave the empty key "zed"
+  };
+  const Case cases[] = {
+      {"GETID of a name without account", false, {{"GETID", "zed"}}},
+      {"queued account removed before its turn", true, {{"ADDQUEUE", "1"}, {"REMOVESERVER", "zed"}, {"QUEUE"}}},
+  };
+  Deliver(1, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.Run({"CLEARALL"});
+    Imap();
+    if (c.zedAccount) box.AddAccount("zed");
+    for (const auto& command : c.leaveKey) box.Run(command);
+    ASSERT_EQ(box.Run({"LISTSERVERS"}), "acc\tzed");
+    ASSERT_FALSE(box.ValueExists(CheckingSandbox::Account("zed"), "Address"));
+
+    Check();  // INSTANTCHECK 0
+    ExpectChecked();
+    EXPECT_EQ(Number("NewItemsCount"), 1);
+    box.Run({"GETMAILBOXDATA", "0"});
+    EXPECT_EQ(box.DataFile().substr(0, 6), "\b\tacc\t");
+    EXPECT_NE(box.DataFile().find("\tMessage 1\t"), std::string::npos);
+    box.Run({"RESETNEWITEMCOUNT", "0"});
+    EXPECT_EQ(Number("NewItemsCount"), 0);
+    EXPECT_FALSE(box.ValueExists(CheckingSandbox::Account("zed"), "NewItemsCount"));
+    // Identifiers go on from the accounts alone.
+    box.Run({"ADDSERVER", "next"});
+    EXPECT_EQ(box.Identifier("next"), "1");
+  }
+}
+
+// Header fields holding the list separator, TABs or line breaks: every list keeps one item per
+// message, and the data file keeps one line of 16 + 16 x N fields.
+class HostileHeaders : public MailCheck, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HostileHeaders, KeepListsInStepAndTheDataFileInShape) {
+  const std::string messages[] = {
+      "From: Filler <filler@example.org>\nSubject: evil \tbf%%_:\t inside\nMessage-ID: <h1@example.org>\n\nx\n",
+      "From: Filler <filler@example.org>\nSubject: folded\n\tcontinued\nMessage-ID: <h2@example.org>\n\nx\n",
+      "From: =?UTF-8?Q?tab=09name?= <t@example.org>\nTo: =?UTF-8?Q?line=0Abreak?= <l@example.org>\n"
+      "Subject: =?UTF-8?Q?cr=0D=0Alf?=\nMessage-ID: <h3@example.org>\n\nx\n",
+      Numbered(4),
+  };
+  for (const auto& message : messages) ASSERT_TRUE(server.Deliver(user, message));
+  box.AddAccount("acc", GetParam(), server.Host(), GetParam() == "IMAP4" ? server.ImapPort() : server.Pop3Port(),
+                 user, kPassword, 10);
+  Check();
+  ExpectChecked();
+
+  const std::size_t slots = std::size(messages) + 1;
+  for (const char* list : {"Uid", "MD5", "MailSubject", "MailSenders", "MailReceivers", "MailDate"})
+    EXPECT_EQ(List(list).size(), slots) << list;
+  const Texts subjects = List("MailSubject");
+  ASSERT_EQ(subjects.size(), slots);
+  EXPECT_EQ(subjects[0], u"Message 4");  // the newest keeps its place beside its digest
+  EXPECT_EQ(subjects[3], u"evil  bf%%_:  inside");
+  for (const char* list : {"MailSubject", "MailSenders", "MailReceivers"}) {
+    for (const auto& item : List(list)) {
+      EXPECT_EQ(item.find_first_of(u"\t\r\n"), std::u16string::npos) << list;
+    }
+  }
+  EXPECT_EQ(List("MailSenders")[1], u"tab name (t@example.org)");
+
+  auto expectOneLineOfFields = [&] {
+    box.Run({"GETMAILBOXDATA", "0"});
+    const std::string file = box.DataFile();
+    ASSERT_GE(file.size(), 2u);
+    EXPECT_EQ(file.find_first_of("\r\n"), file.size() - 2) << "one line";
+    // The opening TAB after the backspace, then every field followed by its TAB.
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\t'), static_cast<long>(1 + 16 + 16 * slots));
+  };
+  expectOneLineOfFields();
+  // Lists stored by an older engine may hold a raw TAB or line break: the file stays in shape.
+  box.WriteString(CheckingSandbox::Account("acc"), "MailSubject",
+                  ostrel::store::JoinList({u"a\tb", u"c\r\nd", u"e", u"f", u"g"}));
+  expectOneLineOfFields();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, HostileHeaders, ::testing::Values("IMAP4", "POP3"));
+
 TEST_F(MailCheck, QueuedSuccessAfterFailuresClearsTheErrors) {
   Deliver(1, 1);
   box.AddAccount("acc", "IMAP4", server.Host(), server.ImapPort(), user, "wrong", 10);

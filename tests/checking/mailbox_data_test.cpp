@@ -167,11 +167,13 @@ TEST_F(MailboxData, DateColumnsShowStoredDateNowForEmptyItemAndNothingBeyondTheL
   EXPECT_EQ(withNow[16 + 3 * 11 + 2], "");
 }
 
-TEST_F(MailboxData, ListedKeyWithoutAddressStillHasRecord) {
-  box.Run({"GETID", "empty"});  // leaves an empty key, whose missing Identifier reads as 0
+TEST_F(MailboxData, ListedKeyWithoutAddressIsNoAccount) {
+  box.Run({"GETID", "empty"});  // leaves an empty key, whose missing Identifier would read as 0
+  box.Run({"GETMAILBOXDATA", "0"});
+  EXPECT_EQ(box.DataFile().substr(0, 6), "\b\tacc\t");
   box.Run({"REMOVESERVER", "acc"});
   box.Run({"GETMAILBOXDATA", "0"});
-  EXPECT_EQ(box.DataFile().substr(0, 8), "\b\tempty\t");
+  EXPECT_EQ(box.DataFile(), "\r\n");
 }
 
 }  // namespace
