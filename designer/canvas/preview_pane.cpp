@@ -6,15 +6,12 @@
 
 #include "designer/canvas/hide_show_items.h"
 #include "designer/canvas/lenient_number.h"
+#include "designer/canvas/manual_size.h"
 #include "designer/canvas/preview_canvas.h"
 #include "designer/document/kestrine_unit.h"
 
 namespace kestrine::canvas {
 namespace {
-
-// The smallest gadget a manual size key starts from.
-constexpr int kMinimumManualWidth = 120;
-constexpr int kMinimumManualHeight = 100;
 
 // The mode combo lists "Docked", then "Undocked".
 GadgetMode ModeOfComboIndex(int index) { return index == 1 ? GadgetMode::Undocked : GadgetMode::Docked; }
@@ -125,19 +122,7 @@ void PreviewPane::DrawAccountsComboSelect(int index) {
 }
 
 void PreviewPane::DrawAccountsComboChange(int index) {
-  document::ThemeVariables& variables = m_window.Document();
-  if (variables.GetVariable(QStringLiteral("positionmethod")) == u"automatic") return;
-  const bool undocked = m_renderer.State().PreviewMode == GadgetMode::Undocked;
-  const QString base = undocked ? QStringLiteral("large") : QStringLiteral("small");
-  const QString suffix = ModeSuffix(m_renderer.State().PreviewMode);
-  const int width = std::max(ReadLenientNumber(variables.GetVariable(base + QStringLiteral("_width"))), kMinimumManualWidth);
-  const int height =
-      std::max(ReadLenientNumber(variables.GetVariable(base + QStringLiteral("_height"))), kMinimumManualHeight);
-  const QString count = QString::number(index);
-  // AddVariable refuses a second occurrence, so existing size keys stay as they are.
-  variables.AddVariable(QStringLiteral("gadget_manual_width_") + count + suffix, QString::number(width));
-  variables.AddVariable(QStringLiteral("gadget_manual_height_") + count + suffix, QString::number(height));
-  RenderPreview(true);
+  if (AddManualSizeKeys(m_window.Document(), m_renderer.State().PreviewMode, index)) RenderPreview(true);
 }
 
 void PreviewPane::ToggleItemListWindow() {

@@ -2,12 +2,11 @@
 
 #include "designer/document/key_text.h"
 #include "designer/document/theme_variables.h"
-#include "designer/document/variable_rows.h"
 
 namespace kestrine::canvas {
 
 int RowOfOccurrence(const document::ThemeVariables& variables, const QString& key, int n) {
-  const auto& rows = variables.Rows().Pairs();
+  const auto& rows = variables.List();
   int found = 0;
   int match = 0;
   for (std::size_t row = 0; row < rows.size(); ++row) {

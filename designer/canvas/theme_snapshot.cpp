@@ -3,7 +3,6 @@
 #include "designer/canvas/lenient_number.h"
 #include "designer/document/key_text.h"
 #include "designer/document/theme_variables.h"
-#include "designer/document/variable_rows.h"
 
 namespace kestrine::canvas {
 
@@ -12,7 +11,6 @@ using document::AsciiLowerText;
 ThemeSnapshot::ThemeSnapshot(const document::ThemeVariables& variables) {
   m_byKey.reserve(static_cast<qsizetype>(variables.List().size()));
   for (const document::TThemeVariable& variable : variables.List()) Add(variable.key, variable.value);
-  for (const document::TThemeVariable& row : variables.Rows().Pairs()) AddRow(row.key);
 }
 
 void ThemeSnapshot::Add(const QString& key, const QString& value) {

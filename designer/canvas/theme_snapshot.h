@@ -21,7 +21,7 @@ namespace kestrine::canvas {
 class ThemeSnapshot {
  public:
   ThemeSnapshot() = default;
-  // The document's list, and its rows for the row numbers.
+  // The document's list; its positions are the key list's rows.
   explicit ThemeSnapshot(const document::ThemeVariables& variables);
 
   // Appends the next variable of the list.

@@ -19,6 +19,7 @@
 #include "designer/document/key_modification.h"
 #include "designer/document/loading_screen.h"
 #include "designer/document/options.h"
+#include "designer/document/save_flow.h"
 #include "designer/document/theme_document.h"
 #include "designer/document/thumbnail.h"
 #include "designer/document/variable_rows.h"
@@ -133,7 +134,7 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   CreateDialogs();
   SetSaveAndInstallEnabled(false);
   SetEditingCommandsEnabled(false);
-  connect(&m_document, &ThemeVariables::rowsEdited, this, &TKestrine::ListView1Change);
+  connect(&m_document, &ThemeVariables::modifiedChanged, this, &TKestrine::ListView1Change);
   resize(1000, 640);
 }
 
@@ -296,40 +297,34 @@ void TKestrine::OpenThemeFile(const QString& path) {
 }
 
 void TKestrine::SaveTheme(bool installing) {
-  if (!installing && m_document.GetVariable(QStringLiteral("style")) == u"manual" &&
-      (m_document.CountVariable(QStringLiteral("background_url_small")) == 0 ||
-       m_document.CountVariable(QStringLiteral("background_url_large")) == 0) &&
-      !Ask(tr("Theme has background mode manual, but no background is selected. Continue anyway?")))
-    return;
-  if (m_themePath.isEmpty())
-    m_themePath = m_prompts.saveFile(this, tr("Save as..."), ThemesFolder(), QStringLiteral("theme.xml"),
-                                     tr(kThemeFilter));
-  if (!m_themePath.isEmpty()) {
-    m_loadingScreen->ShowCentred(this, 0);
-    QString error;
-    const bool written = SaveThemeDocument(m_document, m_themePath, &error,
-                                           [this](int step) { m_loadingScreen->SetProgress(step); });
-    if (!written) {
-      m_loadingScreen->hide();
-      Tell(error);
-      return;
-    }
-    if (windowTitle().startsWith(u'*')) RemoveModifiedMark();
-    const QString thumbnail = m_document.GetVariable(QStringLiteral("thumbnail"));
-    if (TOptions::Stored().updateThumbnails && !thumbnail.isEmpty()) {
-      m_preview->StopAnimation();
-      QString thumbnailError;
-      if (!MakeThumbnail(ThemeFolder() + thumbnail, m_preview->LastRenderedPreview(), &thumbnailError))
-        Tell(thumbnailError);
-      m_preview->StartAnimation();
-    }
-    m_loadingScreen->SetProgress(10);
-    SetSaveAndInstallEnabled(true);
+  SaveSteps steps;
+  steps.ask = [this](const QString& question) { return Ask(question); };
+  steps.tell = [this](const QString& message) {
     m_loadingScreen->hide();
-  }
-  if (!installing && m_document.GetVariable(QStringLiteral("thumbnail")).isEmpty() &&
-      Ask(tr("You have not selected thumbnail for your theme, would you like to select it now?")) && m_themeProperties)
-    m_themeProperties(true);
+    Tell(message);
+  };
+  steps.choosePath = [this] {
+    const QString path = m_prompts.saveFile(this, tr("Save as..."), ThemesFolder(), QStringLiteral("theme.xml"),
+                                            tr(kThemeFilter));
+    if (!path.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
+    return path;
+  };
+  steps.preview = [this] {
+    m_preview->StopAnimation();
+    QImage picture = m_preview->LastRenderedPreview();
+    m_preview->StartAnimation();
+    return picture;
+  };
+  steps.progress = [this](int step) { m_loadingScreen->SetProgress(step); };
+  steps.chooseThumbnail = [this] {
+    if (m_themeProperties) m_themeProperties(true);
+  };
+  steps.updateThumbnails = TOptions::Stored().updateThumbnails;
+  if (!m_themePath.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
+  const SaveOutcome outcome = SaveThemeWithChecks(m_document, m_themePath, installing, steps);
+  m_loadingScreen->hide();
+  m_themePath = outcome.path;
+  if (outcome.written) SetSaveAndInstallEnabled(true);
 }
 
 void TKestrine::SaveThemeAs() {
@@ -390,18 +385,15 @@ void TKestrine::DeleteKey() {
   ApplyKeyEdit();
 }
 
-void TKestrine::ApplyKeyEdit() {
-  m_document.SyncVariablesFromList();
-  RenderPreview(true);
-}
+void TKestrine::ApplyKeyEdit() { RenderPreview(true); }
 
 void TKestrine::ListView1Change() {
-  if (!windowTitle().startsWith(u'*')) setWindowTitle(QStringLiteral("* ") + windowTitle());
+  if (m_document.Modified() && !windowTitle().startsWith(u'*')) setWindowTitle(QStringLiteral("* ") + windowTitle());
+  if (!m_document.Modified() && windowTitle().startsWith(u'*')) setWindowTitle(windowTitle().mid(2));
 }
 
 void TKestrine::ListView1Edited(int row) {
   const TThemeVariable pair = m_document.Row(row);
-  m_document.SetVariable(pair.key, pair.value, false, m_document.OccurrenceOfRow(row));
   m_preview->ChooseValue(pair.key, pair.value, false);
   RenderPreview(true);
 }
@@ -428,9 +420,9 @@ void TKestrine::SetCombosEnabled(bool enabled) {
 }
 
 void TKestrine::RemoveModifiedMark() {
-  m_document.SetModified(false);
   m_document.SetOpening(false);
-  if (windowTitle().startsWith(u'*')) setWindowTitle(windowTitle().mid(2));
+  m_document.SetModified(false);
+  ListView1Change();
 }
 
 void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); }

@@ -36,6 +36,9 @@ void NewThemeDocument(ThemeVariables& document, const Progress& progress) {
   ApplyThemeDefaults(document);
   flyout::NormalizeFlyoutTables(document);
   document.SortVariables(progress);
+  // A new theme starts its own history and counts as unsaved until it is written.
+  document.ClearHistory();
+  document.SetModified(true);
 }
 
 bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error, const Progress& progress) {

@@ -27,11 +27,39 @@ QString ReadOccurrence(const std::vector<TThemeVariable>& pairs, const QString& 
 
 }  // namespace
 
-ThemeVariables::ThemeVariables(QObject* parent) : QObject(parent), m_rows(new VariableRows(*this)) {}
+// One recorded step: the whole list before and after. The pairs share their text with the list,
+// so a step costs one pointer per pair, and replaying it tells the key list only what differs.
+class VariableChange : public QUndoCommand {
+ public:
+  VariableChange(ThemeVariables& document, std::vector<TThemeVariable> before, std::vector<TThemeVariable> after,
+                 const QString& text)
+      : QUndoCommand(text), m_document(document), m_before(std::move(before)), m_after(std::move(after)) {}
 
-ThemeVariables::~ThemeVariables() = default;
+  // The change is already made when the command is pushed.
+  void redo() override {
+    if (m_pushed) m_document.Replay(m_after);
+    m_pushed = true;
+  }
+  void undo() override { m_document.Replay(m_before); }
 
-const std::vector<TThemeVariable>& ThemeVariables::RowPairs() const { return m_rows->Pairs(); }
+ private:
+  ThemeVariables& m_document;
+  std::vector<TThemeVariable> m_before;
+  std::vector<TThemeVariable> m_after;
+  bool m_pushed = false;
+};
+
+ThemeVariables::ThemeVariables(QObject* parent) : QObject(parent), m_rows(new VariableRows(*this)) {
+  connect(&m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+}
+
+// The history and the model go first, while the pairs they refer to still exist, and without
+// telling anyone that the document's flag changed on the way out.
+ThemeVariables::~ThemeVariables() {
+  disconnect(&m_undo, nullptr, this, nullptr);
+  m_undo.clear();
+  delete m_rows;
+}
 
 bool ThemeVariables::IsCaseKeptKey(const QString& key) {
   static const char16_t* const kWholeKeys[] = {u"creator", u"description", u"name", u"flyout_message_download_info"};
@@ -48,36 +76,33 @@ bool ThemeVariables::IsCaseKeptKey(const QString& key) {
 
 QString ThemeVariables::GetVariable(const QString& key, int n) const { return ReadOccurrence(m_list, key, n); }
 
-QString ThemeVariables::GetVariableRow(const QString& key, int n) const {
-  return ReadOccurrence(m_rows->Pairs(), key, n);
+QString ThemeVariables::GetVariableRow(const QString& key, int n) const { return ReadOccurrence(RowPairs(), key, n); }
+
+int ThemeVariables::RowOfOccurrence(const std::vector<TThemeVariable>& pairs, const QString& key, int n) const {
+  int match = 0;
+  for (std::size_t row = 0; row < pairs.size(); ++row) {
+    if (!SameKey(pairs[row].key, key)) continue;
+    if (match++ == n) return static_cast<int>(row);
+  }
+  return -1;
 }
 
 void ThemeVariables::SetVariable(const QString& key, const QString& value, bool create, int n) {
-  int count = 0;
-  bool stored = false;
-  for (TThemeVariable& pair : m_list) {
-    if (!SameKey(pair.key, key)) continue;
-    if (count == n) {
-      pair.value = value;
-      stored = true;
-    }
-    ++count;
+  Mutation mutation(*this);
+  const int row = RowOfOccurrence(m_list, key, n);
+  if (row >= 0) {
+    StoreValue(row, value, false);
+    return;
   }
-  if (stored || !create) return;
-  for (int gap = count; gap < n; ++gap) AddVariable(key, QString(), true);
+  if (!create) return;
+  for (int gap = CountVariable(key); gap < n; ++gap) AddVariable(key, QString(), true);
   AddVariable(key, value, true);
 }
 
 void ThemeVariables::SetVariableRow(const QString& key, const QString& value, int n) {
-  int count = 0;
-  const auto& rows = m_rows->Pairs();
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (!SameKey(rows[row].key, key)) continue;
-    if (count++ == n) {
-      m_rows->SetValue(static_cast<int>(row), value);
-      return;
-    }
-  }
+  Mutation mutation(*this);
+  const int row = RowOfOccurrence(RowPairs(), key, n);
+  if (row >= 0) StoreValue(row, value, true);
 }
 
 bool ThemeVariables::AddVariable(const QString& key, const QString& value, bool allowDuplicate) {
@@ -95,91 +120,233 @@ int ThemeVariables::CountVariable(const QString& key) const {
 }
 
 void ThemeVariables::DeleteVariable(const QString& pattern, int n) {
-  const auto& rows = m_rows->Pairs();
+  Mutation mutation(*this);
   const QString lowerPattern = AsciiLower(pattern);
   std::vector<QString> keys;  // distinct qualifying key texts, in order of first appearance
-  for (const TThemeVariable& row : rows) {
-    if (!AsciiLower(row.key).contains(lowerPattern)) continue;
-    if (std::find(keys.begin(), keys.end(), row.key) == keys.end()) keys.push_back(row.key);
+  for (const TThemeVariable& pair : m_list) {
+    if (!AsciiLower(pair.key).contains(lowerPattern)) continue;
+    if (std::find(keys.begin(), keys.end(), pair.key) == keys.end()) keys.push_back(pair.key);
   }
   std::vector<int> marked;
   for (const QString& key : keys) {
     int number = 0;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      if (rows[row].key != key) continue;
+    for (std::size_t row = 0; row < m_list.size(); ++row) {
+      if (m_list[row].key != key) continue;
       if (n == -1 || number == n) marked.push_back(static_cast<int>(row));
       ++number;
     }
   }
   std::sort(marked.begin(), marked.end());
-  for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
-    m_rows->Remove(*it);
-    if (*it < static_cast<int>(m_list.size())) m_list.erase(m_list.begin() + *it);
-  }
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it) RemovePair(*it);
   RenumberItemIds();
 }
 
 void ThemeVariables::RenumberItemIds() {
-  // Occurrence i of each id key gets the value i, on both sides. One pass per key and side gives
-  // the same result as setting the occurrences one by one.
+  // Occurrence i of each id key gets the value i, in the list and in what the key list shows.
+  Mutation mutation(*this);
   for (const char16_t* idKey : kItemIdKeys) {
     const QString key = QString::fromUtf16(idKey);
     int number = 0;
-    const auto& rows = m_rows->Pairs();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      if (!SameKey(rows[row].key, key)) continue;
-      const QString id = QString::number(number++);
-      if (rows[row].value != id) m_rows->SetValue(static_cast<int>(row), id);
-    }
-    number = 0;
-    for (TThemeVariable& pair : m_list)
-      if (SameKey(pair.key, key)) pair.value = QString::number(number++);
+    for (std::size_t row = 0; row < m_list.size(); ++row)
+      if (SameKey(m_list[row].key, key)) StoreValue(static_cast<int>(row), QString::number(number++), true);
   }
 }
 
-void ThemeVariables::SyncVariablesFromList() {
-  m_list.clear();
-  for (const TThemeVariable& row : m_rows->Pairs())
-    m_list.push_back({AsciiLower(row.key), IsCaseKeptKey(row.key) ? row.value : AsciiLower(row.value)});
-}
-
 void ThemeVariables::Clear() {
-  m_list.clear();
-  m_rows->Reset({});
+  Mutation mutation(*this);
+  ReplaceList({});
 }
 
 void ThemeVariables::AppendVariable(const QString& key, const QString& value) {
-  m_list.push_back({key, value});
-  m_rows->Append({key, value});
+  Mutation mutation(*this);
+  InsertPair(RowCount(), {key, value});
 }
-
-int ThemeVariables::RowCount() const { return static_cast<int>(m_rows->Pairs().size()); }
 
 TThemeVariable ThemeVariables::Row(int row) const {
   if (row < 0 || row >= RowCount()) return {};
-  return m_rows->Pairs()[static_cast<std::size_t>(row)];
+  return RowPairs()[static_cast<std::size_t>(row)];
 }
 
-void ThemeVariables::InsertRow(int row, const QString& key, const QString& value) { m_rows->Insert(row, {key, value}); }
+void ThemeVariables::InsertRow(int row, const QString& key, const QString& value) {
+  Mutation mutation(*this);
+  InsertPair(std::clamp(row, 0, RowCount()), {key, value});
+}
 
-void ThemeVariables::RemoveRow(int row) { m_rows->Remove(row); }
+void ThemeVariables::RemoveRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  Mutation mutation(*this);
+  RemovePair(row);
+}
 
 void ThemeVariables::ReplaceRow(int row, const QString& key, const QString& value) {
-  m_rows->Replace(row, {key, value});
+  if (row < 0 || row >= RowCount()) return;
+  Mutation mutation(*this);
+  ReplacePair(row, {key, value});
+}
+
+void ThemeVariables::SetRowValue(int row, const QString& value) {
+  if (row < 0 || row >= RowCount()) return;
+  Mutation mutation(*this);
+  StoreValue(row, value, true);
 }
 
 int ThemeVariables::OccurrenceOfRow(int row) const {
-  const auto& rows = m_rows->Pairs();
-  if (row < 0 || row >= static_cast<int>(rows.size())) return 0;
-  const QString& key = rows[static_cast<std::size_t>(row)].key;
-  return static_cast<int>(std::count_if(rows.begin(), rows.begin() + row,
+  if (row < 0 || row >= RowCount()) return 0;
+  const QString& key = m_list[static_cast<std::size_t>(row)].key;
+  return static_cast<int>(std::count_if(m_list.begin(), m_list.begin() + row,
                                         [&](const TThemeVariable& above) { return SameKey(above.key, key); }));
 }
 
-void ThemeVariables::RowsChanged() {
-  if (m_opening) return;
-  m_modified = true;
-  emit rowsEdited();
+void ThemeVariables::HoldRows() {
+  m_snapshot = m_list;
+  m_held = true;
+}
+
+void ThemeVariables::ReleaseRows() {
+  if (!m_held) return;
+  m_held = false;
+  int first = -1;
+  int last = -1;
+  for (std::size_t row = 0; row < m_list.size(); ++row) {
+    if (m_list[row] == m_snapshot[row]) continue;
+    if (first < 0) first = static_cast<int>(row);
+    last = static_cast<int>(row);
+  }
+  m_snapshot.clear();
+  if (first >= 0) emit m_rows->dataChanged(m_rows->index(first, 0), m_rows->index(last, VariableRows::kColumnCount - 1));
+}
+
+bool ThemeVariables::Modified() const { return !m_undo.isClean(); }
+
+void ThemeVariables::SetModified(bool modified) {
+  if (modified) m_undo.resetClean();
+  else m_undo.setClean();
+}
+
+void ThemeVariables::SetOpening(bool opening) {
+  const bool finished = m_opening && !opening;
+  m_opening = opening;
+  if (finished) ClearHistory();
+}
+
+void ThemeVariables::ClearHistory() { m_undo.clear(); }
+
+void ThemeVariables::StoreValue(int row, const QString& value, bool showInRows) {
+  TThemeVariable& pair = m_list[static_cast<std::size_t>(row)];
+  const bool rowsFollow = !m_held || showInRows;
+  if (pair.value != value) {
+    pair.value = value;
+    m_mutationChanged = true;
+  } else if (!m_held || !showInRows || m_snapshot[static_cast<std::size_t>(row)].value == value) {
+    return;
+  }
+  if (m_held && showInRows) m_snapshot[static_cast<std::size_t>(row)].value = value;
+  if (rowsFollow) {
+    const QModelIndex cell = m_rows->index(row, VariableRows::kValueColumn);
+    emit m_rows->dataChanged(cell, cell);
+  }
+}
+
+void ThemeVariables::InsertPair(int row, TThemeVariable pair) {
+  // The snapshot follows appends (a drag creating a missing manual position); anything else
+  // would shift its rows, so it ends.
+  if (m_held && row != RowCount()) ReleaseRows();
+  m_rows->beginInsertRows({}, row, row);
+  if (m_held) m_snapshot.push_back(pair);
+  m_list.insert(m_list.begin() + row, std::move(pair));
+  m_rows->endInsertRows();
+  m_mutationChanged = true;
+}
+
+void ThemeVariables::RemovePair(int row) {
+  ReleaseRows();
+  m_rows->beginRemoveRows({}, row, row);
+  m_list.erase(m_list.begin() + row);
+  m_rows->endRemoveRows();
+  m_mutationChanged = true;
+}
+
+void ThemeVariables::ReplacePair(int row, TThemeVariable pair) {
+  if (m_list[static_cast<std::size_t>(row)] == pair && !m_held) return;
+  if (m_held) m_snapshot[static_cast<std::size_t>(row)] = pair;
+  m_list[static_cast<std::size_t>(row)] = std::move(pair);
+  emit m_rows->dataChanged(m_rows->index(row, 0), m_rows->index(row, VariableRows::kColumnCount - 1));
+  m_mutationChanged = true;
+}
+
+void ThemeVariables::ReplaceList(std::vector<TThemeVariable> pairs) {
+  ReleaseRows();
+  if (pairs == m_list) return;
+  m_mutationChanged = true;
+  // Rows equal at both ends stay; the middle is changed in place, then the surplus removed or
+  // the shortfall inserted, so the key list keeps its selection and scroll position where it can.
+  const std::size_t oldSize = m_list.size();
+  const std::size_t newSize = pairs.size();
+  std::size_t prefix = 0;
+  while (prefix < oldSize && prefix < newSize && m_list[prefix] == pairs[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < oldSize - prefix && suffix < newSize - prefix &&
+         m_list[oldSize - 1 - suffix] == pairs[newSize - 1 - suffix])
+    ++suffix;
+  const int oldMiddle = static_cast<int>(oldSize - prefix - suffix);
+  const int newMiddle = static_cast<int>(newSize - prefix - suffix);
+  const int first = static_cast<int>(prefix);
+  const int common = std::min(oldMiddle, newMiddle);
+  if (oldMiddle > newMiddle) {
+    m_rows->beginRemoveRows({}, first + common, first + oldMiddle - 1);
+    m_list.erase(m_list.begin() + first + common, m_list.begin() + first + oldMiddle);
+    m_rows->endRemoveRows();
+  } else if (newMiddle > oldMiddle) {
+    m_rows->beginInsertRows({}, first + common, first + newMiddle - 1);
+    m_list.insert(m_list.begin() + first + common, pairs.begin() + first + common, pairs.begin() + first + newMiddle);
+    m_rows->endInsertRows();
+  }
+  std::copy(pairs.begin() + first, pairs.begin() + first + common, m_list.begin() + first);
+  if (common > 0)
+    emit m_rows->dataChanged(m_rows->index(first, 0), m_rows->index(first + common - 1, VariableRows::kColumnCount - 1));
+}
+
+void ThemeVariables::BeginStep(const QString& text) {
+  if (m_stepDepth++ > 0) return;
+  m_stepBefore = m_list;
+  m_stepText = text;
+}
+
+void ThemeVariables::EndStep() {
+  if (--m_stepDepth > 0) return;
+  std::vector<TThemeVariable> before = std::move(m_stepBefore);
+  m_stepBefore.clear();
+  if (Recording()) Record(std::move(before), m_stepText);
+}
+
+void ThemeVariables::BeginMutation() {
+  if (m_mutationDepth++ > 0) return;
+  m_mutationChanged = false;
+  if (m_stepDepth == 0 && Recording()) m_mutationBefore = m_list;
+}
+
+void ThemeVariables::EndMutation() {
+  if (--m_mutationDepth > 0) return;
+  std::vector<TThemeVariable> before = std::move(m_mutationBefore);
+  m_mutationBefore.clear();
+  if (!m_mutationChanged) return;
+  m_mutationChanged = false;
+  if (m_stepDepth == 0 && Recording()) Record(std::move(before), tr("Change"));
+  emit changed();
+}
+
+void ThemeVariables::Record(std::vector<TThemeVariable> before, const QString& text) {
+  if (before == m_list) return;
+  m_undo.push(new VariableChange(*this, std::move(before), m_list, text));
+}
+
+void ThemeVariables::Replay(const std::vector<TThemeVariable>& pairs) {
+  m_replaying = true;
+  {
+    Mutation mutation(*this);
+    ReplaceList(pairs);
+  }
+  m_replaying = false;
 }
 
 QString AsciiLower(const QString& text) { return AsciiLowerText(text); }

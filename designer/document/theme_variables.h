@@ -1,20 +1,25 @@
 #pragma once
-// The theme document: an ordered list of key/value text pairs.
+// The theme document: one ordered list of key/value text pairs that owns every change, the
+// modified flag and the undo history.
 //
-// Two sides are kept, the variable list (what the document is) and the rows the key list shows
-// (what the author sees and edits in place). Nearly every operation keeps them in step, so that
-// row i shows element i; a few touch one side only on purpose: SetVariable changes the list,
-// SetVariableRow and the row editing operations change the rows, and SyncVariablesFromList
-// rebuilds the list from the rows. Between user actions the two sides agree.
+// The key list is a view of this list (VariableRows, a Qt table model), so row i always shows
+// element i. One moment is different: while a canvas drag is under way the key list keeps the
+// values from the button press (a snapshot, HoldRows / ReleaseRows). The drag writes live into
+// the list, measures every move from what the key list shows (GetVariableRow), and the key list
+// catches up when the snapshot is released.
 //
 // Keys compare without regard to the case of ASCII letters. Occurrence n of a key is its n-th
 // match in list order; the repeating families ("additional_", "manualmailbox_", "flyouttable_",
 // "background_") address one object per occurrence, every other key is unique.
 //
-// Document flags: the modified flag is set by any change to the rows while the opening flag is
-// clear; opening a file sets the opening flag so that filling the rows does not count as an edit.
+// History: every change is recorded on UndoStack(). The changes made while an EditStep lives are
+// one undo command; a change made outside any step is one command by itself. Nothing is recorded
+// while the opening flag is set (a file being loaded), and a finished opening starts a new
+// history. The modified flag is the history's distance from its clean point: saving marks the
+// clean point, and undoing back to it clears the flag.
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 
 #include <functional>
 #include <vector>
@@ -28,6 +33,7 @@ struct TThemeVariable {
 };
 
 class VariableRows;
+class EditStep;
 
 class ThemeVariables : public QObject {
   Q_OBJECT
@@ -36,71 +42,124 @@ class ThemeVariables : public QObject {
   explicit ThemeVariables(QObject* parent = nullptr);
   ~ThemeVariables() override;
 
-  // The list side, and the rows shown by the key list (a table model: column 0 the value, column
-  // 1 the key; the value column is editable in place).
+  // The document's pairs, in order.
   const std::vector<TThemeVariable>& List() const { return m_list; }
+  // What the key list shows: the press-time snapshot while rows are held, else the list itself.
+  const std::vector<TThemeVariable>& RowPairs() const { return m_held ? m_snapshot : m_list; }
+  // The key list's model (column 0 the value, editable in place; column 1 the key).
   VariableRows& Rows() { return *m_rows; }
   const VariableRows& Rows() const { return *m_rows; }
-  // The rows as plain pairs, in order.
-  const std::vector<TThemeVariable>& RowPairs() const;
 
   static bool IsCaseKeptKey(const QString& key);
 
-  // Occurrence n of key, read from the list: lower case unless the key keeps its case; a missing
-  // occurrence reads empty, or "FFFFFF" for a key containing "color".
+  // Occurrence n of key: lower case unless the key keeps its case; a missing occurrence reads
+  // empty, or "FFFFFF" for a key containing "color".
   QString GetVariable(const QString& key, int n = 0) const;
-  // The same, read from the rows.
+  // The same, read from what the key list shows (the snapshot during a drag).
   QString GetVariableRow(const QString& key, int n = 0) const;
-  // Changes occurrence n in the list only; with create a missing occurrence is added to both
-  // sides (empty occurrences fill the gap).
+  // Changes occurrence n; with create a missing occurrence is added (empty occurrences fill the
+  // gap). While rows are held the key list keeps showing the snapshot value.
   void SetVariable(const QString& key, const QString& value, bool create = false, int n = 0);
-  // Changes occurrence n in the rows only.
+  // Changes occurrence n and shows it in the key list at once, snapshot included.
   void SetVariableRow(const QString& key, const QString& value, int n = 0);
-  // Appends to both sides; false (and nothing changed) for a second occurrence of a unique key
-  // unless allowDuplicate is set.
+  // Appends; false (and nothing changed) for a second occurrence of a unique key unless
+  // allowDuplicate is set.
   bool AddVariable(const QString& key, const QString& value, bool allowDuplicate = false);
   int CountVariable(const QString& key) const;
   // Removes occurrence n (-1: all) of every key whose lower-case form contains pattern, counted
   // per distinct key, then renumbers the item ids.
   void DeleteVariable(const QString& pattern, int n = -1);
   void RenumberItemIds();
-  void SyncVariablesFromList();
-  // Brings both sides into file order. progress receives 1 to 10 as the work advances.
+  // Brings the document into file order. progress receives 1 to 10 as the work advances.
   void SortVariables(const std::function<void(int)>& progress = {});
 
-  // Empties both sides.
   void Clear();
-  // Appends a pair to both sides without any rule (a file being read).
+  // Appends a pair without any rule (a file being read).
   void AppendVariable(const QString& key, const QString& value);
 
-  // Row editing (the key/value editor and in-place edits); the list is left alone until
-  // SyncVariablesFromList.
-  int RowCount() const;
+  // Editing by key-list row (the key/value editor and in-place edits).
+  int RowCount() const { return static_cast<int>(m_list.size()); }
   TThemeVariable Row(int row) const;
   void InsertRow(int row, const QString& key, const QString& value);
   void RemoveRow(int row);
   void ReplaceRow(int row, const QString& key, const QString& value);
+  void SetRowValue(int row, const QString& value);
   // How many rows above row carry the same key (lower-case comparison): the occurrence that an
   // in-place edit of that row addresses.
   int OccurrenceOfRow(int row) const;
 
-  bool Modified() const { return m_modified; }
-  void SetModified(bool modified) { m_modified = modified; }
+  // The press-time snapshot: the key list keeps the present values until ReleaseRows, which
+  // shows the list's values again. Removing or inserting inside the list releases it at once.
+  void HoldRows();
+  void ReleaseRows();
+  bool RowsHeld() const { return m_held; }
+
+  bool Modified() const;
+  // false marks the present state as the clean point; true makes it count as changed even with
+  // nothing to undo (a new, never saved theme).
+  void SetModified(bool modified);
   bool Opening() const { return m_opening; }
-  void SetOpening(bool opening) { m_opening = opening; }
+  void SetOpening(bool opening);
+
+  QUndoStack& UndoStack() { return m_undo; }
+  // Forgets every recorded step; the present state becomes the clean point.
+  void ClearHistory();
+  // An EditStep is open (undo and redo wait until it ends).
+  bool EditInProgress() const { return m_stepDepth > 0; }
 
  signals:
-  // A row's text changed while the document was not being opened (the modified flag is set).
-  void rowsEdited();
+  // After any change of the pairs (views redraw from it).
+  void changed();
+  void modifiedChanged(bool modified);
 
  private:
-  void RowsChanged();
   friend class VariableRows;
+  friend class EditStep;
+  friend class VariableChange;
+  // Marks one operation: the changes it makes are told once (changed()) and, outside any
+  // EditStep, recorded as one undo command.
+  class Mutation {
+   public:
+    explicit Mutation(ThemeVariables& document) : m_document(document) { m_document.BeginMutation(); }
+    ~Mutation() { m_document.EndMutation(); }
+    Mutation(const Mutation&) = delete;
+    Mutation& operator=(const Mutation&) = delete;
+
+   private:
+    ThemeVariables& m_document;
+  };
+
+  // Every change of m_list goes through these, which keep the model and the snapshot informed.
+  void StoreValue(int row, const QString& value, bool showInRows);
+  void InsertPair(int row, TThemeVariable pair);
+  void RemovePair(int row);
+  void ReplacePair(int row, TThemeVariable pair);
+  // Replaces the whole list, telling the model only about the rows that differ.
+  void ReplaceList(std::vector<TThemeVariable> pairs);
+  int RowOfOccurrence(const std::vector<TThemeVariable>& pairs, const QString& key, int n) const;
+
+  void BeginStep(const QString& text);
+  void EndStep();
+  void BeginMutation();
+  void EndMutation();
+  bool Recording() const { return !m_opening && !m_replaying; }
+  void Record(std::vector<TThemeVariable> before, const QString& text);
+  void Replay(const std::vector<TThemeVariable>& pairs);
 
   std::vector<TThemeVariable> m_list;
+  std::vector<TThemeVariable> m_snapshot;  // what the key list shows while m_held
+  bool m_held = false;
   VariableRows* m_rows;  // owned as a child
-  bool m_modified = false;
+  QUndoStack m_undo;
   bool m_opening = false;
+  bool m_replaying = false;
+
+  int m_stepDepth = 0;
+  std::vector<TThemeVariable> m_stepBefore;
+  QString m_stepText;
+  int m_mutationDepth = 0;
+  bool m_mutationChanged = false;
+  std::vector<TThemeVariable> m_mutationBefore;
 };
 
 // ASCII letters A-Z to lower case (the only folding keys and values get).

@@ -1,10 +1,9 @@
 #pragma once
-// The rows of the key list as a table model: column 0 shows a row's value (the row caption, the
-// only column edited in place), column 1 its key. The model belongs to a ThemeVariables
-// document; every change to it is reported there so the modified flag follows the rows.
+// The key list's table model: a view of a ThemeVariables document, row i showing pair i (the
+// press-time values while the document holds its rows). Column 0 shows a row's value (the row
+// caption, the only column edited in place), column 1 its key. The model keeps no pairs of its
+// own; the document tells it about every change.
 #include <QAbstractTableModel>
-
-#include <vector>
 
 #include "designer/document/theme_variables.h"
 
@@ -25,24 +24,13 @@ class VariableRows : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-  const std::vector<TThemeVariable>& Pairs() const { return m_rows; }
-
  signals:
-  // The author accepted an in-place edit of a row's value.
+  // The author accepted an in-place edit of a row's value (already stored in the document).
   void rowEdited(int row);
 
  private:
   friend class ThemeVariables;
-  void Insert(int row, TThemeVariable pair);
-  void Append(TThemeVariable pair) { Insert(static_cast<int>(m_rows.size()), std::move(pair)); }
-  void Remove(int row);
-  void Replace(int row, TThemeVariable pair);
-  void SetValue(int row, const QString& value);
-  // Replaces every row at once (one reset instead of thousands of inserts).
-  void Reset(std::vector<TThemeVariable> rows);
-
   ThemeVariables& m_document;
-  std::vector<TThemeVariable> m_rows;
 };
 
 }  // namespace kestrine::document

@@ -5,7 +5,7 @@
 // The order is reached by a fixed procedure rather than by comparing pairs, so that a theme
 // re-saved by any copy of the designer keeps every line where it was: sort the distinct keys by a
 // prefixed form, walk them group by group and emit each group record by record, then rebuild both
-// sides from the emitted pairs. Values are re-read through the document's reading rules, so
+// list from the emitted pairs. Values are re-read through the document's reading rules, so
 // they come out lower-cased unless case-kept, and a missing colour occurrence comes out white.
 #include <QHash>
 #include <QSet>
@@ -145,19 +145,20 @@ std::vector<TThemeVariable> EmitPairs(std::vector<SortEntry>& keys, const Occurr
 }  // namespace
 
 void ThemeVariables::SortVariables(const std::function<void(int)>& progress) {
+  Mutation mutation(*this);
   const auto report = [&](int step) {
     if (progress) progress(step);
   };
   report(1);
-  std::vector<SortEntry> keys = SortedKeys(m_rows->Pairs(), report);
+  std::vector<SortEntry> keys = SortedKeys(m_list, report);
   report(5);
   std::vector<TThemeVariable> pairs = EmitPairs(keys, OccurrenceIndex(m_list));
   report(6);
 
-  // Rebuild both sides as AddVariable would one pair at a time: a repeated unique key is dropped,
+  // Rebuild the list as AddVariable would one pair at a time: a repeated unique key is dropped,
   // background pieces may repeat. The folded-key set replaces AddVariable's linear walk.
-  m_list.clear();
-  std::vector<TThemeVariable> rows;
+  std::vector<TThemeVariable> sorted;
+  sorted.reserve(pairs.size());
   QSet<QString> present;
   const std::size_t total = pairs.size();
   int shown = 6;
@@ -167,12 +168,11 @@ void ThemeVariables::SortVariables(const std::function<void(int)>& progress) {
     const bool repeats = pair.key.contains(u"background_") || IsRepeatingKey(pair.key);
     if (!repeats && present.contains(folded)) continue;
     present.insert(folded);
-    m_list.push_back(pair);
-    rows.push_back(std::move(pair));
+    sorted.push_back(std::move(pair));
     const int step = 6 + static_cast<int>(4 * (done + 1) / total);
     if (step != shown) report(shown = step);
   }
-  m_rows->Reset(std::move(rows));
+  ReplaceList(std::move(sorted));
   if (shown != 10) report(10);
   RenumberItemIds();
 }

@@ -199,7 +199,7 @@ void AnswerKeyDialog(TKestrine& window, const QString& key, const QString& value
   });
 }
 
-TEST_F(MainWindowTest, InsertKeyGoesFirstWithoutSelectionAndAnEmptyKeyOnlyRebuildsTheList) {
+TEST_F(MainWindowTest, InsertKeyGoesFirstWithoutSelectionAndAnEmptyKeyInsertsNothing) {
   ThemeVariables& document = m_window->Document();
   document.AppendVariable("Caption_Font_Small", "Segoe UI");
   AnswerKeyDialog(*m_window, "Style", "Manual");
@@ -208,8 +208,9 @@ TEST_F(MainWindowTest, InsertKeyGoesFirstWithoutSelectionAndAnEmptyKeyOnlyRebuil
   AnswerKeyDialog(*m_window, "", "ignored");
   m_window->InsertKey();
   EXPECT_EQ(document.RowCount(), 2);
-  EXPECT_EQ(document.List(), (std::vector<TThemeVariable>{{"style", "manual"}, {"caption_font_small", "segoe ui"}}));
-  EXPECT_EQ(document.Row(0), (TThemeVariable{"Style", "Manual"}));
+  EXPECT_EQ(document.List(), (std::vector<TThemeVariable>{{"Style", "Manual"}, {"Caption_Font_Small", "Segoe UI"}}));
+  EXPECT_EQ(document.GetVariable("style"), "manual");
+  EXPECT_EQ(document.UndoStack().count(), 2) << "the append and the inserted key are a step each, the empty key none";
 }
 
 TEST_F(MainWindowTest, StartUpOffersANewerGadgetEngineAndShowsOptionsOnTheFirstRun) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "designer/document/theme_defaults.h"
 #include "designer/document/theme_document.h"
 #include "designer/document/theme_file_reader.h"
+#include "designer/document/save_flow.h"
 #include "designer/document/theme_file_writer.h"
 #include "designer/document/thumbnail.h"
 
@@ -163,6 +165,69 @@ TEST(RelativeToThemeFolder, InsideOnly) {
   EXPECT_EQ(RelativeToThemeFolder("/t/blue/a.png", "/t/Blue/"), "");
   EXPECT_EQ(RelativeToThemeFolder("/t/a.png", ""), "");
   EXPECT_EQ(ThemeFolderOf("/t/Blue/theme.xml"), "/t/Blue/");
+}
+
+// The save's rules, reached without a window: what is asked, what is written, what the flag says.
+TEST(SaveThemeWithChecks, QuestionsWriteAndCleanPoint) {
+  QTemporaryDir folder;
+  const QString themePath = folder.path() + "/theme.xml";
+  struct Case {
+    const char* name;
+    const char* style;
+    bool answer;
+    QString target;  // chosen path; empty: the choice is cancelled
+    bool written;
+    QStringList said;
+  };
+  const QString background = kManualWithoutBackgroundQuestion;
+  const QString thumbnailQuestion = kNoThumbnailQuestion;
+  const Case cases[] = {
+      {"refused background question", "manual", false, themePath, false, {background}},
+      {"cancelled choice", "automatic", false, QString(), false, {thumbnailQuestion}},
+      {"write into a missing folder", "automatic", false, folder.path() + "/no/such/theme.xml", false, {"*"}},
+      {"written", "manual", true, themePath, true, {background, thumbnailQuestion}},
+  };
+  for (const Case& c : cases) {
+    ThemeVariables document;
+    NewThemeDocument(document);
+    document.SetVariable("style", c.style);
+    document.SetVariable("thumbnail", "");
+    QStringList said;
+    int chosen = 0;
+    SaveSteps steps;
+    steps.ask = [&](const QString& question) { said << question; return c.answer; };
+    steps.tell = [&](const QString&) { said << "*"; };
+    steps.choosePath = [&] { ++chosen; return c.target; };
+    const SaveOutcome outcome = SaveThemeWithChecks(document, QString(), false, steps);
+    EXPECT_EQ(outcome.written, c.written) << c.name;
+    EXPECT_EQ(said, c.said) << c.name;
+    EXPECT_EQ(document.Modified(), !c.written) << c.name;
+    EXPECT_EQ(chosen, c.style == QString("manual") && !c.answer ? 0 : 1) << c.name;
+    EXPECT_EQ(QFile::exists(themePath), c.written) << c.name;
+  }
+}
+
+TEST(SaveThemeWithChecks, ThumbnailOnlyWhenAskedForAndNamed) {
+  QTemporaryDir folder;
+  ThemeVariables document;
+  NewThemeDocument(document);
+  document.SetVariable("thumbnail", "thumb.png");
+  int previews = 0;
+  SaveSteps steps;
+  steps.ask = [](const QString&) { return true; };
+  steps.tell = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
+  steps.preview = [&] {
+    ++previews;
+    QImage picture(100, 50, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    return picture;
+  };
+  SaveThemeWithChecks(document, folder.path() + "/theme.xml", true, steps);
+  EXPECT_EQ(previews, 0);
+  steps.updateThumbnails = true;
+  SaveThemeWithChecks(document, folder.path() + "/theme.xml", true, steps);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(QImage(folder.path() + "/thumb.png").size(), QSize(kThumbnailSize, kThumbnailSize));
 }
 
 }  // namespace

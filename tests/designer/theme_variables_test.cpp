@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
+
+#include "designer/document/edit_step.h"
 #include "designer/document/theme_variables.h"
 #include "designer/document/variable_rows.h"
 
@@ -67,16 +70,36 @@ TEST(SetVariable, CreateFillsGapsOnBothSides) {
   EXPECT_EQ(Both(document).size(), 3u);
 }
 
-TEST(SetVariable, TouchesOneSideOnly) {
+TEST(SetVariable, HeldRowsKeepThePressTimeValues) {
   ThemeVariables document;
-  Fill(document, {{"style", "automatic"}});
+  Fill(document, {{"style", "automatic"}, {"additional_textx_small", "10"}});
+  document.HoldRows();
   document.SetVariable("style", "manual");
+  document.SetVariable("additional_textx_small", "25");
   EXPECT_EQ(document.GetVariable("style"), "manual");
   EXPECT_EQ(document.GetVariableRow("style"), "automatic");
-  document.SetVariableRow("style", "manual");
+  EXPECT_EQ(document.Rows().index(0, VariableRows::kValueColumn).data().toString(), "automatic");
+  document.SetVariableRow("additional_textx_small", "30");  // shown at once, snapshot included
+  EXPECT_EQ(document.GetVariableRow("additional_textx_small"), "30");
+  EXPECT_EQ(document.GetVariable("additional_textx_small"), "30");
+  document.ReleaseRows();
   EXPECT_EQ(document.GetVariableRow("style"), "manual");
+  EXPECT_EQ(document.Rows().index(0, VariableRows::kValueColumn).data().toString(), "manual");
   document.SetVariable("missing", "x");  // no create: nothing changes
-  EXPECT_EQ(Both(document).size(), 1u);
+  EXPECT_EQ(Both(document).size(), 2u);
+}
+
+TEST(SetVariable, CreatingWhileHeldShowsTheNewRow) {
+  ThemeVariables document;
+  Fill(document, {{"name", "T"}});
+  document.HoldRows();
+  document.SetVariable("manualmailbox_positionx_caption_small", "12", true, 1);
+  EXPECT_TRUE(document.RowsHeld());
+  EXPECT_EQ(document.Rows().rowCount(), 3);
+  EXPECT_EQ(document.GetVariableRow("manualmailbox_positionx_caption_small", 1), "12");
+  document.InsertRow(0, "first", "1");  // a row moved under the snapshot ends it
+  EXPECT_FALSE(document.RowsHeld());
+  EXPECT_EQ(Both(document).size(), 4u);
 }
 
 Pairs PictureObjects(int count) {
@@ -154,28 +177,56 @@ TEST(SortVariables, TextObjectsBeforePicturesDockedBeforeUndocked) {
   EXPECT_EQ(Both(document), expected);
 }
 
-TEST(SyncVariablesFromList, FoldsListButKeepsRows) {
+TEST(RowEditing, RowsAreTheDocument) {
   ThemeVariables document;
   document.InsertRow(0, "Caption_Font_Small", "Segoe UI");
   document.InsertRow(0, "Name", "Blue");
-  document.SyncVariablesFromList();
-  EXPECT_EQ(document.List(), (Pairs{{"name", "Blue"}, {"caption_font_small", "segoe ui"}}));
-  EXPECT_EQ(document.RowPairs(), (Pairs{{"Name", "Blue"}, {"Caption_Font_Small", "Segoe UI"}}));
+  EXPECT_EQ(Both(document), (Pairs{{"Name", "Blue"}, {"Caption_Font_Small", "Segoe UI"}}));
+  EXPECT_EQ(document.GetVariable("caption_font_small"), "segoe ui");
+  document.ReplaceRow(1, "caption_font_large", "Arial");
+  document.RemoveRow(0);
+  EXPECT_EQ(Both(document), (Pairs{{"caption_font_large", "Arial"}}));
 }
 
-TEST(ModifiedFlag, RowChangesMarkUnlessOpening) {
+TEST(ModifiedFlag, ChangesMarkUnlessOpeningAndUndoReachesTheCleanPoint) {
   ThemeVariables document;
-  int marks = 0;
-  QObject::connect(&document, &ThemeVariables::rowsEdited, [&] { ++marks; });
+  int changes = 0;
+  std::vector<bool> marks;
+  QObject::connect(&document, &ThemeVariables::changed, [&] { ++changes; });
+  QObject::connect(&document, &ThemeVariables::modifiedChanged, [&](bool modified) { marks.push_back(modified); });
   document.SetOpening(true);
   document.AppendVariable("name", "A");
-  EXPECT_FALSE(document.Modified());
   document.SetOpening(false);
-  document.SetVariable("name", "B");  // list only: no row text changed
   EXPECT_FALSE(document.Modified());
-  document.SetVariableRow("name", "B");
+  EXPECT_EQ(document.UndoStack().count(), 0);
+  document.SetVariable("name", "A");  // the same value: no change
+  EXPECT_FALSE(document.Modified());
+  document.SetVariable("name", "B");
   EXPECT_TRUE(document.Modified());
-  EXPECT_EQ(marks, 1);
+  document.SetModified(false);  // saved
+  document.SetVariable("name", "C");
+  EXPECT_TRUE(document.Modified());
+  document.UndoStack().undo();
+  EXPECT_FALSE(document.Modified());
+  EXPECT_EQ(document.GetVariable("name"), "B");
+  document.UndoStack().undo();
+  EXPECT_TRUE(document.Modified());
+  EXPECT_EQ(document.GetVariable("name"), "A");
+  document.UndoStack().redo();
+  document.UndoStack().redo();
+  EXPECT_EQ(document.GetVariable("name"), "C");
+  EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false, true, false, true}));
+  EXPECT_EQ(changes, 7);
+}
+
+TEST(ModifiedFlag, NewThemeCountsAsChangedWithoutHistory) {
+  ThemeVariables document;
+  document.AppendVariable("name", "A");
+  document.ClearHistory();
+  EXPECT_FALSE(document.Modified());
+  document.SetModified(true);
+  EXPECT_TRUE(document.Modified());
+  EXPECT_FALSE(document.UndoStack().canUndo());
 }
 
 TEST(OccurrenceOfRow, CountsSameKeyAbove) {
@@ -186,6 +237,90 @@ TEST(OccurrenceOfRow, CountsSameKeyAbove) {
   document.SetVariable(document.Row(2).key, document.Row(2).value, false, document.OccurrenceOfRow(2));
   EXPECT_EQ(document.GetVariable("manualmailbox_x", 1), "5");
   EXPECT_EQ(document.GetVariable("manualmailbox_x", 0), "1");
+}
+
+TEST(EditStep, GroupsChangesIntoOneCommand) {
+  ThemeVariables document;
+  Fill(document, PictureObjects(2));
+  document.ClearHistory();
+  {
+    EditStep step(document, QStringLiteral("Replicate item"));
+    document.SetVariable("additional_imageurl_small", "x.png", false, 1);
+    document.AddVariable("additional_image_id_small", "9");
+    {
+      EditStep inner(document, QStringLiteral("inner"));
+      document.DeleteVariable("additional_image", 0);
+    }
+    EXPECT_EQ(document.UndoStack().count(), 0) << "pushed before the step ended";
+  }
+  ASSERT_EQ(document.UndoStack().count(), 1);
+  EXPECT_EQ(document.UndoStack().undoText(), "Replicate item");
+  document.UndoStack().undo();
+  EXPECT_EQ(Both(document), PictureObjects(2));
+  document.UndoStack().redo();
+  EXPECT_EQ(document.GetVariable("additional_imageurl_small", 0), "x.png");
+  { EditStep unchanged(document, QStringLiteral("nothing")); }
+  {
+    EditStep back(document, QStringLiteral("there and back"));
+    document.SetVariable("name", "U");
+    document.SetVariable("name", "T");
+  }
+  EXPECT_EQ(document.UndoStack().count(), 1);
+}
+
+TEST(EditStep, DiscardRevertsAndPushesNothing) {
+  ThemeVariables document;
+  Fill(document, PictureObjects(2));
+  document.ClearHistory();
+  {
+    EditStep outer(document, QStringLiteral("outer"));
+    document.SetVariable("name", "Kept");
+    {
+      EditStep dialog(document, QStringLiteral("dialog"));
+      document.DeleteVariable("additional_image", -1);
+      document.AppendVariable("extra", "1");
+      dialog.Discard();
+    }
+    Pairs expected = PictureObjects(2);
+    expected[0].value = "Kept";
+    EXPECT_EQ(Both(document), expected);
+  }
+  EXPECT_EQ(document.UndoStack().count(), 1);
+  {
+    EditStep cancelled(document, QStringLiteral("cancelled"));
+    document.DeleteVariable("additional_image", -1);
+    cancelled.Discard();
+  }
+  EXPECT_EQ(document.UndoStack().count(), 1);
+  EXPECT_EQ(document.GetVariable("name"), "Kept");
+}
+
+// The key list's model stays consistent through every kind of change, including whole-list
+// replacements (sorting, undo) and the press-time snapshot.
+TEST(VariableRows, ModelStaysConsistentThroughEveryChange) {
+  ThemeVariables document;
+  QAbstractItemModelTester tester(&document.Rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  Fill(document, kWorkedExample);
+  document.SortVariables();
+  document.InsertRow(3, "Key", "v");
+  document.ReplaceRow(3, "key2", "w");
+  document.Rows().setData(document.Rows().index(0, VariableRows::kValueColumn), "4");
+  document.DeleteVariable("additional_image", 0);
+  document.HoldRows();
+  document.SetVariable("flyout_width", "500");
+  document.SetVariable("manualmailbox_positionx_caption_small", "1", true, 0);
+  document.ReleaseRows();
+  while (document.UndoStack().canUndo()) document.UndoStack().undo();
+  EXPECT_EQ(Both(document), Pairs{});
+  while (document.UndoStack().canRedo()) document.UndoStack().redo();
+  EXPECT_EQ(document.GetVariable("flyout_width"), "500");
+  EXPECT_EQ(document.Rows().rowCount(), document.RowCount());
+  for (int row = 0; row < document.RowCount(); ++row) {
+    EXPECT_EQ(document.Rows().index(row, VariableRows::kKeyColumn).data().toString(), document.List()[row].key);
+    EXPECT_EQ(document.Rows().index(row, VariableRows::kValueColumn).data().toString(), document.List()[row].value);
+  }
+  document.Clear();
+  EXPECT_EQ(document.Rows().rowCount(), 0);
 }
 
 }  // namespace

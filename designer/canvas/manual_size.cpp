@@ -1,0 +1,24 @@
+#include "designer/canvas/manual_size.h"
+
+#include <algorithm>
+
+#include "designer/canvas/lenient_number.h"
+#include "designer/document/theme_variables.h"
+
+namespace kestrine::canvas {
+
+bool AddManualSizeKeys(document::ThemeVariables& variables, GadgetMode mode, int count) {
+  if (variables.GetVariable(QStringLiteral("positionmethod")) == u"automatic") return false;
+  const QString base = mode == GadgetMode::Undocked ? QStringLiteral("large") : QStringLiteral("small");
+  const QString suffix = ModeSuffix(mode);
+  const int width = std::max(ReadLenientNumber(variables.GetVariable(base + QStringLiteral("_width"))), kMinimumManualWidth);
+  const int height =
+      std::max(ReadLenientNumber(variables.GetVariable(base + QStringLiteral("_height"))), kMinimumManualHeight);
+  const QString number = QString::number(count);
+  // AddVariable refuses a second occurrence, so existing size keys stay as they are.
+  variables.AddVariable(QStringLiteral("gadget_manual_width_") + number + suffix, QString::number(width));
+  variables.AddVariable(QStringLiteral("gadget_manual_height_") + number + suffix, QString::number(height));
+  return true;
+}
+
+}  // namespace kestrine::canvas

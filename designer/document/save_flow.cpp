@@ -1,0 +1,46 @@
+#include "designer/document/save_flow.h"
+
+#include <QObject>
+
+#include "designer/document/theme_document.h"
+#include "designer/document/thumbnail.h"
+
+namespace kestrine::document {
+
+bool LacksManualBackground(const ThemeVariables& document) {
+  return document.GetVariable(QStringLiteral("style")) == u"manual" &&
+         (document.CountVariable(QStringLiteral("background_url_small")) == 0 ||
+          document.CountVariable(QStringLiteral("background_url_large")) == 0);
+}
+
+SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, bool installing, const SaveSteps& steps) {
+  SaveOutcome outcome{path, false};
+  if (!installing && LacksManualBackground(document) && !steps.ask(QObject::tr(kManualWithoutBackgroundQuestion)))
+    return outcome;
+  if (outcome.path.isEmpty() && steps.choosePath) outcome.path = steps.choosePath();
+  const auto progress = [&](int step) {
+    if (steps.progress) steps.progress(step);
+  };
+  if (!outcome.path.isEmpty()) {
+    QString error;
+    if (!SaveThemeDocument(document, outcome.path, &error, progress)) {
+      steps.tell(error);
+      return outcome;
+    }
+    outcome.written = true;
+    document.SetModified(false);
+    const QString thumbnail = document.GetVariable(QStringLiteral("thumbnail"));
+    if (steps.updateThumbnails && !thumbnail.isEmpty() && steps.preview) {
+      QString thumbnailError;
+      if (!MakeThumbnail(ThemeFolderOf(outcome.path) + thumbnail, steps.preview(), &thumbnailError))
+        steps.tell(thumbnailError);
+    }
+    progress(10);
+  }
+  if (!installing && document.GetVariable(QStringLiteral("thumbnail")).isEmpty() &&
+      steps.ask(QObject::tr(kNoThumbnailQuestion)) && steps.chooseThumbnail)
+    steps.chooseThumbnail();
+  return outcome;
+}
+
+}  // namespace kestrine::document
