@@ -15,7 +15,8 @@ void WriteDownloadStage(std::u16string_view stage) { WriteTransfer(u"MessageDown
 
 std::string TempFolder() {
   std::string folder = store::EngineFolder() + "temp/";
-  (void)bf::os::MakeFolders(folder);
+  // Previews and opened attachments name senders and subjects: for the user's eyes only.
+  (void)bf::os::MakePrivateFolder(folder);
   return folder;
 }
 

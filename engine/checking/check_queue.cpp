@@ -8,6 +8,7 @@
 #include "engine/checking/check_account.h"
 #include "engine/checking/checking_commands.h"
 #include "engine/store/engine_store.h"
+#include "platform/os/process_identity.h"
 #include "platform/text/utf.h"
 
 namespace ostrel::checking {
@@ -20,14 +21,33 @@ constexpr std::u16string_view kQueue = u"Queue";
 constexpr std::u16string_view kSettings = u"Settings";
 constexpr double kMinutesPerDay = 1440.0;
 
+// Beside each busy mark the engine that set it is recorded (host, boot, process id, start
+// time): the queue's mark in Settings, an account's "being checked" in the account.
+constexpr std::u16string_view kQueueHolder = u"RetrievingEngine";
+constexpr std::u16string_view kCheckHolder = u"CheckingEngine";
+
 // More than Timeout minutes since the given moment.
 bool IsStale(store::DateTime since) {
   return (store::Now() - since) * kMinutesPerDay > store::ReadInteger(u"Timeout", kSettings);
 }
 
+// A mark whose engine ran on this machine and runs no longer is stale at once: a killed
+// engine must not hold the queue for Timeout minutes. Marks of other machines, or without a
+// holder, wait for the Timeout rule.
+bool HolderGone(std::u16string_view holderValue, std::u16string_view key1, std::u16string_view key2 = {}) {
+  if (!store::ValueExists(holderValue, key1, key2)) return false;
+  const std::string holder = bf::text::U8(store::ReadString(holderValue, key1, key2));
+  return bf::os::ProcessLiveness(holder) == bf::os::Liveness::kGone;
+}
+
+void RecordHolder(std::u16string_view holderValue, std::u16string_view key1, std::u16string_view key2 = {}) {
+  store::WriteString(holderValue, bf::text::U16(bf::os::OwnProcessIdentity()), key1, key2);
+}
+
 bool ShouldRunQueue() {
   if (store::ReadInteger(u"BuildingQueue", kSettings) == 1) return false;
   if (store::ReadInteger(u"CurrentlyRetrieving", kSettings) == 0) return true;
+  if (HolderGone(kQueueHolder, kSettings)) return true;
   return IsStale(store::ReadFloat(u"LastRun", kSettings));
 }
 
@@ -53,13 +73,16 @@ bool SameAccountName(std::u16string_view a, std::u16string_view b) {
 void MarkBusy(std::u16string_view account, std::int32_t status) {
   store::WriteInteger(u"Status", status, kServerList, account);
   store::WriteString(u"StatusInfo", u"", kServerList, account);
+  if (status == kStatusChecking) RecordHolder(kCheckHolder, kServerList, account);
 }
 
 // One account into the queue; the caller holds the transaction and the BuildingQueue mark.
 void EnqueueAccount(std::u16string_view account, bool markQueued) {
   const auto entries = store::ListSubKeys(kQueue);
   std::int32_t status = store::ReadInteger(u"Status", kServerList, account);
-  if (status == kStatusChecking && IsStale(store::ReadFloat(u"LastUpdate", kServerList, account))) status = kStatusIdle;
+  if (status == kStatusChecking && (HolderGone(kCheckHolder, kServerList, account) ||
+                                    IsStale(store::ReadFloat(u"LastUpdate", kServerList, account))))
+    status = kStatusIdle;
   if (status == kStatusChecking) return;
   for (const auto& entry : entries)
     if (SameAccountName(store::ReadString(u"Service", kQueue, entry), account)) return;
@@ -116,6 +139,7 @@ TakenHead TakeHead() {
       }
       (void)store::ReadString(u"TimeStamp", kQueue, head.headId);
       store::WriteInteger(u"CurrentlyRetrieving", 1, kSettings);
+      RecordHolder(kQueueHolder, kSettings);
       MarkBusy(head.account, kStatusChecking);
       store::WriteFloat(u"LastRun", store::Now(), kSettings);
     }

@@ -1,5 +1,7 @@
 #include "engine/checking/connect_account.h"
 
+#include <cstdio>
+
 #include "engine/checking/mail_clients.h"
 #include "platform/text/utf.h"
 
@@ -11,7 +13,7 @@ using bf::text::U8;
 
 int ConnectImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
   if (imap.IsConnected()) imap.Disconnect();
-  if (!imap.Connect(EndpointOf(params)).ok()) {
+  if (!ConnectSucceeded(imap.Connect(EndpointOf(params)))) {
     imap.Disconnect();
     return kStageNotConnected;
   }
@@ -28,7 +30,7 @@ int ConnectImap(bf::mail::ImapClient& imap, const accounts::TServerParams& param
 
 int ConnectPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params) {
   if (pop3.IsConnected()) pop3.Disconnect();
-  if (!pop3.Connect(EndpointOf(params)).ok()) {
+  if (!ConnectSucceeded(pop3.Connect(EndpointOf(params)))) {
     pop3.Disconnect();
     return kStageNotConnected;
   }
@@ -40,6 +42,14 @@ int ConnectPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& param
 }
 
 }  // namespace
+
+bool ConnectSucceeded(const bf::mail::Status& connect) {
+  if (connect.kind() == bf::mail::ErrorKind::kCertificate) {
+    std::fprintf(stderr, "The mail server was refused: %s.\n", connect.message().c_str());
+    std::fflush(stderr);
+  }
+  return connect.ok();
+}
 
 bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params) {
   bf::mail::Endpoint endpoint;

@@ -7,6 +7,7 @@
 #include "engine/accounts/account_records.h"
 #include "engine/frame/run.h"
 #include "platform/mail/mail_endpoint.h"
+#include "platform/mail/mail_status.h"
 
 namespace ostrel::checking {
 
@@ -21,5 +22,10 @@ int ConnectAccount(frame::Run& run, const accounts::TServerParams& params);
 // Where the account's server is: its address, the low 16 bits of its port, TLS from the first
 // byte when UseSSL is 1, the standard timeouts.
 bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params);
+
+// Whether a connect succeeded. The stored error of a refused certificate is the plain "not
+// valid" text callers know, so the verification's reason (expired, unknown issuer, wrong host
+// name) goes to standard error for the person who has to mend it.
+bool ConnectSucceeded(const bf::mail::Status& connect);
 
 }  // namespace ostrel::checking

@@ -147,7 +147,10 @@ std::u16string MailboxDataText(const std::vector<std::u16string>& identifiers) {
 
 bool WriteMailboxData(const std::vector<std::u16string>& identifiers) {
   const std::string bytes = bf::text::ToCp1252(MailboxDataText(identifiers));
-  return bf::os::WriteFileAtomically(store::EngineFolder() + kMailboxDataFile, bytes);
+  // Senders and subjects of the user's mail: readable by the user alone (the gadget runs as
+  // the same user).
+  constexpr unsigned kPrivateFileMode = 0600;
+  return bf::os::WriteFileAtomically(store::EngineFolder() + kMailboxDataFile, bytes, nullptr, kPrivateFileMode);
 }
 
 }  // namespace ostrel::checking

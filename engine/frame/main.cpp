@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/frame/engine_start.h"
+#include "engine/frame/secret_operands.h"
 
 namespace {
 // Log-off and shut-down end the run like any other end: exit code 0.
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, EndOnSignal);
   std::signal(SIGHUP, EndOnSignal);
   ostrel::frame::Run run(std::vector<std::string>(argv, argv + argc));
+  ostrel::frame::HideSecretOperands(argc, argv);
   ostrel::frame::EngineStart(run);
   return 0;
 }

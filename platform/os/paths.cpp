@@ -76,6 +76,14 @@ bool MakeFolders(const std::string& path, unsigned mode) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool MakePrivateFolder(const std::string& path) {
+  if (!MakeFolders(path, 0700)) return false;
+  struct stat info{};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  if ((info.st_mode & 077) == 0) return true;
+  return ::chmod(path.c_str(), 0700) == 0;
+}
+
 std::string PlainFileName(std::string_view name) {
   const std::size_t cut = name.find_last_of("/\\");
   if (cut != std::string_view::npos) name.remove_prefix(cut + 1);

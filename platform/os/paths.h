@@ -17,6 +17,9 @@ std::string HomeFolder();
 
 // Creates the folder and its parents; mode applies to folders it creates.
 bool MakeFolders(const std::string& path, unsigned mode = 0755);
+// The same for a folder only its user may enter (0700): one found wider open that belongs to
+// the user is narrowed. False when the folder is missing, not the user's, or still open to others.
+bool MakePrivateFolder(const std::string& path);
 
 // The last path component, cut to a plain file name: no folders, no "." or "..", no control
 // characters. Empty when nothing usable is left.

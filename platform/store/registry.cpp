@@ -1,13 +1,16 @@
 #include "platform/store/registry.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -24,6 +27,8 @@ namespace {
 // Concurrent engines wait this long for each other's write transactions before giving up.
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kSchemaVersion = 1;
+// PRAGMA application_id of our files ("BFRG"): tells them from other programs' databases.
+constexpr std::int32_t kApplicationId = 0x42465247;
 constexpr std::int64_t kRootId = 1;
 // Slots of the prepared statements that are not queries of one operation.
 constexpr int kBeginReadSlot = 13, kBeginWriteSlot = 14, kCommitSlot = 15;
@@ -79,6 +84,68 @@ void MakePrivateFolders(const std::string& path) {
     const std::string folder = path.substr(0, slash);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
   }
+}
+
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+
+// Why a folder above the store lets another user swap what lies below it; empty when it does
+// not. Folders of the user or of root are safe unless others may write to them, which a
+// sticky folder (/tmp) allows only for their own entries.
+std::string UnsafeAncestor(const std::string& folder, const struct stat& info) {
+  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+  if (info.st_uid != ::geteuid() && info.st_uid != 0) return "the folder " + folder + " belongs to another user";
+  if ((info.st_mode & kWritableByOthers) && !(info.st_mode & S_ISVTX))
+    return "other users can write to the folder " + folder;
+  return {};
+}
+
+// The store's own folder and file must be the user's and writable by nobody else: a store
+// planted by another user would be read (and its answers believed) as ours.
+std::string UnsafeOwnEntry(const std::string& what, const std::string& path, const struct stat& info) {
+  if (info.st_uid != ::geteuid()) return "the " + what + " " + path + " belongs to another user";
+  if (info.st_mode & kWritableByOthers) return "other users can write to the " + what + " " + path;
+  return {};
+}
+
+// Empty when the folder holding the store, every folder above it and the file (if it exists)
+// are safe to use; otherwise the reason.
+std::string UnsafeStoreLocation(const std::string& path) {
+  const std::string folder = path.substr(0, path.rfind('/'));
+  char resolved[PATH_MAX];
+  if (!::realpath(folder.empty() ? "/" : folder.c_str(), resolved))
+    return "cannot reach the folder " + folder + ": " + std::strerror(errno);
+  const std::string real = resolved;
+  struct stat info{};
+  for (std::size_t slash = real.find('/', 1); slash != std::string::npos; slash = real.find('/', slash + 1)) {
+    const std::string ancestor = real.substr(0, slash);
+    if (::lstat(ancestor.c_str(), &info) != 0) return "cannot examine " + ancestor + ": " + std::strerror(errno);
+    if (std::string reason = UnsafeAncestor(ancestor, info); !reason.empty()) return reason;
+  }
+  if (::lstat(real.c_str(), &info) != 0) return "cannot examine " + real + ": " + std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return real + " is not a folder";
+  if (std::string reason = UnsafeOwnEntry("folder", real, info); !reason.empty()) return reason;
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return path + " is not a plain file";
+    if (std::string reason = UnsafeOwnEntry("file", path, info); !reason.empty()) return reason;
+  } else if (errno != ENOENT) {
+    return "cannot examine " + path + ": " + std::strerror(errno);
+  }
+  return {};
+}
+
+// The user's home folder: $HOME when it is an absolute path, else the user database's entry
+// (an empty or relative HOME must not move the store somewhere others can reach).
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return {};
 }
 
 constexpr const char* kSchema = R"sql(
@@ -138,6 +205,10 @@ class Registry::Impl {
   std::int64_t SchemaVersion();
   void InitializeSchema();
   void Report(const std::string& what);
+  // One line for each change that did not reach the file, with the system's reason.
+  void ReportLostChange(const StoreFailure& failure);
+  void ReportFailure(bool write, const StoreFailure& failure);
+  void RefuseForeignData();
 
   // Runs body in a transaction (joining an open Atomically block); on failure returns fallback.
   template <class Result, class Body>
@@ -160,6 +231,9 @@ class Registry::Impl {
   }
   void Commit() {
     ResetStatements();
+    // SQLite ends a transaction by itself after some failures (a full disk, an I/O error);
+    // what ran after that was not part of it, so the whole group counts as failed.
+    if (sqlite3_get_autocommit(m_db)) throw StoreFailure(SQLITE_ABORT, "the transaction was ended by an earlier failure");
     Control(kCommitSlot, "COMMIT");
   }
   void Rollback() {
@@ -208,8 +282,27 @@ void Registry::Impl::Report(const std::string& what) {
                m_path.c_str(), what.c_str());
 }
 
+void Registry::Impl::ReportFailure(bool write, const StoreFailure& failure) {
+  const int primary = failure.code & 0xFF;
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+    Report(failure.what());
+    return;
+  }
+  // A read that had to write (creating a key) failed as a write.
+  const bool wrote = write || primary == SQLITE_READONLY || primary == SQLITE_BUSY || primary == SQLITE_FULL;
+  if (wrote) ReportLostChange(failure);
+}
+
+void Registry::Impl::ReportLostChange(const StoreFailure& failure) {
+  std::fprintf(stderr, "The settings store %s was not changed: %s.\n", m_path.c_str(), failure.what());
+}
+
 void Registry::Impl::Fail(int code) {
-  throw StoreFailure(code, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+  std::string reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+  // The operating system's own word (read-only file system, no space left) says most.
+  if (const int system = m_db ? sqlite3_system_errno(m_db) : 0; system != 0 && (code & 0xFF) != SQLITE_BUSY)
+    reason += std::string(" (") + std::strerror(system) + ")";
+  throw StoreFailure(code, reason);
 }
 
 void Registry::Impl::Exec(const char* sql) {
@@ -259,16 +352,42 @@ std::int64_t Registry::Impl::SchemaVersion() {
   return version.ColumnInt(0);
 }
 
+// A file with other tables, another schema version or another program's id is not ours to
+// change: it is refused before anything is written to it.
+void Registry::Impl::RefuseForeignData() {
+  Statement id(m_db, "PRAGMA application_id");
+  if (!id.Valid()) Fail(sqlite3_errcode(m_db));
+  if (const int rc = id.Step(); rc != SQLITE_ROW) Fail(rc);
+  const std::int64_t applicationId = id.ColumnInt(0);
+  if (applicationId != 0 && applicationId != kApplicationId)
+    throw StoreFailure(SQLITE_NOTADB, "the file belongs to another program");
+  const std::int64_t version = SchemaVersion();
+  Statement tables(m_db, "SELECT count(*), count(CASE WHEN name IN ('key', 'value') THEN 1 END) FROM sqlite_master");
+  if (!tables.Valid()) Fail(sqlite3_errcode(m_db));
+  if (const int rc = tables.Step(); rc != SQLITE_ROW) Fail(rc);
+  const std::int64_t objects = tables.ColumnInt(0);
+  if (version == kSchemaVersion) {
+    if (tables.ColumnInt(1) != 2) throw StoreFailure(SQLITE_NOTADB, "the file holds another program's tables");
+    return;
+  }
+  if (version != 0)
+    throw StoreFailure(SQLITE_NOTADB, "the file holds data of schema version " + std::to_string(version));
+  if (objects != 0) throw StoreFailure(SQLITE_NOTADB, "the file holds another program's tables");
+}
+
 void Registry::Impl::InitializeSchema() {
+  RefuseForeignData();
   if (SchemaVersion() == kSchemaVersion) return;
   // The journal mode is kept in the file: set once, when the database is made.
   Exec("PRAGMA journal_mode=WAL");
   Begin(true);
   // Another engine may have made it meanwhile.
+  RefuseForeignData();
   if (SchemaVersion() != kSchemaVersion) {
     Exec(kSchema);
     Exec("INSERT OR IGNORE INTO key(id, parent, name, folded) VALUES(1, NULL, x'', x'')");
     if (!FindChild(kRootId, u"Software")) CreateChild(kRootId, u"Software");
+    Exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
     Exec("PRAGMA user_version=1");
   }
   Commit();
@@ -277,10 +396,18 @@ void Registry::Impl::InitializeSchema() {
 bool Registry::Impl::EnsureOpen() {
   if (m_tried) return m_usable;
   m_tried = true;
+  if (m_path.empty()) {
+    Report("no home folder is known for this user");
+    return false;
+  }
   MakePrivateFolders(m_path);
+  if (const std::string unsafe = UnsafeStoreLocation(m_path); !unsafe.empty()) {
+    Report(unsafe);
+    return false;
+  }
   // Create the file ourselves so that it (and SQLite's -wal/-shm files, which copy its mode) is
   // private to the user from the first byte.
-  const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
   if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                       m_vfs.empty() ? nullptr : m_vfs.c_str()) != SQLITE_OK) {
@@ -321,17 +448,13 @@ bool Registry::Impl::EnsureOpen() {
 template <class Result, class Body>
 Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
   if (!EnsureOpen()) return fallback;
-  if (m_depth > 0) {
-    try {
-      return body();
-    } catch (const StoreFailure&) {
-      return fallback;
-    }
-  }
+  // Inside a group a failed step ends the whole group: its failure travels to the group's
+  // boundary, which rolls everything back.
+  if (m_depth > 0) return body();
   try {
     Begin(write);
   } catch (const StoreFailure& failure) {
-    if (failure.code == SQLITE_NOTADB || failure.code == SQLITE_CORRUPT) Report(failure.what());
+    ReportFailure(write, failure);
     return fallback;
   }
   try {
@@ -343,7 +466,7 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
   } catch (const StoreFailure& failure) {
     m_depth = 0;
     Rollback();
-    if (failure.code == SQLITE_NOTADB || failure.code == SQLITE_CORRUPT) Report(failure.what());
+    ReportFailure(write, failure);
     return fallback;
   } catch (...) {
     // Anything else (the caller's own failure, no memory) leaves no transaction behind.
@@ -447,8 +570,9 @@ std::string Registry::UserDatabasePath() {
   if (config && *config == '/') {
     base = config;
   } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : "/tmp") + "/.config";
+    const std::string home = HomeFolder();
+    if (home.empty()) return {};
+    base = home + "/.config";
   }
   return base + "/brindlefold/registry.sqlite3";
 }

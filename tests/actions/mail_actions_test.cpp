@@ -320,6 +320,10 @@ TEST_F(MailActions, GetMailWritesBothPreviewFiles) {
   for (const auto& c : cases) Deliver(c.message);
   Imap();
   Check();
+  // A temp folder left open to others by an earlier version is narrowed; nothing relies on
+  // the umask.
+  ASSERT_EQ(::mkdir(Temp().c_str(), 0755), 0);
+  const mode_t savedMask = ::umask(0);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const PreviewCase& c = cases[i];
     SCOPED_TRACE(c.name);
@@ -327,7 +331,14 @@ TEST_F(MailActions, GetMailWritesBothPreviewFiles) {
     EXPECT_EQ(OnSlot("GETMAIL", slot), u"6");
     EXPECT_EQ(FileText(Temp() + "a" + Digest(slot)), c.attachmentFile);
     EXPECT_EQ(FileText(Temp() + "b" + Digest(slot)), c.previewFile);
+    struct stat preview{};
+    ASSERT_EQ(::stat((Temp() + "b" + Digest(slot)).c_str(), &preview), 0);
+    EXPECT_EQ(preview.st_mode & 0777, 0600u);
   }
+  ::umask(savedMask);
+  struct stat folder{};
+  ASSERT_EQ(::stat(Temp().c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
   // The download peeks: nothing became seen.
   for (const auto& [uid, flags] : ServerFlags()) EXPECT_EQ(flags, "") << uid;
 }

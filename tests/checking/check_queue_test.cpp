@@ -2,8 +2,18 @@
 // fails at once, so every check here is a quick failed one.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
 #include <thread>
 
+#include "platform/os/process_identity.h"
+#include "platform/text/utf.h"
 #include "tests/checking/checking_sandbox.h"
 
 namespace {
@@ -106,6 +116,89 @@ TEST_F(CheckQueue, BusyMarksHoldQueueBack) {
     box.Run({"QUEUE"});
     EXPECT_EQ(Status("a"), c.works ? 3 : 1);
   }
+}
+
+// Holders as another process would have recorded them: "host boot pid start".
+struct Holder {
+  const char* name;
+  std::function<std::string()> identity;
+  bool gone;
+};
+
+std::string WithPid(const std::string& identity, pid_t pid) {
+  std::vector<std::string> words;
+  std::istringstream in(identity);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words[0] + " " + words[1] + " " + std::to_string(pid) + " " + words[3];
+}
+
+std::string IdentityOfAnEndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return WithPid(bf::os::OwnProcessIdentity(), child);
+}
+
+const Holder kHolders[] = {
+    {"ended engine", IdentityOfAnEndedProcess, true},
+    {"running engine", [] { return bf::os::OwnProcessIdentity(); }, false},
+    {"engine of another machine",
+     [] { return "elsewhere" + bf::os::OwnProcessIdentity().substr(bf::os::OwnProcessIdentity().find(' ')); }, false},
+    {"engine of an earlier boot",
+     [] {
+       std::string identity = bf::os::OwnProcessIdentity();
+       const std::size_t boot = identity.find(' ') + 1;
+       identity[boot] = identity[boot] == '0' ? '1' : '0';
+       return identity;
+     },
+     true},
+    {"no holder recorded", [] { return std::string(); }, false},
+};
+
+// A busy mark whose engine no longer runs here is stale at once; the Timeout rule stays for
+// the others.
+TEST_F(CheckQueue, BusyMarkOfAnEngineThatEndedIsStaleAtOnce) {
+  for (const auto& holder : kHolders) {
+    SCOPED_TRACE(holder.name);
+    box.Run({"CLEARALL"});
+    box.AddAccount("a");
+    box.AddAccount("b");
+    box.Run({"ADDQUEUE", box.Identifier("a")});
+    box.WriteInteger("Settings", "CurrentlyRetrieving", 1);
+    box.WriteDateTime("Settings", "LastRun", CheckingSandbox::MinutesAgo(1));
+    box.WriteInteger(CheckingSandbox::Account("b"), "Status", 2);
+    box.WriteDateTime(CheckingSandbox::Account("b"), "LastUpdate", CheckingSandbox::MinutesAgo(1));
+    if (const std::string identity = holder.identity(); !identity.empty()) {
+      box.WriteString("Settings", "RetrievingEngine", bf::text::U16(identity));
+      box.WriteString(CheckingSandbox::Account("b"), "CheckingEngine", bf::text::U16(identity));
+    }
+    box.Run({"QUEUE"});
+    EXPECT_EQ(Status("a"), holder.gone ? 3 : 1);
+    box.Run({"ADDQUEUE", box.Identifier("b")});
+    EXPECT_EQ(Status("b"), holder.gone ? 1 : 2);
+  }
+}
+
+// The real thing: an engine killed in the middle of a check, a server that never answers.
+TEST_F(CheckQueue, AKilledEngineDoesNotHoldTheQueue) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  box.AddAccount("silent", "IMAP4", "127.0.0.1", ntohs(address.sin_port));
+  box.Run({"ADDQUEUE", box.Identifier("silent"), box.Identifier("a")});
+  box.RunFull({"QUEUE"}, {}, 2);  // killed while it waits for a greeting
+  ::close(listener);
+  ASSERT_EQ(Status("silent"), 2);
+  ASSERT_EQ(box.ReadInteger("Settings", "CurrentlyRetrieving"), 1);
+  box.Run({"QUEUE"});
+  EXPECT_EQ(Status("a"), 3);
+  box.Run({"ADDQUEUE", box.Identifier("silent")});
+  EXPECT_EQ(Status("silent"), 1);
 }
 
 TEST_F(CheckQueue, EmptyQueueChangesNothing) {

@@ -61,9 +61,11 @@ class MailCheck : public ::testing::Test {
   void Pop3(int retrieveCount = 10) {
     box.AddAccount("acc", "POP3", server.Host(), server.Pop3Port(), user, kPassword, retrieveCount);
   }
-  void Check() {
+  // What the engine printed on standard error.
+  std::string Check() {
     const auto result = box.RunFull({"INSTANTCHECK", "0"}, {{"SSL_CERT_FILE", server.CaFile()}, {"TZ", "UTC"}});
-    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    return result.errors;
   }
   // The libraries the dynamic loader reports opening during one check.
   std::string CheckLoadingLibraries() {
@@ -341,6 +343,7 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
     bool tls;
     std::string password, mailbox;
     std::u16string statusInfo;
+    std::string reasonShown;  // on standard error; "" when nothing is to be said there
   };
   const Case cases[] = {
       {"refused IMAP login", "IMAP4", server.Host(), server.ImapPort(), false, "wrong", "INBOX",
@@ -352,9 +355,9 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
       {"closed port", "IMAP4", server.Host(), ClosedPort(), false, kPassword, "INBOX",
        u"1_1_Account settings are not valid."},
       {"certificate for another host", "IMAP4", server.WrongHost(), server.ImapsPort(), true, kPassword, "INBOX",
-       u"1_1_Account settings are not valid."},
+       u"1_1_Account settings are not valid.", "address mismatch"},
       {"certificate from unknown CA", "POP3", server.UnknownCaHost(), server.Pop3sPort(), true, kPassword, "INBOX",
-       u"1_1_Account settings are not valid."},
+       u"1_1_Account settings are not valid.", "issuer certificate"},
       {"unknown protocol", "SMTP", server.Host(), server.ImapPort(), false, kPassword, "INBOX",
        u"1_1_Account settings are not valid."},
   };
@@ -362,9 +365,15 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
     SCOPED_TRACE(c.name);
     box.Run({"CLEARALL"});
     box.AddAccount("acc", c.protocol, c.host, c.port, user, c.password, 10, c.tls, c.mailbox);
-    Check();
+    const std::string errors = Check();
     EXPECT_EQ(Number("Status"), 3);
     EXPECT_EQ(StatusInfo(), c.statusInfo);
+    if (c.reasonShown.empty()) {
+      EXPECT_EQ(errors.find("certificate"), std::string::npos) << errors;
+    } else {
+      EXPECT_NE(errors.find("certificate of " + c.host), std::string::npos) << errors;
+      EXPECT_NE(errors.find(c.reasonShown), std::string::npos) << errors;
+    }
   }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <cstdlib>
 #include <fstream>
@@ -234,4 +238,122 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
     ++faults;
   }
   EXPECT_GT(faults, 3);
+}
+
+namespace {
+
+// The store's line on standard error while work runs.
+template <class Work>
+std::string StoreMessages(Work work) {
+  ::testing::internal::CaptureStderr();
+  work();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+constexpr uid_t kOtherUser = 4242;
+
+}  // namespace
+
+// A store folder or file another user made or may change would let that user feed us a
+// database (and read back what we write): refused, told, and left exactly as found.
+TEST_F(RegistryTest, AStoreOthersCouldPlantIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder, const std::string& file)> plant;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder of another user", [](auto& folder, auto&) { ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0); },
+       "belongs to another user"},
+      {"folder open to all", [](auto& folder, auto&) { ASSERT_EQ(::chmod(folder.c_str(), 0777), 0); },
+       "other users can write to the folder"},
+      {"file of another user", [](auto&, auto& file) { ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0); },
+       "belongs to another user"},
+      {"file writable by the group", [](auto&, auto& file) { ASSERT_EQ(::chmod(file.c_str(), 0620), 0); },
+       "other users can write to the file"},
+      {"file is a link", [](auto&, auto& file) {
+         ASSERT_EQ(::rename(file.c_str(), (file + ".real").c_str()), 0);
+         ASSERT_EQ(::symlink((file + ".real").c_str(), file.c_str()), 0);
+       },
+       "is not a plain file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::system(("rm -rf '" + m_folder + "/sub'").c_str());
+    { Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)); }
+    c.plant(m_folder + "/sub", m_path);
+    std::string before;
+    ASSERT_TRUE(bf::os::ReadWholeFile(m_path, before));
+    Registry store(m_path);
+    const std::string told = StoreMessages([&] {
+      EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(2)));
+      EXPECT_FALSE(store.GetValue(kBase, u"x", false));
+    });
+    EXPECT_NE(told.find(m_path), std::string::npos) << told;
+    EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+    std::string after;
+    ASSERT_TRUE(bf::os::ReadWholeFile(m_path, after));
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST_F(RegistryTest, AnotherProgramsDatabaseIsRefusedBeforeAnyWrite) {
+  struct Case {
+    const char* name;
+    const char* schema;
+  };
+  const Case cases[] = {
+      {"other tables", "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('ann');"},
+      {"other schema version", "CREATE TABLE key(id); CREATE TABLE value(key); PRAGMA user_version=7;"},
+      {"our version number, other tables", "CREATE TABLE notes(text); PRAGMA user_version=1;"},
+      {"another program's id", "CREATE TABLE key(id); CREATE TABLE value(key); PRAGMA application_id=77; PRAGMA user_version=1;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::system(("rm -rf '" + m_folder + "/sub'").c_str());
+    ASSERT_EQ(::mkdir((m_folder + "/sub").c_str(), 0700), 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.schema, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0600), 0);
+    std::string before;
+    ASSERT_TRUE(bf::os::ReadWholeFile(m_path, before));
+    Registry store(m_path);
+    const std::string told = StoreMessages([&] { EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(2))); });
+    EXPECT_NE(told.find(m_path), std::string::npos) << told;
+    std::string after;
+    ASSERT_TRUE(bf::os::ReadWholeFile(m_path, after));
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
+  bf::testing::RegisterFaultyVfs();
+  { Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)); }
+  Registry store(m_path, bf::testing::kFaultyVfs);
+  ASSERT_TRUE(store.GetValue(kBase, u"x", false));
+  bf::testing::ArmFault(1);
+  const std::string told = StoreMessages([&] { EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(2))); });
+  bf::testing::ArmFault(0);
+  EXPECT_NE(told.find("The settings store " + m_path + " was not changed: disk I/O error"), std::string::npos) << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  EXPECT_EQ(Registry(m_path).GetValue(kBase, u"x", false)->AsInteger(), 1);
+}
+
+// An empty or relative HOME must not send the store to the current or temporary folder.
+TEST(UserDatabasePath, HomeComesFromTheUserDatabaseWhenTheEnvironmentHasNone) {
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string config = savedConfig ? savedConfig : "";
+  ::unsetenv("XDG_CONFIG_HOME");
+  const passwd* user = ::getpwuid(::geteuid());
+  ASSERT_NE(user, nullptr);
+  for (const char* home : {"", "relative/folder"}) {
+    SCOPED_TRACE(home);
+    ::setenv("HOME", home, 1);
+    EXPECT_EQ(Registry::UserDatabasePath(), std::string(user->pw_dir) + "/.config/brindlefold/registry.sqlite3");
+  }
+  ::setenv("HOME", savedHome.c_str(), 1);
+  if (savedConfig) ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 }

@@ -1,0 +1,157 @@
+// What the engine keeps from other local users, and how it tells of store changes it lost:
+// the real engine binary on a private store.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "platform/os/atomic_file.h"
+#include "platform/text/utf.h"
+#include "tests/support/engine_sandbox.h"
+
+using bf::testing::EngineSandbox;
+
+namespace {
+
+std::string StoreFolder(const EngineSandbox& box) { return box.ConfigHome() + "/brindlefold"; }
+
+// The argument vectors of running engines of this sandbox, NULs turned into spaces.
+std::vector<std::string> EngineCommandLines(const EngineSandbox& box) {
+  std::vector<std::string> lines;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return lines;
+  const std::string program = box.EngineDir() + "ostrel";
+  while (const dirent* entry = ::readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    std::string bytes;
+    if (!bf::os::ReadWholeFile(std::string("/proc/") + entry->d_name + "/cmdline", bytes)) continue;
+    if (bytes.rfind(program + '\0', 0) != 0) continue;
+    for (char& c : bytes)
+      if (c == '\0') c = ' ';
+    lines.push_back(bytes);
+  }
+  ::closedir(proc);
+  return lines;
+}
+
+// A store on a small file system of its own, which the test can fill or make read-only.
+class OwnFileSystem {
+ public:
+  explicit OwnFileSystem(const std::string& folder) : m_folder(folder) {
+    ::mkdir(folder.c_str(), 0700);
+    m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=512k,mode=0700") == 0;
+  }
+  ~OwnFileSystem() {
+    if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return m_mounted; }
+  void Fill() {
+    std::ofstream filler(m_folder + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  void MakeReadOnly() { ASSERT_EQ(::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0); }
+
+ private:
+  std::string m_folder;
+  bool m_mounted = false;
+};
+
+}  // namespace
+
+// Callers rely on "OK" and exit code 0, so those stay; the lost change is told on standard error.
+TEST(PrivateState, StoreWritesTheFileSystemRefusesAreToldNotHidden) {
+  struct Case {
+    const char* name;
+    std::function<void(OwnFileSystem&)> fault;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full file system", [](OwnFileSystem& fs) { fs.Fill(); }, "full"},
+      {"read-only file system", [](OwnFileSystem& fs) { fs.MakeReadOnly(); }, "read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineSandbox box;
+    ::mkdir(box.ConfigHome().c_str(), 0700);
+    OwnFileSystem fs(StoreFolder(box));
+    if (!fs.Mounted()) GTEST_SKIP() << "no permission to mount a file system here";
+    ASSERT_EQ(box.Run({"ADDSERVER", "?first"}), "OK");
+    c.fault(fs);
+    const auto result = box.RunFull({"ADDSERVER", "?second"});
+    EXPECT_EQ(result.output, "OK");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.errors.find("The settings store " + box.StorePath()), std::string::npos) << result.errors;
+    std::string lower = result.errors;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(lower.find(c.reason), std::string::npos) << result.errors;
+    EXPECT_EQ(box.Run({"LISTSERVERS"}).find("second"), std::string::npos);
+    EXPECT_NE(box.Run({"LISTSERVERS"}).find("first"), std::string::npos);
+  }
+}
+
+TEST(PrivateState, AStoreFolderOthersMayWriteToIsNotUsed) {
+  EngineSandbox box;
+  ASSERT_EQ(box.Run({"ADDSERVER", "?first"}), "OK");
+  ASSERT_EQ(::chmod(StoreFolder(box).c_str(), 0777), 0);
+  std::string before;
+  ASSERT_TRUE(bf::os::ReadWholeFile(box.StorePath(), before));
+  const auto result = box.RunFull({"ADDSERVER", "?second"});
+  EXPECT_EQ(result.output, "OK");
+  EXPECT_NE(result.errors.find("other users can write to the folder " + StoreFolder(box)), std::string::npos)
+      << result.errors;
+  std::string after;
+  ASSERT_TRUE(bf::os::ReadWholeFile(box.StorePath(), after));
+  EXPECT_EQ(after, before);
+}
+
+// The engine is held in its first store write by a lock the test keeps, long enough to read
+// its argument vector the way another local user would.
+TEST(PrivateState, ThePasswordOperandLeavesTheProcessList) {
+  EngineSandbox box;
+  ASSERT_EQ(box.Run({"ADDSERVER", "?acc"}), "OK");
+  sqlite3* lock = nullptr;
+  ASSERT_EQ(sqlite3_open(box.StorePath().c_str(), &lock), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string password = "Pw-7c41-secret";
+  std::string reply;
+  std::thread engine([&] {
+    reply = box.Run({"UPDATESERVER", "?acc", "?mail.example.org", "?IMAP4", "?143", "?ann", "?" + password, "?10",
+                     "?", "?", "?0", "?INBOX", "?", "?", "?", "?", "?", "?"});
+  });
+  std::vector<std::string> seen;
+  for (int attempt = 0; attempt < 100 && seen.empty(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seen = EngineCommandLines(box);
+  }
+  // Past its start the engine waits for the store; its arguments are what others see now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  seen = EngineCommandLines(box);
+  sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(lock);
+  engine.join();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].find("UPDATESERVER ?acc ?mail.example.org"), std::string::npos) << seen[0];
+  EXPECT_EQ(seen[0].find(password), std::string::npos) << seen[0];
+  EXPECT_EQ(reply, "OK");
+  EXPECT_NE(box.Run({"GETSERVER", "?acc"}).find(password), std::string::npos);
+}
+
+TEST(PrivateState, TheMailboxDataFileIsTheUsersAlone) {
+  EngineSandbox box;
+  const mode_t saved = ::umask(0);
+  box.Run({"GETMAILBOXDATA"});
+  ::umask(saved);
+  struct stat info{};
+  ASSERT_EQ(::stat((box.EngineDir() + "bfdatacache.dat").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
