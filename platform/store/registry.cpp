@@ -272,6 +272,19 @@ class Registry::Impl {
   bool m_usable = false;
   bool m_reported = false;
   int m_depth = 0;
+  std::chrono::steady_clock::time_point m_busySince;
+
+  // SQLite's own busy timeout sleeps ever longer between tries (up to 100 ms), so among many
+  // engines that keep the lock busy a waiter can lose every try until its time is up. Short,
+  // varying pauses give each waiter its fair chance.
+  static int WaitWhileBusy(void* self, int attempt) {
+    auto& impl = *static_cast<Impl*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) impl.m_busySince = now;
+    if (now - impl.m_busySince >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+    PauseBeforeRetry(attempt);
+    return 1;
+  }
   std::array<Statement, 16> m_statements;
 };
 
@@ -414,7 +427,7 @@ bool Registry::Impl::EnsureOpen() {
     Report(m_db ? sqlite3_errmsg(m_db) : "cannot open");
     return false;
   }
-  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  sqlite3_busy_handler(m_db, &Impl::WaitWhileBusy, this);
   // Keep the WAL file when the last connection closes: each engine run would otherwise delete
   // and recreate it, which costs more than the whole rest of a short command.
   int persist = 1;
