@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core fontconfig
   python3
   clang
+  dpkg-dev file scdoc librsvg2-bin desktop-file-utils appstream man-db
 )
 
 as_root() {
