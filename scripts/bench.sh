@@ -22,3 +22,5 @@ if [ "${1:-}" != "--quick" ]; then
   echo "== Mail checks (against the test mail server; needs root for Dovecot)"
   "$bench/checking/check_speed_bench"
 fi
+echo "== Flyout frames (8 tables of 12 x 12, 10 mails; against a gadget preview frame)"
+"$bench/flyout/flyout_bench"

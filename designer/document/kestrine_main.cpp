@@ -9,6 +9,9 @@
 #include "designer/document/kestrine_unit.h"
 #include "designer/document/theme_document.h"
 
+#if KESTRINE_WITH_FLYOUT
+#include "designer/flyout/flyout_headless.h"
+#endif
 #if KESTRINE_WITH_CANVAS
 #include "designer/canvas/headless_render.h"
 #include "designer/canvas/preview_installer.h"
@@ -42,6 +45,9 @@ int Resave(const QString& input, const QString& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if KESTRINE_WITH_FLYOUT
+  if (argc >= 2 && std::strcmp(argv[1], "--render-flyout") == 0) return kestrine::flyout::RunFlyoutRender(argc, argv);
+#endif
 #if KESTRINE_WITH_CANVAS
   if (argc >= 2 && std::strcmp(argv[1], "--render") == 0) return kestrine::canvas::RunHeadlessRender(argc, argv);
 #endif

@@ -132,4 +132,46 @@ TEST_F(FlyoutCommands, ResavedMailTableIsAFixedPoint) {
   }
 }
 
+QRgb Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xffffff; }
+
+TEST_F(FlyoutCommands, RenderedFlyoutShowsBordersFillsAndMerges) {
+  const QString theme = WriteTheme(kMailTheme);
+  const QString picture = Work(QStringLiteral("flyout.png"));
+  const ProgramRun run = Kestrine({QStringLiteral("--render-flyout"), theme, picture, QStringLiteral("--mails"), QStringLiteral("2")});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  const QImage image(picture);
+  ASSERT_EQ(image.size(), QSize(400, 400));  // flyout_width × flyout_height of a new theme
+  const QRgb border = qRgb(0xa0, 0xb0, 0xc0) & 0xffffff;
+  // Table 0 is 30 + 24 + 250 pixels high; its second drawing starts 8 pixels below the first.
+  const int secondTop = 8 + 304 + 8;
+  EXPECT_EQ(Rgb(image, 0, 20), border);
+  EXPECT_EQ(Rgb(image, 120, 50), border);   // between the plain cells of row 1
+  EXPECT_EQ(Rgb(image, 120, 34), 0xffffffu);  // inside the header, which spans columns 0 and 1
+  EXPECT_EQ(Rgb(image, 180, 50), qRgb(0, 255, 0) & 0xffffff);
+  EXPECT_EQ(Rgb(image, 50, secondTop), border);
+  EXPECT_EQ(Rgb(image, 180, secondTop + 42), qRgb(0, 255, 0) & 0xffffff);
+  EXPECT_EQ(Rgb(image, 50, secondTop - 4), 0xffffffu);  // the gap between the drawings
+}
+
+TEST_F(FlyoutCommands, RenderFlyoutRefusesBadRequests) {
+  const QString theme = WriteTheme(kMailTheme);
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"no output", {theme}, 2},
+      {"mails not a number", {theme, Work("x.png"), "--mails", "many"}, 2},
+      {"unknown option", {theme, Work("x.png"), "--large"}, 2},
+      {"no such theme", {Work("absent/theme.xml"), Work("x.png")}, 1},
+      {"output folder missing", {theme, Work("absent/x.png")}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Kestrine(QStringList{QStringLiteral("--render-flyout")} + c.arguments).exitCode, c.exitCode);
+  }
+  EXPECT_FALSE(QFile::exists(Work("x.png")));
+}
+
 }  // namespace
