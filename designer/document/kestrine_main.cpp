@@ -67,5 +67,8 @@ int main(int argc, char** argv) {
 #endif
   window.show();
   window.FormCreate();
+  // A theme named on the command line opens as "Open theme for editing" would open it.
+  const QString theme = ThemeArgument(QCoreApplication::arguments());
+  if (!theme.isEmpty()) window.OpenThemeFile(QFileInfo(theme).absoluteFilePath());
   return application.exec();
 }

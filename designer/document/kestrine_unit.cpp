@@ -10,6 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -72,6 +76,13 @@ Prompts Prompts::Interactive() {
     return QMessageBox::question(parent, QApplication::applicationName(), question,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
+  prompts.chooseSave = [](QWidget* parent, const QString& question) {
+    const auto answer = QMessageBox::question(parent, QApplication::applicationName(), question,
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    if (answer == QMessageBox::Save) return SaveChoice::Save;
+    return answer == QMessageBox::Discard ? SaveChoice::Discard : SaveChoice::Cancel;
+  };
   prompts.inform = [](QWidget* parent, const QString& message) {
     QMessageBox::information(parent, QApplication::applicationName(), message);
   };
@@ -129,13 +140,114 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   SetCombosEnabled(false);
 
   BuildKeyList();
-  layout->addWidget(m_listView);
+  auto* keys = new QWidget(central);
+  keys->setObjectName(QStringLiteral("KeyPanel"));
+  auto* keysLayout = new QVBoxLayout(keys);
+  keysLayout->setContentsMargins(0, 0, 0, 0);
+  keysLayout->addWidget(m_keyFilter);
+  keysLayout->addWidget(m_listView, 1);
+  m_listView->setParent(keys);
+  m_keyFilter->setParent(keys);
+  layout->addWidget(keys);
+  // The key list takes a share of any width the window gains, the preview the rest.
+  layout->setStretch(layout->indexOf(keys), 1);
+  layout->setStretch(1, 2);
 
   CreateDialogs();
+  BuildMenuBar();
   SetSaveAndInstallEnabled(false);
   SetEditingCommandsEnabled(false);
   connect(&m_document, &ThemeVariables::modifiedChanged, this, &TKestrine::ListView1Change);
-  resize(1000, 640);
+  connect(&m_document, &ThemeVariables::changed, this, &TKestrine::UpdateTitle);
+  resize(1100, 680);
+}
+
+QString MainWindowTitle(bool themeOpen, const QString& name, const QString& path, bool modified) {
+  QString title = themeOpen ? name : QString::fromLatin1(kMainCaption);
+  if (themeOpen && !path.isEmpty()) title += QStringLiteral(" \u2014 ") + path;
+  return modified ? QStringLiteral("* ") + title : title;
+}
+
+QString ThemeArgument(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    if (!arguments[i].startsWith(u'-')) return arguments[i];
+  return {};
+}
+
+void TKestrine::BuildMenuBar() {
+  const auto add = [this](QMenu* menu, const QString& name, const QString& text, QList<QKeySequence> keys,
+                          auto handler) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  m_fileMenu = menuBar()->addMenu(tr("&File"));
+  m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
+  add(m_fileMenu, QStringLiteral("ActionNew"), tr("&New theme"), {QKeySequence::New}, [this] { NewTheme(); });
+  add(m_fileMenu, QStringLiteral("ActionOpen"), tr("&Open theme..."), {QKeySequence::Open}, [this] { OpenTheme(); });
+  m_saveAction = add(m_fileMenu, QStringLiteral("ActionSave"), tr("&Save theme"), {QKeySequence::Save},
+                     [this] { SaveTheme(); });
+  add(m_fileMenu, QStringLiteral("ActionSaveAs"), tr("Save theme &as..."),
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveThemeAs(); });
+  m_fileMenu->addSeparator();
+  add(m_fileMenu, QStringLiteral("ActionQuit"), tr("&Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+
+  m_editMenu = menuBar()->addMenu(tr("&Edit"));
+  m_editMenu->setObjectName(QStringLiteral("EditMenu"));
+  m_undoAction = add(m_editMenu, QStringLiteral("ActionUndo"), tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                     [this] { Undo(); });
+  m_redoAction = add(m_editMenu, QStringLiteral("ActionRedo"), tr("&Redo"),
+                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                     [this] { Redo(); });
+  QUndoStack& history = m_document.UndoStack();
+  m_undoAction->setEnabled(false);
+  m_redoAction->setEnabled(false);
+  connect(&history, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
+  connect(&history, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
+  connect(&history, &QUndoStack::undoTextChanged, this,
+          [this](const QString& text) { m_undoAction->setText(text.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(text)); });
+  connect(&history, &QUndoStack::redoTextChanged, this,
+          [this](const QString& text) { m_redoAction->setText(text.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(text)); });
+
+  m_viewMenu = menuBar()->addMenu(tr("&View"));
+  m_viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+}
+
+void TKestrine::Undo() {
+  if (m_document.EditInProgress() || !m_document.UndoStack().canUndo()) return;
+  m_document.UndoStack().undo();
+  RenderPreview(true);
+}
+
+void TKestrine::Redo() {
+  if (m_document.EditInProgress() || !m_document.UndoStack().canRedo()) return;
+  m_document.UndoStack().redo();
+  RenderPreview(true);
+}
+
+void TKestrine::UpdateTitle() {
+  setWindowTitle(MainWindowTitle(m_themeOpen, m_document.GetVariable(QStringLiteral("name")), m_themePath,
+                                 m_document.Modified()));
+}
+
+void TKestrine::SetThemePath(const QString& path) {
+  m_themePath = path;
+  UpdateTitle();
+}
+
+bool TKestrine::SettleUnsavedChanges() {
+  if (!m_document.Modified()) return true;
+  m_preview->StopAnimation();
+  SaveChoice choice = SaveChoice::Cancel;
+  if (m_prompts.chooseSave) choice = m_prompts.chooseSave(this, tr(kUnsavedChangesQuestion));
+  else choice = Ask(tr(kUnsavedChangesQuestion)) ? SaveChoice::Discard : SaveChoice::Cancel;
+  m_preview->StartAnimation();
+  if (choice == SaveChoice::Cancel) return false;
+  if (choice == SaveChoice::Save) SaveTheme();
+  // A save that was cancelled or failed keeps the changes, and the command waits.
+  return choice == SaveChoice::Discard || !m_document.Modified();
 }
 
 TKestrine::~TKestrine() = default;
@@ -164,18 +276,33 @@ void TKestrine::BuildLinkPanel() {
 void TKestrine::BuildKeyList() {
   m_listView = new QTreeView(centralWidget());
   m_listView->setObjectName(QStringLiteral("ListView1"));
-  m_listView->setModel(&m_document.Rows());
+  m_keyFilterModel = new QSortFilterProxyModel(this);
+  m_keyFilterModel->setSourceModel(&m_document.Rows());
+  m_keyFilterModel->setFilterKeyColumn(-1);  // key or value
+  m_keyFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  m_listView->setModel(m_keyFilterModel);
+  m_keyFilter = new QLineEdit(centralWidget());
+  m_keyFilter->setObjectName(QStringLiteral("KeyFilter"));
+  m_keyFilter->setPlaceholderText(tr("Filter keys and values"));
+  m_keyFilter->setClearButtonEnabled(true);
+  connect(m_keyFilter, &QLineEdit::textChanged, m_keyFilterModel, &QSortFilterProxyModel::setFilterFixedString);
   m_listView->setRootIsDecorated(false);
   m_listView->setUniformRowHeights(true);
   m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
   m_listView->setEditTriggers(QAbstractItemView::SelectedClicked);
   m_listView->setFont(QFont(QStringLiteral("Calibri")));
-  m_listView->setColumnWidth(VariableRows::kValueColumn, 160);
-  m_listView->setColumnWidth(VariableRows::kKeyColumn, 155);
-  // The rows show the key first, then the value.
-  m_listView->header()->moveSection(VariableRows::kKeyColumn, 0);
+  // The rows show the key first, then the value. Both columns can be resized; the value column
+  // takes what the key column leaves, and the key column follows its longest visible key.
+  QHeaderView* header = m_listView->header();
+  header->moveSection(VariableRows::kKeyColumn, 0);
+  header->setSectionsMovable(false);
+  header->setStretchLastSection(true);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  m_listView->setColumnWidth(VariableRows::kKeyColumn, 220);
   m_listView->setMinimumWidth(330);
+  connect(&m_document.Rows(), &QAbstractItemModel::modelReset, this,
+          [this] { m_listView->resizeColumnToContents(VariableRows::kKeyColumn); });
   m_listView->installEventFilter(this);
   m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_listView, &QWidget::customContextMenuRequested, this, &TKestrine::PopupMenu2Popup);
@@ -255,7 +382,9 @@ QString TKestrine::RunEngine(const QString& command, const QStringList& operands
 }
 
 void TKestrine::NewTheme() {
+  if (!SettleUnsavedChanges()) return;
   m_preview->ClearItemList();
+  m_themeOpen = true;
   m_themePath.clear();
   SetSaveAndInstallEnabled(false);
   SetEditingCommandsEnabled(true);
@@ -264,9 +393,12 @@ void TKestrine::NewTheme() {
   RenderPreview(true);
   SetCombosEnabled(true);
   m_preview->ResetSelection();
+  m_listView->resizeColumnToContents(VariableRows::kKeyColumn);
+  UpdateTitle();
 }
 
 void TKestrine::OpenTheme() {
+  if (!SettleUnsavedChanges()) return;
   const QString path = m_prompts.openFile(this, tr("Open"), ThemesFolder(), tr(kThemeFilter));
   if (!path.isEmpty()) OpenThemeFile(path);
 }
@@ -277,6 +409,7 @@ void TKestrine::OpenThemeFile(const QString& path) {
   // The item list goes with the variables it lists; a path without a file replaces neither.
   if (QFileInfo(path).isFile()) m_preview->ClearItemList();
   m_themePath = path;
+  m_themeOpen = true;
   // Whatever happens on the way, the window repaints again and the progress window goes.
   struct Restore {
     TKestrine* window;
@@ -294,6 +427,8 @@ void TKestrine::OpenThemeFile(const QString& path) {
   SetSaveAndInstallEnabled(true);
   SetEditingCommandsEnabled(true);
   RemoveModifiedMark();
+  m_listView->resizeColumnToContents(VariableRows::kKeyColumn);
+  UpdateTitle();
 }
 
 void TKestrine::SaveTheme(bool installing) {
@@ -323,7 +458,7 @@ void TKestrine::SaveTheme(bool installing) {
   if (!m_themePath.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
   const SaveOutcome outcome = SaveThemeWithChecks(m_document, m_themePath, installing, steps);
   m_loadingScreen->hide();
-  m_themePath = outcome.path;
+  SetThemePath(outcome.path);
   if (outcome.written) SetSaveAndInstallEnabled(true);
 }
 
@@ -353,7 +488,19 @@ QString TKestrine::PickThemeFile(const QString& filter, const QString& title) {
 
 int TKestrine::SelectedRow() const {
   const QModelIndexList rows = m_listView->selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
+  return rows.isEmpty() ? -1 : m_keyFilterModel->mapToSource(rows.first()).row();
+}
+
+QModelIndex TKestrine::ViewIndex(int row, int column) const {
+  return m_keyFilterModel->mapFromSource(m_document.Rows().index(row, column));
+}
+
+void TKestrine::SelectRow(int row) {
+  const QModelIndex index = ViewIndex(row, VariableRows::kKeyColumn);
+  if (!index.isValid()) return;
+  m_listView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  m_listView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  m_listView->scrollTo(index);
 }
 
 void TKestrine::PopupMenu2Popup(const QPoint& position) {
@@ -387,10 +534,7 @@ void TKestrine::DeleteKey() {
 
 void TKestrine::ApplyKeyEdit() { RenderPreview(true); }
 
-void TKestrine::ListView1Change() {
-  if (m_document.Modified() && !windowTitle().startsWith(u'*')) setWindowTitle(QStringLiteral("* ") + windowTitle());
-  if (!m_document.Modified() && windowTitle().startsWith(u'*')) setWindowTitle(windowTitle().mid(2));
-}
+void TKestrine::ListView1Change() { UpdateTitle(); }
 
 void TKestrine::ListView1Edited(int row) {
   const TThemeVariable pair = m_document.Row(row);
@@ -408,6 +552,8 @@ void TKestrine::ListView1DblClick() {
 
 void TKestrine::SetSaveAndInstallEnabled(bool enabled) {
   for (const char* name : {"Label2", "Label3"}) LinkLabel(QString::fromLatin1(name))->setEnabled(enabled);
+  // The menu's Save also serves a new theme, which asks for its file.
+  m_saveAction->setEnabled(enabled || m_themeOpen);
 }
 
 void TKestrine::SetEditingCommandsEnabled(bool enabled) {
@@ -422,7 +568,7 @@ void TKestrine::SetCombosEnabled(bool enabled) {
 void TKestrine::RemoveModifiedMark() {
   m_document.SetOpening(false);
   m_document.SetModified(false);
-  ListView1Change();
+  UpdateTitle();
 }
 
 void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); }
@@ -443,7 +589,7 @@ bool TKestrine::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_listView && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
     const int row = SelectedRow();
-    if (row >= 0) m_listView->edit(m_document.Rows().index(row, VariableRows::kValueColumn));
+    if (row >= 0) m_listView->edit(ViewIndex(row, VariableRows::kValueColumn));
     return true;
   }
   if (event->type() == QEvent::MouseButtonRelease) {

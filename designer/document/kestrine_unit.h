@@ -16,9 +16,12 @@
 #include "designer/document/preview_area.h"
 #include "designer/document/theme_variables.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QSortFilterProxyModel;
 class QTreeView;
 
 namespace kestrine::document {
@@ -27,8 +30,13 @@ class TKeyModification;
 class TLoadingScreen;
 class TOptions;
 
+// The answers to "save the changes first?".
+enum class SaveChoice { Save, Discard, Cancel };
+
 struct Prompts {
   std::function<bool(QWidget* parent, const QString& question)> confirm;  // Yes / No
+  // Save / Discard / Cancel. Without it the Yes / No question stands in (Yes discards).
+  std::function<SaveChoice(QWidget* parent, const QString& question)> chooseSave;
   std::function<void(QWidget* parent, const QString& message)> inform;
   // A file to open / a file name to save; empty when cancelled.
   std::function<QString(QWidget* parent, const QString& title, const QString& folder, const QString& filter)> openFile;
@@ -41,6 +49,15 @@ struct Prompts {
 
 inline constexpr char kMainCaption[] = "Kestrine v1.5";
 inline constexpr char kApplicationTitle[] = "Kestrine";
+inline constexpr char kUnsavedChangesQuestion[] = "Theme is not saved, do you want to save your changes first?";
+
+// The window caption: "* " while modified, then the theme's name and file ("NAME — path"), the
+// name alone before the first save, the program's caption while no theme is open.
+QString MainWindowTitle(bool themeOpen, const QString& name, const QString& path, bool modified);
+
+// The theme named on the command line (kestrine [THEME_XML]); empty when none. Options (words
+// beginning with "-") are not themes.
+QString ThemeArgument(const QStringList& arguments);
 
 class TKestrine : public QMainWindow {
   Q_OBJECT
@@ -66,6 +83,17 @@ class TKestrine : public QMainWindow {
   QComboBox* ModeCombo() const { return m_modeCombo; }
   QComboBox* DrawAccountsCombo() const { return m_accountsCombo; }
   QTreeView* ListView1() const { return m_listView; }
+  // The filter box above the key list: rows whose key or value contain its text.
+  QLineEdit* KeyFilter() const { return m_keyFilter; }
+  // The menu bar's menus; the canvas adds its zoom entries to the View menu.
+  QMenu* FileMenu() const { return m_fileMenu; }
+  QMenu* EditMenu() const { return m_editMenu; }
+  QMenu* ViewMenu() const { return m_viewMenu; }
+  QAction* UndoAction() const { return m_undoAction; }
+  QAction* RedoAction() const { return m_redoAction; }
+  // The key list row (document row) selected, -1 when none; selecting scrolls it into view.
+  int SelectedRow() const;
+  void SelectRow(int row);
 
   // Replaces the blank Image1 area with the real preview.
   void InstallPreview(std::unique_ptr<PreviewArea> preview);
@@ -87,6 +115,12 @@ class TKestrine : public QMainWindow {
   void NewTheme();                      // "Create new theme"
   void OpenTheme();                     // "Open theme for editing"
   void OpenThemeFile(const QString& path);
+  // While the theme has unsaved changes, asks Save / Discard / Cancel; true when the caller may
+  // go on (saved, discarded, or nothing to lose).
+  bool SettleUnsavedChanges();
+  // Undo and redo of the document, not while an edit (a drag) is under way; the preview follows.
+  void Undo();
+  void Redo();
   void SaveTheme(bool installing = false);  // "Save theme to disk"
   void SaveThemeAs();                   // "Save theme as..."
   void ShowOptions();                   // "Options..."
@@ -113,13 +147,17 @@ class TKestrine : public QMainWindow {
   void ListView1Edited(int row);
   void ListView1DblClick();
   void PopupMenu2Popup(const QPoint& position);
-  int SelectedRow() const;
+  void BuildMenuBar();
+  void UpdateTitle();
+  // The model index of a document row in the (filtered) key list, and back.
+  QModelIndex ViewIndex(int row, int column) const;
   // "Save theme to disk" and "Install theme".
   void SetSaveAndInstallEnabled(bool enabled);
   // "Theme properties...", "Preview designer..." and "Sounds...".
   void SetEditingCommandsEnabled(bool enabled);
   void SetCombosEnabled(bool enabled);
   void RemoveModifiedMark();
+  void SetThemePath(const QString& path);
   void Tell(const QString& message);
   bool Ask(const QString& question);
 
@@ -134,6 +172,15 @@ class TKestrine : public QMainWindow {
   QComboBox* m_modeCombo = nullptr;
   QComboBox* m_accountsCombo = nullptr;
   QTreeView* m_listView = nullptr;
+  QSortFilterProxyModel* m_keyFilterModel = nullptr;
+  QLineEdit* m_keyFilter = nullptr;
+  QMenu* m_fileMenu = nullptr;
+  QMenu* m_editMenu = nullptr;
+  QMenu* m_viewMenu = nullptr;
+  QAction* m_undoAction = nullptr;
+  QAction* m_redoAction = nullptr;
+  QAction* m_saveAction = nullptr;
+  bool m_themeOpen = false;
   QMenu* m_popupMenu2 = nullptr;
   std::map<QString, QLabel*> m_links;
   std::map<QString, std::function<void()>> m_linkActions;

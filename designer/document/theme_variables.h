@@ -84,6 +84,8 @@ class ThemeVariables : public QObject {
   void RemoveRow(int row);
   void ReplaceRow(int row, const QString& key, const QString& value);
   void SetRowValue(int row, const QString& value);
+  // The row of occurrence n of key; -1 when there is none.
+  int RowOfKey(const QString& key, int n = 0) const { return RowOfOccurrence(m_list, key, n); }
   // How many rows above row carry the same key (lower-case comparison): the occurrence that an
   // in-place edit of that row addresses.
   int OccurrenceOfRow(int row) const;

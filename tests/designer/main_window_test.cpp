@@ -14,10 +14,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QLineEdit>
+#include <QTest>
+#include <QAbstractItemModel>
 
 #include "designer/document/designer_settings.h"
 #include "designer/document/kestrine_unit.h"
 #include "designer/document/loading_screen.h"
+#include "designer/document/theme_document.h"
 #include "designer/document/theme_file_writer.h"
 #include "designer/document/variable_rows.h"
 #include "tests/support/engine_sandbox.h"
@@ -31,6 +35,9 @@ struct ScriptedPrompts {
   std::vector<int> progressWhenTold;  // the progress bar at each message
   bool answer = true;
   QString openPath, savePath;
+  bool threeWay = true;
+  SaveChoice choice = SaveChoice::Cancel;
+  int fileChoices = 0;
 
   Prompts Make() {
     Prompts prompts;
@@ -39,7 +46,16 @@ struct ScriptedPrompts {
       said << message;
       if (auto* loading = parent->findChild<TLoadingScreen*>()) progressWhenTold.push_back(loading->Progress());
     };
-    prompts.openFile = [this](QWidget*, const QString&, const QString&, const QString&) { return openPath; };
+    prompts.openFile = [this](QWidget*, const QString&, const QString&, const QString&) {
+      ++fileChoices;
+      return openPath;
+    };
+    if (threeWay) {
+      prompts.chooseSave = [this](QWidget*, const QString& question) {
+        said << question;
+        return choice;
+      };
+    }
     prompts.saveFile = [this](QWidget*, const QString&, const QString&, const QString&, const QString&) {
       return savePath;
     };
@@ -77,12 +93,12 @@ TEST_F(MainWindowTest, StartsWithCaptionAndDisabledCommands) {
 TEST_F(MainWindowTest, NewThenSaveClearsTheMarkAndWritesThumbnail) {
   WriteSetting("UpdateThumbnails", 1, "Settings", "");
   m_window->NewTheme();
-  EXPECT_EQ(m_window->windowTitle(), "* Kestrine v1.5");
+  EXPECT_EQ(m_window->windowTitle(), "* My Theme");
   EXPECT_FALSE(m_window->LinkLabel("Label2")->isEnabled());
   EXPECT_TRUE(m_window->LinkLabel("Label9")->isEnabled());
   m_prompts.savePath = ThemePath();
   m_window->SaveTheme();
-  EXPECT_EQ(m_window->windowTitle(), "Kestrine v1.5");
+  EXPECT_EQ(m_window->windowTitle(), QString("My Theme \u2014 ") + ThemePath());
   EXPECT_FALSE(m_window->Document().Modified());
   EXPECT_TRUE(m_window->LinkLabel("Label2")->isEnabled());
   EXPECT_EQ(m_window->ThemePath(), ThemePath());
@@ -170,7 +186,7 @@ TEST_F(MainWindowTest, RoundTripThroughTheEngineKeepsEveryVariable) {
     if (pair.key == "name") pair.value = "Blue &amp; Co";
   EXPECT_EQ(document.RowPairs(), expected);
   EXPECT_EQ(document.GetVariable("additional_text_condition_operator_small"), "<");
-  EXPECT_EQ(m_window->windowTitle(), "Kestrine v1.5");
+  EXPECT_EQ(m_window->windowTitle(), document.GetVariable("name") + QString(" \u2014 ") + ThemePath());
   EXPECT_TRUE(m_window->LinkLabel("Label3")->isEnabled());
 }
 
@@ -252,6 +268,140 @@ TEST_F(MainWindowTest, StartUpOffersANewerGadgetEngineAndShowsOptionsOnTheFirstR
   QCoreApplication::processEvents();
   EXPECT_TRUE(m_prompts.said.isEmpty());
   EXPECT_FALSE(modalShown);
+}
+
+// A saved theme with one unsaved change of its name, for the questions before New and Open.
+void SavedThemeWithAnEditedName(TKestrine& window, ScriptedPrompts& prompts, const QString& path) {
+  window.NewTheme();
+  prompts.savePath = path;
+  window.SaveTheme();
+  window.Document().SetVariable("name", "Edited");
+  prompts.said.clear();
+  prompts.fileChoices = 0;
+}
+
+TEST_F(MainWindowTest, NewAndOpenAskBeforeDroppingUnsavedChanges) {
+  struct Case {
+    const char* command;
+    SaveChoice choice;
+    const char* nameAfter;   // the document's name once the command is done
+    const char* nameOnDisk;  // the saved file's name
+    bool modifiedAfter;
+  };
+  const Case cases[] = {
+      {"new", SaveChoice::Cancel, "Edited", "My Theme", true},
+      {"new", SaveChoice::Discard, "My Theme", "My Theme", true},
+      {"new", SaveChoice::Save, "My Theme", "Edited", true},
+      {"open", SaveChoice::Cancel, "Edited", "My Theme", true},
+      {"open", SaveChoice::Discard, "My Theme", "My Theme", false},
+      {"open", SaveChoice::Save, "Edited", "Edited", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(static_cast<int>(c.choice)));
+    m_window = std::make_unique<TKestrine>(m_designer.path() + "/", m_prompts.Make());
+    SavedThemeWithAnEditedName(*m_window, m_prompts, ThemePath());
+    m_prompts.choice = c.choice;
+    m_prompts.openPath = ThemePath();
+    if (c.command == std::string("new")) m_window->NewTheme();
+    else m_window->OpenTheme();
+    EXPECT_EQ(m_prompts.said.value(0), kUnsavedChangesQuestion);
+    EXPECT_EQ(m_window->Document().GetVariable("name"), c.nameAfter);
+    EXPECT_EQ(m_window->Document().Modified(), c.modifiedAfter);
+    EXPECT_EQ(m_prompts.fileChoices, c.command == std::string("open") && c.choice != SaveChoice::Cancel ? 1 : 0);
+    ThemeVariables onDisk;
+    OpenThemeDocument(onDisk, ThemePath(), EngineThemeReader(m_designer.path() + "/", [](const QString&) {}));
+    EXPECT_EQ(onDisk.GetVariable("name"), c.nameOnDisk);
+  }
+  // Nothing to lose: no question.
+  m_window->OpenThemeFile(ThemePath());
+  m_prompts.said.clear();
+  m_window->NewTheme();
+  EXPECT_TRUE(m_prompts.said.isEmpty());
+}
+
+TEST_F(MainWindowTest, TitleNamesThemeAndFileAfterTheMark) {
+  EXPECT_EQ(MainWindowTitle(false, "Blue", "", true), "* Kestrine v1.5");
+  EXPECT_EQ(MainWindowTitle(true, "Blue", "", true), "* Blue");
+  EXPECT_EQ(MainWindowTitle(true, "Blue", "/t/Blue/theme.xml", false), "Blue \u2014 /t/Blue/theme.xml");
+  m_window->NewTheme();
+  m_prompts.savePath = ThemePath();
+  m_window->SaveTheme();
+  m_window->Document().SetVariable("name", "Renamed");
+  EXPECT_EQ(m_window->windowTitle(), "* Renamed \u2014 " + ThemePath());
+}
+
+TEST_F(MainWindowTest, ThemeArgumentIsTheFirstWordThatIsNoOption) {
+  EXPECT_EQ(ThemeArgument({"kestrine"}), "");
+  EXPECT_EQ(ThemeArgument({"kestrine", "/t/theme.xml"}), "/t/theme.xml");
+  EXPECT_EQ(ThemeArgument({"kestrine", "-platform", "offscreen"}), "offscreen");
+  EXPECT_EQ(ThemeArgument({"kestrine", "--style"}), "");
+}
+
+// Undo and redo through the real shortcuts, over an in-place edit typed into the key list; undoing
+// back to the saved state clears the mark.
+TEST_F(MainWindowTest, ShortcutsUndoAndRedoAKeyListEditToTheCleanPoint) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  m_window->NewTheme();
+  m_prompts.savePath = ThemePath();
+  m_window->SaveTheme();
+  ThemeVariables& document = m_window->Document();
+  const int row = document.RowOfKey("name");
+  ASSERT_GE(row, 0);
+  m_window->SelectRow(row);
+  QTreeView* list = m_window->ListView1();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, list);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "Typed");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits on its next turn
+  EXPECT_EQ(document.GetVariable("name"), "Typed");
+  EXPECT_TRUE(m_window->windowTitle().startsWith("* "));
+
+  struct Step {
+    QKeySequence keys;
+    const char* name;
+    bool modified;
+  };
+  const Step steps[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), "My Theme", false},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "Typed", true},
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), "My Theme", false},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), "Typed", true},
+  };
+  for (const Step& step : steps) {
+    QTest::keySequence(m_window.get(), step.keys);
+    EXPECT_EQ(document.GetVariable("name"), step.name) << step.keys.toString().toStdString();
+    EXPECT_EQ(m_window->windowTitle().startsWith("* "), step.modified) << step.keys.toString().toStdString();
+  }
+}
+
+TEST_F(MainWindowTest, KeyListFilterAndFullKeysInTooltips) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  m_window->NewTheme();
+  const QString longKey = "flyout_icons_important_attachment_unread_small";
+  m_window->Document().AddVariable(longKey, "Icon.PNG");
+  QTreeView* list = m_window->ListView1();
+  QAbstractItemModel* shown = list->model();
+  const int all = shown->rowCount();
+  QTest::keyClicks(m_window->KeyFilter(), "icon.png");  // values match too, case ignored
+  ASSERT_EQ(shown->rowCount(), 1);
+  EXPECT_EQ(shown->index(0, VariableRows::kKeyColumn).data(Qt::ToolTipRole).toString(), longKey);
+  m_window->KeyFilter()->clear();
+  EXPECT_EQ(shown->rowCount(), all);
+  QTest::keyClicks(m_window->KeyFilter(), "_important_");
+  EXPECT_EQ(shown->rowCount(), 1);
+  // The selected row is the document's row whatever the filter hides.
+  list->setCurrentIndex(shown->index(0, VariableRows::kKeyColumn));
+  EXPECT_EQ(m_window->SelectedRow(), m_window->Document().RowCount() - 1);
+  // The key column is wide enough for the long key and can be resized.
+  list->resizeColumnToContents(VariableRows::kKeyColumn);
+  EXPECT_GE(list->columnWidth(VariableRows::kKeyColumn), list->fontMetrics().horizontalAdvance(longKey));
+  EXPECT_EQ(list->header()->sectionResizeMode(VariableRows::kKeyColumn), QHeaderView::Interactive);
 }
 
 TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {
