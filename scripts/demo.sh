@@ -1,9 +1,10 @@
 #!/bin/sh
 # The engine's main job, end to end, on this machine alone:
 #   0. builds (incrementally) into BUILD_DIR,
-#   1. starts a private Dovecot on loopback (plain and implicit-TLS IMAP and POP3, a test CA),
-#   2. fills two mailboxes with sample mail,
-#   3. adds an IMAP-over-TLS and a POP3 account with the built engine,
+#   1. starts a private Dovecot on loopback (plain and implicit-TLS IMAP and POP3, a test CA;
+#      on 127.0.0.4 the plain ports accept a login only after STARTTLS / STLS),
+#   2. fills three mailboxes with sample mail,
+#   3. adds an IMAP-over-TLS, a POP3 and an IMAP-with-STARTTLS account with the built engine,
 #   4. queues and checks them (ADDQUEUE, then QUEUE until the queue is empty),
 #   5. writes the mailbox data file (GETMAILBOXDATA) and prints its summary.
 #
@@ -58,8 +59,10 @@ demo_mail start "$work/mail" >/dev/null
 setting() { sed -n "s/^$1=//p" "$work/mail/ports.env"; }
 imaps_port=$(setting IMAPS_PORT)
 pop3_port=$(setting POP3_PORT)
+imap_port=$(setting IMAP_PORT)
+starttls_host=$(setting STARTTLS_HOST)
 ca_file=$(setting CA_FILE)
-echo "   IMAPS on port $imaps_port, POP3 on port $pop3_port, CA $ca_file"
+echo "   IMAPS on port $imaps_port, POP3 on port $pop3_port, IMAP with STARTTLS on $starttls_host:$imap_port, CA $ca_file"
 
 echo "== Filling the mailboxes"
 demo_mail adduser "$work/mail" anna anna-secret
@@ -72,6 +75,9 @@ demo_mail deliver "$work/mail" anna "$samples/utf8_subject.eml"
 demo_mail fill "$work/mail" bob 2
 demo_mail deliver "$work/mail" bob "$samples/alternative.eml"
 demo_mail deliver "$work/mail" bob "$samples/latin1_subject.eml"
+demo_mail adduser "$work/mail" carol carol-secret
+demo_mail fill "$work/mail" carol 2
+demo_mail deliver "$work/mail" carol "$samples/utf8_subject.eml"
 
 # The engine from a private copy of its folder (the data file is written beside it).
 cp -R "$engine_dir" "$work/engine"
@@ -87,17 +93,22 @@ engine ADDSERVER "Anna (IMAP over TLS)" >/dev/null
 engine UPDATESERVER "Anna (IMAP over TLS)" localhost IMAP4 "$imaps_port" anna anna-secret 5 "?" "?" 1 INBOX "?" "?" "?" "?" Play AutoRead >/dev/null
 engine ADDSERVER "Bob (POP3)" >/dev/null
 engine UPDATESERVER "Bob (POP3)" localhost POP3 "$pop3_port" bob bob-secret 5 "?" "?" 0 INBOX "?" "?" "?" "?" Play AutoRead >/dev/null
+# UseSSL 2: STARTTLS on the plain port; this server allows no login before it.
+engine ADDSERVER "Carol (IMAP with STARTTLS)" >/dev/null
+engine UPDATESERVER "Carol (IMAP with STARTTLS)" "$starttls_host" IMAP4 "$imap_port" carol carol-secret 5 "?" "?" 2 INBOX "?" "?" "?" "?" Play AutoRead >/dev/null
 anna_id=$(engine GETID "Anna (IMAP over TLS)")
 bob_id=$(engine GETID "Bob (POP3)")
-echo "   accounts: $(engine LISTSERVERS | tr '\t' ',') (identifiers $anna_id, $bob_id)"
+carol_id=$(engine GETID "Carol (IMAP with STARTTLS)")
+echo "   accounts: $(engine LISTSERVERS | tr '\t' ',') (identifiers $anna_id, $bob_id, $carol_id)"
 
 echo "== Queueing and checking"
-engine ADDQUEUE "$anna_id" "$bob_id"
-# Each QUEUE run checks the account at the head of the queue: two runs for two accounts (a
-# failed account would go to the back of the queue and show its error below).
+engine ADDQUEUE "$anna_id" "$bob_id" "$carol_id"
+# Each QUEUE run checks the account at the head of the queue: one run per account (a failed
+# account would go to the back of the queue and show its error below).
+engine QUEUE
 engine QUEUE
 engine QUEUE
 
 echo "== The mailbox data file"
-engine GETMAILBOXDATA "$anna_id" "$bob_id"
+engine GETMAILBOXDATA "$anna_id" "$bob_id" "$carol_id"
 "$viewer" "$work/engine/bfdatacache.dat"

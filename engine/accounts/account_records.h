@@ -28,13 +28,15 @@ struct TServerParams {
   std::u16string ShowUnreadCount;    // always "true" when read
   std::int32_t Port = 0;             // the connection uses its low 16 bits
   std::int32_t RetrieveCount = 0;    // newest messages whose headers are recorded
-  std::int32_t UseSSL = 0;           // 1 = TLS from the first byte
+  std::int32_t UseSSL = 0;           // 1 = TLS from the first byte, 2 = STARTTLS; else plain
   std::u16string PlaySound;
   std::u16string MailClient;
   std::u16string AutomaticRead;
 
   std::uint16_t PortNumber() const { return static_cast<std::uint16_t>(Port & 0xFFFF); }
   bool UsesTls() const { return UseSSL == 1; }
+  // The plain connection upgraded (IMAP4 STARTTLS, POP3 STLS) before the login.
+  bool UsesStartTls() const { return UseSSL == 2; }
 };
 
 // Every field read from the store when the account has an Address; else empty texts and zeros.

@@ -11,6 +11,16 @@ namespace {
 
 using bf::text::U8;
 
+// The recorded error of a refused login sends the user hunting for a typo; a server that
+// allows no login without encryption is told apart where a person running the engine sees it.
+void ReportEncryptionRequired(const accounts::TServerParams& params) {
+  std::fprintf(stderr,
+               "The IMAP4 server %s:%u requires an encrypted connection before login (LOGINDISABLED); "
+               "the password was not sent. Set UseSSL to 2 (STARTTLS) or 1 (SSL/TLS).\n",
+               U8(params.Address).c_str(), static_cast<unsigned>(params.PortNumber()));
+  std::fflush(stderr);
+}
+
 int ConnectImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
   if (imap.IsConnected()) imap.Disconnect();
   if (!ConnectSucceeded(imap.Connect(EndpointOf(params)))) {
@@ -18,6 +28,7 @@ int ConnectImap(bf::mail::ImapClient& imap, const accounts::TServerParams& param
     return kStageNotConnected;
   }
   if (!imap.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() || !imap.IsAuthenticated()) {
+    if (imap.HasCapability("LOGINDISABLED")) ReportEncryptionRequired(params);
     (void)imap.Logout();
     return kStageConnected;
   }
@@ -56,6 +67,7 @@ bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params) {
   endpoint.host = U8(params.Address);
   endpoint.port = params.PortNumber();
   endpoint.implicitTls = params.UsesTls();
+  endpoint.startTls = params.UsesStartTls();
   return endpoint;
 }
 

@@ -20,7 +20,7 @@ inline constexpr int kStageSelected = 7;
 int ConnectAccount(frame::Run& run, const accounts::TServerParams& params);
 
 // Where the account's server is: its address, the low 16 bits of its port, TLS from the first
-// byte when UseSSL is 1, the standard timeouts.
+// byte when UseSSL is 1, STARTTLS when it is 2, the standard timeouts.
 bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params);
 
 // Whether a connect succeeded. The stored error of a refused certificate is the plain "not

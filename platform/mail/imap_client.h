@@ -1,7 +1,8 @@
 #pragma once
-// An IMAP4rev1 client over one plain or implicit-TLS connection (RFC 3501).
+// An IMAP4rev1 client over one plain, STARTTLS or implicit-TLS connection (RFC 3501).
 //
-// States: Disconnected --Connect--> Connected (greeting read) --Login--> Authenticated
+// States: Disconnected --Connect--> Connected (greeting read; with STARTTLS also the TLS
+// handshake and the capabilities asked again over it) --Login--> Authenticated
 // --Select--> Selected. Logout() and Disconnect() go back to Disconnected from anywhere; a
 // transient or protocol failure does too (the connection is closed, the session is over).
 // A NO or BAD answer keeps the state (a failed SELECT leaves Authenticated).
@@ -101,11 +102,17 @@ class ImapClient {
   virtual ~ImapClient() = default;
 
   // Opens the connection (TLS handshake and verification when asked) and reads the greeting.
-  // A PREAUTH greeting enters Authenticated directly; BYE is kRefused.
+  // A PREAUTH greeting enters Authenticated directly; BYE is kRefused. With startTls the
+  // server must announce STARTTLS (in its greeting or when asked) and accept it, before any
+  // login; otherwise, and after PREAUTH, the connection fails (kRefused) and is closed.
   virtual Status Connect(const Endpoint& endpoint) = 0;
   // LOGIN with both arguments quoted, or sent as literals when they need it. A CR, LF or NUL
-  // in either is refused locally (kLocal) before anything is sent.
+  // in either is refused locally (kLocal) before anything is sent. A server that announced
+  // LOGINDISABLED gets no LOGIN at all (kRefused, RFC 3501 §6.2.3).
   virtual Status Login(std::string_view user, const Secret& password) = 0;
+  // Whether the capability (compared without regard to ASCII case) is in the list the server
+  // last announced on this connection: in its greeting, a CAPABILITY answer or a response code.
+  virtual bool HasCapability(std::string_view name) const = 0;
   virtual ImapState State() const = 0;
   bool IsConnected() const { return State() != ImapState::kDisconnected; }
   bool IsAuthenticated() const {

@@ -127,6 +127,7 @@ class ImapSession final : public ImapClient {
   Result<std::vector<MailboxEntry>> List(std::u16string_view reference, std::u16string_view pattern) override;
   Status Logout() override;
   void Disconnect() override { Drop(); }
+  bool HasCapability(std::string_view name) const override;
 
  private:
   struct Piece {
@@ -154,6 +155,9 @@ class ImapSession final : public ImapClient {
                                                  std::string(detail)));
   }
   Status NeedState(ImapState least, std::string_view what) const;
+  void NoteCapabilities(const ImapResponse& response);
+  Status AskCapabilities();
+  Status StartTls(const Endpoint& endpoint);
   void Drop();
 
   std::unique_ptr<MailStream> m_stream;
@@ -164,6 +168,10 @@ class ImapSession final : public ImapClient {
   int m_readTimeoutMs = kDefaultReadTimeoutMs;
   std::string m_byeText;
   unsigned m_nextTag = 1;
+  // What the server last announced; replaced as a whole by each announcement, and forgotten
+  // when TLS starts (what came over the plain connection may have been forged).
+  std::vector<std::string> m_capabilities;
+  bool m_capabilitiesKnown = false;
 };
 
 void ImapSession::Drop() {
@@ -171,6 +179,72 @@ void ImapSession::Drop() {
   m_stream.reset();
   m_parser = ImapResponseParser();
   m_state = ImapState::kDisconnected;
+  m_capabilities.clear();
+  m_capabilitiesKnown = false;
+}
+
+// Words of a capability list, from a CAPABILITY response or a [CAPABILITY ...] code.
+std::vector<std::string> CapabilityWords(std::string_view text) {
+  std::vector<std::string> words;
+  while (!text.empty()) {
+    std::size_t space = text.find(' ');
+    if (space != 0) words.emplace_back(text.substr(0, space));
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+  }
+  return words;
+}
+
+void ImapSession::NoteCapabilities(const ImapResponse& response) {
+  if (response.code == "CAPABILITY") {
+    m_capabilities = CapabilityWords(response.codeText);
+    m_capabilitiesKnown = true;
+  } else if (response.kind == ImapResponse::Kind::kUntagged && response.keyword == "CAPABILITY" &&
+             !response.hasNumber) {
+    m_capabilities.clear();
+    for (const ImapValue& word : response.arguments) {
+      if (word.type == ImapValue::Type::kAtom) m_capabilities.push_back(word.text);
+    }
+    m_capabilitiesKnown = true;
+  }
+}
+
+bool ImapSession::HasCapability(std::string_view name) const {
+  return std::any_of(m_capabilities.begin(), m_capabilities.end(), [&](const std::string& word) {
+    return ImapValue{ImapValue::Type::kAtom, word, {}}.IsAtom(name);
+  });
+}
+
+Status ImapSession::AskCapabilities() {
+  m_capabilities.clear();
+  m_capabilitiesKnown = false;
+  Result<ImapResponse> done = Execute("CAPABILITY", {{"CAPABILITY", false}});
+  if (!done) return done.status();
+  if (!m_capabilitiesKnown) return ProtocolError("CAPABILITY answered without the list");
+  return Status();
+}
+
+// RFC 3501 §6.2.1: STARTTLS only when announced, nothing after its OK until the handshake,
+// and the capabilities asked again over TLS.
+Status ImapSession::StartTls(const Endpoint& endpoint) {
+  if (m_state != ImapState::kConnected) {
+    return Fail(Status(ErrorKind::kRefused, "IMAP server " + m_peer +
+                                                " logged in before STARTTLS (PREAUTH); the connection is not encrypted"));
+  }
+  if (!m_capabilitiesKnown) {
+    if (Status asked = AskCapabilities(); !asked) return Fail(asked);
+  }
+  if (!HasCapability("STARTTLS")) {
+    return Fail(Status(ErrorKind::kRefused, "IMAP server " + m_peer + " does not offer STARTTLS"));
+  }
+  Result<ImapResponse> accepted = Execute("STARTTLS", {{"STARTTLS", false}});
+  if (!accepted) return Fail(accepted.status());
+  // Bytes that came before the handshake would be read as if they had come over TLS.
+  if (m_parser.HasBufferedBytes()) return ProtocolError("data after the STARTTLS answer, before TLS");
+  m_capabilities.clear();
+  m_capabilitiesKnown = false;
+  if (Status upgraded = m_stream->UpgradeToTls(endpoint); !upgraded) return Fail(upgraded);
+  if (Status asked = AskCapabilities(); !asked) return Fail(asked);
+  return Status();
 }
 
 Status ImapSession::NeedState(ImapState least, std::string_view what) const {
@@ -229,6 +303,7 @@ void ImapSession::NoteMailboxData(const ImapResponse& response) {
 
 Status ImapSession::TakeUntagged(const ImapResponse& response, const Collector& collect) {
   NoteMailboxData(response);
+  NoteCapabilities(response);
   return collect ? collect(response) : Status();
 }
 
@@ -281,6 +356,7 @@ Result<ImapResponse> ImapSession::Execute(std::string_view what, const std::vect
     }
     if (response->tag != tag) return ProtocolError("completion for a command not sent (tag " + response->tag + ")");
     if (response->keyword != "OK") return Refused(what, *response);
+    NoteCapabilities(*response);
     return response;
   }
 }
@@ -306,6 +382,8 @@ Status ImapSession::Connect(const Endpoint& endpoint) {
   } else {
     return ProtocolError("greeting is neither OK, PREAUTH nor BYE");
   }
+  NoteCapabilities(*greeting);
+  if (endpoint.startTls && !endpoint.implicitTls) return StartTls(endpoint);
   return Status();
 }
 
@@ -316,6 +394,10 @@ Status ImapSession::Login(std::string_view user, const Secret& password) {
   }
   if (HasLineBreakOrNul(user) || HasLineBreakOrNul(password.reveal())) {
     return Status(ErrorKind::kLocal, "login: the user name or password holds a line break");
+  }
+  if (HasCapability("LOGINDISABLED")) {
+    return Status(ErrorKind::kRefused, "IMAP server " + m_peer +
+                                           " allows no login on this connection (LOGINDISABLED); the password was not sent");
   }
   auto argument = [](std::string_view text) {
     return IsQuotable(text) ? Piece{Quoted(text), false} : Piece{std::string(text), true};

@@ -16,10 +16,16 @@ struct Endpoint {
   std::string host;         // name or address; also the name the certificate must carry
   std::uint16_t port = 0;
   bool implicitTls = false; // TLS from the first byte (IMAPS 993, POP3S 995 style)
+  // The plain connection is upgraded before anything else is sent: IMAP STARTTLS (RFC 3501
+  // §6.2.1), POP3 STLS (RFC 2595 §4). A server that does not offer it fails the connection;
+  // there is never a fall-back to plain.
+  bool startTls = false;
   int connectTimeoutMs = kDefaultConnectTimeoutMs;
   int readTimeoutMs = kDefaultReadTimeoutMs;
   // Trusted roots: empty means the system default (OpenSSL honours SSL_CERT_FILE/SSL_CERT_DIR).
   std::string caFile;
+
+  bool UsesTls() const { return implicitTls || startTls; }
 };
 
 // A password held only as long as needed: wiped when destroyed.

@@ -168,6 +168,7 @@ class PlainOrTlsStream final : public MailStream {
   Status Write(std::string_view bytes) override;
   Result<std::size_t> Read(char* buffer, std::size_t capacity) override;
   void SetReadTimeout(int milliseconds) override { m_readTimeoutMs = milliseconds; }
+  Status UpgradeToTls(const Endpoint& endpoint) override;
   void Close() override;
   const std::string& Peer() const override { return m_peer; }
 
@@ -241,6 +242,18 @@ Status PlainOrTlsStream::StartTls(const Endpoint& endpoint, Clock::time_point de
       return Status(ErrorKind::kTransient, "TLS handshake with " + m_peer + " timed out");
     }
   }
+}
+
+Status PlainOrTlsStream::UpgradeToTls(const Endpoint& endpoint) {
+  if (m_fd.get() < 0) return Status(ErrorKind::kLocal, "not connected to " + m_peer);
+  if (m_ssl) return Status(ErrorKind::kLocal, "TLS is already running with " + m_peer);
+  Status started = StartTls(endpoint, Clock::now() + std::chrono::milliseconds(endpoint.connectTimeoutMs));
+  if (!started) {
+    // Nothing may go on over the plain socket once encryption was asked for.
+    m_broken = true;
+    Close();
+  }
+  return started;
 }
 
 Status PlainOrTlsStream::Write(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #pragma once
-// One connection to a mail server: a TCP socket, with TLS from the first byte when asked.
+// One connection to a mail server: a TCP socket, with TLS from the first byte when asked, or
+// started later on the open connection (STARTTLS, STLS).
 // Every wait has a deadline (connect, handshake, each read and write); a peer that closes or
 // goes silent is an error, never a hang. TLS verifies the certificate chain against the roots
 // and the host name (or IP address) the caller connected to.
@@ -21,6 +22,10 @@ class MailStream {
   // Waits up to the read timeout for at least one byte; returns how many were stored.
   virtual Result<std::size_t> Read(char* buffer, std::size_t capacity) = 0;
   virtual void SetReadTimeout(int milliseconds) = 0;
+  // Starts TLS on this plain connection, verified as implicit TLS is (roots, host name, SNI,
+  // TLS 1.2 or later), within the endpoint's connect timeout. The caller must have read every
+  // plain byte the server sent before; a failure leaves the stream unusable.
+  virtual Status UpgradeToTls(const Endpoint& endpoint) = 0;
   // Sends a TLS close_notify without waiting for the peer's, then closes the socket.
   virtual void Close() = 0;
   // "host:port", for messages.

@@ -1,7 +1,8 @@
 #pragma once
-// A POP3 client over one plain or implicit-TLS connection (RFC 1939).
+// A POP3 client over one plain, STLS or implicit-TLS connection (RFC 1939, RFC 2595).
 //
-// States: Disconnected --Connect--> Connected (greeting +OK read) --Login--> Authenticated
+// States: Disconnected --Connect--> Connected (greeting +OK read; with STLS also the TLS
+// handshake and CAPA asked again over it) --Login--> Authenticated
 // (transaction state). Quit() and Disconnect() end Disconnected; a -ERR answer keeps the
 // state; a transient or protocol failure closes the connection. Deletions with DELE take
 // effect only when Quit() is answered (the server's update state).
@@ -37,7 +38,9 @@ class Pop3Client {
  public:
   virtual ~Pop3Client() = default;
 
-  // Opens the connection (TLS when asked) and reads the greeting.
+  // Opens the connection (TLS when asked) and reads the greeting. With startTls the server
+  // must list STLS in its CAPA answer and accept it before any login; otherwise the connection
+  // fails (kRefused) and is closed.
   virtual Status Connect(const Endpoint& endpoint) = 0;
   // USER then PASS. A CR, LF or NUL in either is refused locally (kLocal).
   virtual Status Login(std::string_view user, const Secret& password) = 0;

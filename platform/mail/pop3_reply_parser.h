@@ -28,6 +28,8 @@ class Pop3ReplyParser {
   Feed feed(std::string_view bytes);
   Pop3Reply TakeReply();
   const std::string& error() const { return m_error; }
+  // Bytes received but not yet parsed.
+  bool HasBufferedBytes() const { return m_offset < m_input.size(); }
 
  private:
   enum class State { kStatus, kStatusLF, kLineStart, kDot, kDotCR, kInLine, kLineCR, kDone, kError };

@@ -10,6 +10,8 @@ namespace bf::mail {
 namespace {
 
 constexpr std::size_t kReadChunk = 16 * 1024;
+// A CAPA answer is a few dozen short lines; a longer one is a runaway server.
+constexpr std::size_t kMaxCapaBytes = 64 * 1024;
 
 bool HasLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -72,6 +74,8 @@ class Pop3Session final : public Pop3Client {
   }
   Result<Pop3Listing> ParseListing(std::string_view line);
   Result<Pop3UniqueId> ParseUniqueId(std::string_view line);
+  Result<std::vector<std::string>> Capabilities();
+  Status StartTls(const Endpoint& endpoint);
   void Drop();
 
   std::unique_ptr<MailStream> m_stream;
@@ -134,6 +138,38 @@ Status Pop3Session::Connect(const Endpoint& endpoint) {
     return Fail(Status(ErrorKind::kRefused, "POP3 server " + m_peer + " refused the connection: " + greeting->text));
   }
   m_state = Pop3State::kConnected;
+  if (endpoint.startTls && !endpoint.implicitTls) return StartTls(endpoint);
+  return Status();
+}
+
+// The capability names of a CAPA answer (RFC 2449), upper-cased, without their arguments.
+Result<std::vector<std::string>> Pop3Session::Capabilities() {
+  Result<Pop3Reply> reply = Command("CAPA", "CAPA", true, kMaxCapaBytes);
+  if (!reply) return reply.status();
+  std::vector<std::string> names;
+  for (std::string_view line : BodyLines(reply->body)) {
+    std::string name(SplitFirstSpace(line).first);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+      return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    });
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// RFC 2595 §4: STLS only when CAPA lists it, nothing after its +OK until the handshake, and
+// CAPA asked again over TLS.
+Status Pop3Session::StartTls(const Endpoint& endpoint) {
+  Result<std::vector<std::string>> before = Capabilities();
+  if (!before && before.kind() != ErrorKind::kRefused) return Fail(before.status());
+  if (!before || std::find(before->begin(), before->end(), "STLS") == before->end()) {
+    return Fail(Status(ErrorKind::kRefused, "POP3 server " + m_peer + " does not offer STLS"));
+  }
+  if (Result<Pop3Reply> accepted = Command("STLS", "STLS"); !accepted) return Fail(accepted.status());
+  // Bytes that came before the handshake would be read as if they had come over TLS.
+  if (m_parser.HasBufferedBytes()) return ProtocolError("data after the STLS answer, before TLS");
+  if (Status upgraded = m_stream->UpgradeToTls(endpoint); !upgraded) return Fail(upgraded);
+  if (Result<std::vector<std::string>> after = Capabilities(); !after) return Fail(after.status());
   return Status();
 }
 

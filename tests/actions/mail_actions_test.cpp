@@ -550,6 +550,39 @@ TEST_F(MailActions, ImapFoldersDecodedAndListed) {
   EXPECT_EQ(Engine({"LISTIMAPFOLDERS"}).output, "");
 }
 
+// The STARTTLS host refuses every login before TLS, so each command that works there went
+// through STARTTLS (IMAP4) or STLS (POP3).
+TEST_F(MailActions, EveryCommandThatConnectsHonoursStartTls) {
+  Deliver(Numbered(1));
+  ASSERT_TRUE(server.AddFolder(user, "Sent")) << server.Error();
+  box.AddAccount("acc", "IMAP4", server.StartTlsHost(), server.ImapPort(), user, kPassword, 10, 2);
+  Engine({"TESTSERVER", "?acc"});
+  EXPECT_EQ(Transfer("TestOutput"), u"Test completed successfully to acc.");
+  EXPECT_EQ(Transfer("TestStage"), u"Testing...(80%)");
+  Engine({"GETIMAPFOLDERS", "?acc"});
+  EXPECT_EQ(Transfer("FolderListService"), u"acc");
+  EXPECT_NE(Transfer("FolderList").find(u"Sent"), std::u16string::npos);
+  Check();
+  EXPECT_EQ(Number("Status"), 0);
+  EXPECT_EQ(OnSlot("GETMAIL", 0), u"6");
+  EXPECT_EQ(FileText(Temp() + "b" + Digest(0)), "Body 1<br>\r\n");
+  EXPECT_EQ(OnSlot("SETREAD", 0), u"2");
+  EXPECT_EQ(ServerFlags().begin()->second, "\\Seen");
+
+  box.AddAccount("acc", "POP3", server.StartTlsHost(), server.Pop3Port(), user, kPassword, 10, 2);
+  Engine({"TESTSERVER", "?acc"});
+  EXPECT_EQ(Transfer("TestOutput"), u"Test completed successfully to acc.");
+  Check();
+  EXPECT_EQ(Number("Status"), 0);
+  EXPECT_EQ(OnSlot("GETMAIL", 0), u"6");
+
+  // A certificate that does not verify is a connection failure, as with TLS from the first byte.
+  box.AddAccount("acc", "IMAP4", server.WrongHost(), server.ImapPort(), user, kPassword, 10, 2);
+  Engine({"TESTSERVER", "?acc"});
+  EXPECT_EQ(Transfer("TestOutput"), u"Unable to connect to acc, check SSL settings.");
+  EXPECT_EQ(Transfer("TestStage"), u"Testing...(20%)");
+}
+
 TEST_F(MailActions, ClientOpensTheMailProgramAsOneArgument) {
   Imap();
   Engine({"CLIENT", "?" + Id()});  // no MailClient: nothing

@@ -10,10 +10,10 @@ namespace bf::testing {
 
 void CheckingSandbox::AddAccount(const std::string& name, const std::string& protocol, const std::string& host,
                                  int port, const std::string& user, const std::string& password, int retrieveCount,
-                                 bool tls, const std::string& mailbox) {
+                                 int useSsl, const std::string& mailbox) {
   Run({"ADDSERVER", "?" + name});
   Run({"UPDATESERVER", "?" + name, "?" + host, "?" + protocol, "?" + std::to_string(port), "?" + user,
-       "?" + password, "?" + std::to_string(retrieveCount), "?", "?", tls ? "?1" : "?0", "?" + mailbox, "?", "?",
+       "?" + password, "?" + std::to_string(retrieveCount), "?", "?", "?" + std::to_string(useSsl), "?" + mailbox, "?", "?",
        "?", "?", "?Play", "?AutoRead"});
 }
 

@@ -19,10 +19,11 @@ struct QueueEntry {
 class CheckingSandbox : public EngineSandbox {
  public:
   // ADDSERVER, then the given settings; protocol "NONE" makes every check fail at once with
-  // "Account settings are not valid." without touching the network.
+  // "Account settings are not valid." without touching the network. useSsl: 0 plain, 1 TLS
+  // from the first byte, 2 STARTTLS.
   void AddAccount(const std::string& name, const std::string& protocol = "NONE", const std::string& host = "localhost",
                   int port = 0, const std::string& user = "", const std::string& password = "", int retrieveCount = 10,
-                  bool tls = false, const std::string& mailbox = "INBOX");
+                  int useSsl = 0, const std::string& mailbox = "INBOX");
   std::string Identifier(const std::string& name) const { return Run({"GETID", name}); }
 
   static std::string Account(const std::string& name) { return "ServerList\\" + name; }

@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "engine/store/scramble.h"
 #include "platform/text/utf.h"
 #include "tests/checking/checking_sandbox.h"
+#include "tests/checking/scripted_server.h"
 #include "tests/support/mailserver/mail_server_fixture.h"
 
 namespace {
@@ -110,6 +114,19 @@ class MailCheck : public ::testing::Test {
     for (const auto& subject : List("MailSubject"))
       if (!subject.empty()) marked.push_back(u"stored " + subject);
     box.WriteString(CheckingSandbox::Account("acc"), "MailSubject", ostrel::store::JoinList(marked));
+  }
+
+  // The server's log lines that hold the text, once the server has logged at least one.
+  std::vector<std::string> ServerLogLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (int waited = 0; waited < 5000 && lines.empty(); waited += 50) {
+      std::istringstream log(server.Log());
+      for (std::string line; std::getline(log, line);)
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+      if (lines.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(lines.empty()) << "the server logged nothing with " << text;
+    return lines;
   }
 
   MailServer& server = bf::testing::SharedMailServer();
@@ -340,7 +357,7 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
     const char* name;
     std::string protocol, host;
     std::uint16_t port;
-    bool tls;
+    int useSsl;
     std::string password, mailbox;
     std::u16string statusInfo;
     std::string reasonShown;  // on standard error; "" when nothing is to be said there
@@ -358,13 +375,25 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
        u"1_1_Account settings are not valid.", "address mismatch"},
       {"certificate from unknown CA", "POP3", server.UnknownCaHost(), server.Pop3sPort(), true, kPassword, "INBOX",
        u"1_1_Account settings are not valid.", "issuer certificate"},
+      {"STARTTLS, certificate for another host", "IMAP4", server.WrongHost(), server.ImapPort(), 2, kPassword, "INBOX",
+       u"1_1_Account settings are not valid.", "address mismatch"},
+      {"STARTTLS, certificate from unknown CA", "IMAP4", server.UnknownCaHost(), server.ImapPort(), 2, kPassword,
+       "INBOX", u"1_1_Account settings are not valid.", "issuer certificate"},
+      {"STLS, certificate for another host", "POP3", server.WrongHost(), server.Pop3Port(), 2, kPassword, "INBOX",
+       u"1_1_Account settings are not valid.", "address mismatch"},
+      {"STLS, certificate from unknown CA", "POP3", server.UnknownCaHost(), server.Pop3Port(), 2, kPassword, "INBOX",
+       u"1_1_Account settings are not valid.", "issuer certificate"},
+      {"IMAP server that allows no login without encryption", "IMAP4", server.StartTlsHost(), server.ImapPort(), 0,
+       kPassword, "INBOX", u"1_2_Wrong Username or Password."},
+      {"POP3 server that allows no login without encryption", "POP3", server.StartTlsHost(), server.Pop3Port(), 0,
+       kPassword, "INBOX", u"1_2_Wrong Username or Password."},
       {"unknown protocol", "SMTP", server.Host(), server.ImapPort(), false, kPassword, "INBOX",
        u"1_1_Account settings are not valid."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     box.Run({"CLEARALL"});
-    box.AddAccount("acc", c.protocol, c.host, c.port, user, c.password, 10, c.tls, c.mailbox);
+    box.AddAccount("acc", c.protocol, c.host, c.port, user, c.password, 10, c.useSsl, c.mailbox);
     const std::string errors = Check();
     EXPECT_EQ(Number("Status"), 3);
     EXPECT_EQ(StatusInfo(), c.statusInfo);
@@ -374,6 +403,95 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
       EXPECT_NE(errors.find("certificate of " + c.host), std::string::npos) << errors;
       EXPECT_NE(errors.find(c.reasonShown), std::string::npos) << errors;
     }
+  }
+  // Not one login reached the server over a connection that was not verified: each of them
+  // ended before authentication.
+  for (const std::string& host : {server.WrongHost(), server.UnknownCaHost()}) {
+    for (const std::string& line : ServerLogLines("lip=" + host + ",")) {
+      EXPECT_NE(line.find("no auth attempts"), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(MailCheck, StartTlsCheckRecordsWhatImplicitTlsRecords) {
+  Deliver(1, 2, {"Seen"});
+  Deliver(3, 4);
+  struct Way {
+    const char* name;
+    std::string host;
+    std::uint16_t imapPort, pop3Port;
+    int useSsl;
+  };
+  const Way implicitTls{"TLS from the first byte", server.Host(), server.ImapsPort(), server.Pop3sPort(), 1};
+  const Way startTls{"STARTTLS on a server that allows no plain login", server.StartTlsHost(), server.ImapPort(),
+                     server.Pop3Port(), 2};
+  for (const std::string protocol : {"IMAP4", "POP3"}) {
+    SCOPED_TRACE(protocol);
+    std::map<std::string, Texts> recorded[2];
+    std::int32_t counts[2][3] = {};
+    for (int i = 0; i < 2; ++i) {
+      const Way& way = i == 0 ? implicitTls : startTls;
+      SCOPED_TRACE(way.name);
+      box.Run({"CLEARALL"});
+      box.AddAccount("acc", protocol, way.host, protocol == "IMAP4" ? way.imapPort : way.pop3Port, user, kPassword,
+                     10, way.useSsl);
+      Check();
+      ExpectChecked();
+      for (const char* list : {"Uid", "MD5", "MailSubject", "MailSenders", "MailDate", "MailIsRead", "FullUidList"})
+        recorded[i][list] = List(list);
+      counts[i][0] = Number("TotalCount");
+      counts[i][1] = Number("UnreadCount");
+      counts[i][2] = Number("NewItemsCount");
+    }
+    EXPECT_EQ(recorded[1], recorded[0]);
+    EXPECT_EQ(recorded[1]["MailSubject"].size(), 5u);
+    EXPECT_EQ(std::vector<std::int32_t>(counts[1], counts[1] + 3), std::vector<std::int32_t>(counts[0], counts[0] + 3));
+    EXPECT_EQ(counts[1][0], 4);
+  }
+}
+
+// Scripted servers: what the engine sends when STARTTLS is missing or refused, and when a
+// plain server allows no login. The password never goes out.
+TEST_F(MailCheck, NoPasswordWithoutTheEncryptionTheServerOrAccountAsksFor) {
+  using bf::testing::ScriptedServer;
+  struct Case {
+    const char* name;
+    const char* protocol;
+    int useSsl;
+    std::string greeting;
+    std::vector<bf::testing::ScriptStep> steps;
+    std::vector<std::string> received;
+    std::u16string statusInfo;
+    bool tellsAboutEncryption;
+  };
+  const Case cases[] = {
+      {"IMAP greeting without STARTTLS", "IMAP4", 2, "* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] hi\r\n", {}, {},
+       u"1_1_Account settings are not valid.", false},
+      {"IMAP capabilities without STARTTLS", "IMAP4", 2, "* OK hi\r\n",
+       {{"CAPABILITY", "* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\n{tag} OK done\r\n"}}, {"CAPABILITY"},
+       u"1_1_Account settings are not valid.", false},
+      {"IMAP STARTTLS refused", "IMAP4", 2, "* OK [CAPABILITY IMAP4rev1 STARTTLS] hi\r\n",
+       {{"STARTTLS", "{tag} NO not today\r\n"}}, {"STARTTLS"}, u"1_1_Account settings are not valid.", false},
+      {"IMAP LOGINDISABLED on a plain connection", "IMAP4", 0,
+       "* OK [CAPABILITY IMAP4rev1 STARTTLS LOGINDISABLED] hi\r\n", {{"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}},
+       {"LOGOUT"}, u"1_2_Wrong Username or Password.", true},
+      {"POP3 CAPA without STLS", "POP3", 2, "+OK hi\r\n", {{"CAPA", "+OK\r\nUSER\r\n.\r\n"}}, {"CAPA"},
+       u"1_1_Account settings are not valid.", false},
+      {"POP3 STLS refused", "POP3", 2, "+OK hi\r\n",
+       {{"CAPA", "+OK\r\nSTLS\r\n.\r\n"}, {"STLS", "-ERR not today\r\n"}}, {"CAPA", "STLS"},
+       u"1_1_Account settings are not valid.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer scripted(c.greeting, c.steps);
+    box.Run({"CLEARALL"});
+    box.AddAccount("acc", c.protocol, "127.0.0.1", scripted.Port(), user, kPassword, 10, c.useSsl);
+    const auto result = box.RunFull({"INSTANTCHECK", "0"}, {{"TZ", "UTC"}});
+    EXPECT_EQ(scripted.Received(), c.received);
+    EXPECT_EQ(StatusInfo(), c.statusInfo);
+    EXPECT_EQ(result.errors.find(kPassword), std::string::npos);
+    EXPECT_EQ(result.errors.find("requires an encrypted connection") != std::string::npos, c.tellsAboutEncryption)
+        << result.errors;
   }
 }
 

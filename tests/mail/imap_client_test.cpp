@@ -230,6 +230,88 @@ TEST_F(ImapClientTest, CertificatesThatDoNotVerifyFailTheConnection) {
   }
 }
 
+// The STARTTLS host of the test server refuses a login before TLS and announces LOGINDISABLED.
+TEST_F(ImapClientTest, StartTlsUpgradesBeforeTheLoginAndAsksCapabilitiesAgain) {
+  ASSERT_TRUE(Server().AddUser("imap_starttls", "secret"));
+  ASSERT_TRUE(Server().Fill("imap_starttls", 2));
+  Endpoint endpoint = ServerEndpoint(Server().ImapPort(), false, Server().StartTlsHost());
+  endpoint.startTls = true;
+  auto client = NewImapSession();
+  Status connected = client->Connect(endpoint);
+  ASSERT_TRUE(connected.ok()) << connected.message();
+  EXPECT_FALSE(client->HasCapability("LOGINDISABLED"));  // the list asked again over TLS
+  EXPECT_TRUE(client->HasCapability("auth=plain"));
+  Status login = client->Login("imap_starttls", Secret("secret"));
+  ASSERT_TRUE(login.ok()) << login.message();
+  Result<MailboxStatus> inbox = client->Select(u"INBOX");
+  ASSERT_TRUE(inbox.ok()) << inbox.message();
+  EXPECT_EQ(inbox->exists, 2u);
+  EXPECT_TRUE(client->Logout().ok());
+
+  // The same port without encryption: the client keeps the password to itself.
+  auto plain = NewImapSession();
+  ASSERT_TRUE(plain->Connect(ServerEndpoint(Server().ImapPort(), false, Server().StartTlsHost())).ok());
+  EXPECT_TRUE(plain->HasCapability("LOGINDISABLED"));
+  login = plain->Login("imap_starttls", Secret("secret"));
+  EXPECT_EQ(login.kind(), ErrorKind::kRefused);
+  EXPECT_NE(login.message().find("LOGINDISABLED"), std::string::npos) << login.message();
+  EXPECT_EQ(plain->State(), ImapState::kConnected);
+}
+
+TEST_F(ImapClientTest, StartTlsWithCertificatesThatDoNotVerifyFailsClosed) {
+  for (const std::string& host : {Server().WrongHost(), Server().UnknownCaHost()}) {
+    SCOPED_TRACE(host);
+    Endpoint endpoint = ServerEndpoint(Server().ImapPort(), false, host);
+    endpoint.startTls = true;
+    auto client = NewImapSession();
+    Status connected = client->Connect(endpoint);
+    EXPECT_EQ(connected.kind(), ErrorKind::kCertificate) << connected.message();
+    EXPECT_FALSE(client->IsConnected());
+    EXPECT_EQ(client->Login("u", Secret("p")).kind(), ErrorKind::kLocal);
+  }
+}
+
+// Servers that do not offer STARTTLS, refuse it or cheat around it: never a plain login.
+TEST_F(ImapClientTest, StartTlsNotOfferedOrBrokenFailsTheConnection) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    ErrorKind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"greeting announces no STARTTLS", {"send:* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] hi\r\n", "sleep:2000"},
+       ErrorKind::kRefused, "does not offer STARTTLS"},
+      {"asked capabilities hold no STARTTLS",
+       {"send:* OK hi\r\n", "recv", "send:* CAPABILITY IMAP4rev1\r\nA0001 OK done\r\n", "sleep:2000"},
+       ErrorKind::kRefused, "does not offer STARTTLS"},
+      {"STARTTLS refused", {"send:* OK [CAPABILITY IMAP4rev1 STARTTLS] hi\r\n", "recv", "send:A0001 NO not now\r\n",
+                            "sleep:2000"},
+       ErrorKind::kRefused, "STARTTLS"},
+      {"plain bytes after the OK, before TLS",
+       {"send:* OK [CAPABILITY IMAP4rev1 STARTTLS] hi\r\n", "recv",
+        "send:A0001 OK begin\r\n* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\n", "sleep:2000"},
+       ErrorKind::kProtocol, "before TLS"},
+      {"no TLS after the OK", {"send:* OK [CAPABILITY IMAP4rev1 STARTTLS] hi\r\n", "recv", "send:A0001 OK begin\r\n",
+                               "sleep:300", "send:* OK this is not TLS\r\n", "sleep:2000"},
+       ErrorKind::kTransient, "TLS"},
+      {"logged in before STARTTLS", {"send:* PREAUTH [CAPABILITY IMAP4rev1 STARTTLS] hi\r\n", "sleep:2000"},
+       ErrorKind::kRefused, "PREAUTH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultServer server(c.steps);
+    ASSERT_TRUE(server.Running());
+    Endpoint endpoint = FaultEndpoint(server.Port());
+    endpoint.startTls = true;
+    auto client = NewImapSession();
+    Status connected = client->Connect(endpoint);
+    EXPECT_EQ(connected.kind(), c.kind) << connected.message();
+    EXPECT_NE(connected.message().find(c.text), std::string::npos) << connected.message();
+    EXPECT_EQ(client->State(), ImapState::kDisconnected);
+  }
+}
+
 TEST_F(ImapClientTest, NoListenerIsATransientFailure) {
   FaultServer closing({"close"});
   ASSERT_TRUE(closing.Running());

@@ -107,6 +107,65 @@ TEST_F(Pop3ClientTest, ImplicitTlsAndCertificateChecks) {
   EXPECT_FALSE(stranger->IsConnected());
 }
 
+TEST_F(Pop3ClientTest, StlsUpgradesBeforeTheLogin) {
+  ASSERT_TRUE(Server().AddUser("pop_stls", "secret"));
+  ASSERT_TRUE(Server().Fill("pop_stls", 2));
+  Endpoint endpoint = ServerEndpoint(Server().Pop3Port(), false, Server().StartTlsHost());
+  endpoint.startTls = true;
+  auto client = NewPop3Session();
+  Status connected = client->Connect(endpoint);
+  ASSERT_TRUE(connected.ok()) << connected.message();
+  Status login = client->Login("pop_stls", Secret("secret"));
+  ASSERT_TRUE(login.ok()) << login.message();
+  Result<Pop3Stat> stat = client->Stat();
+  ASSERT_TRUE(stat.ok()) << stat.message();
+  EXPECT_EQ(stat->count, 2u);
+  EXPECT_TRUE(client->Quit().ok());
+
+  for (const std::string& host : {Server().WrongHost(), Server().UnknownCaHost()}) {
+    SCOPED_TRACE(host);
+    Endpoint stranger = ServerEndpoint(Server().Pop3Port(), false, host);
+    stranger.startTls = true;
+    auto refused = NewPop3Session();
+    EXPECT_EQ(refused->Connect(stranger).kind(), ErrorKind::kCertificate);
+    EXPECT_FALSE(refused->IsConnected());
+  }
+}
+
+TEST_F(Pop3ClientTest, StlsNotOfferedOrBrokenFailsTheConnection) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    ErrorKind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"CAPA without STLS", {"send:+OK hi\r\n", "recv", "send:+OK\r\nUSER\r\nUIDL\r\n.\r\n", "sleep:2000"},
+       ErrorKind::kRefused, "does not offer STLS"},
+      {"no CAPA", {"send:+OK hi\r\n", "recv", "send:-ERR unknown command\r\n", "sleep:2000"}, ErrorKind::kRefused,
+       "does not offer STLS"},
+      {"STLS refused", {"send:+OK hi\r\n", "recv", "send:+OK\r\nstls\r\n.\r\n", "recv", "send:-ERR not now\r\n",
+                        "sleep:2000"},
+       ErrorKind::kRefused, "STLS"},
+      {"plain bytes after the +OK, before TLS",
+       {"send:+OK hi\r\n", "recv", "send:+OK\r\nSTLS\r\n.\r\n", "recv", "send:+OK begin\r\n+OK forged\r\n",
+        "sleep:2000"},
+       ErrorKind::kProtocol, "before TLS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultServer server(c.steps);
+    ASSERT_TRUE(server.Running());
+    Endpoint endpoint = FaultEndpoint(server.Port());
+    endpoint.startTls = true;
+    auto client = NewPop3Session();
+    Status connected = client->Connect(endpoint);
+    EXPECT_EQ(connected.kind(), c.kind) << connected.message();
+    EXPECT_NE(connected.message().find(c.text), std::string::npos) << connected.message();
+    EXPECT_EQ(client->State(), Pop3State::kDisconnected);
+  }
+}
+
 TEST_F(Pop3ClientTest, RefusedLoginAndInjectedLineBreaks) {
   ASSERT_TRUE(Server().AddUser("pop_refused", "secret"));
   auto client = NewPop3Session();

@@ -100,6 +100,8 @@ bool MailServer::RunScript(const std::vector<std::string>& arguments) {
   return true;
 }
 
+std::string MailServer::Log() const { return ReadFile(m_dir + "/dovecot.log"); }
+
 bool MailServer::AddUser(const std::string& user, const std::string& password) {
   return RunScript({"adduser", m_dir, user, password});
 }

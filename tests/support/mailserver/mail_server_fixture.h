@@ -8,9 +8,11 @@
 //   endpoint.port = server.ImapPort();  // host "localhost", trust server.CaFile()
 //
 // The server listens on loopback only: plain and implicit-TLS IMAP and POP3. TLS presents a
-// certificate for localhost / 127.0.0.1 from the test CA; on WrongHost() (127.0.0.2) the same
-// ports present one for another name, on UnknownCaHost() (127.0.0.3) one from a CA nobody
-// trusts. Each test should use its own user names: users are never removed.
+// certificate for localhost / 127.0.0.1 / 127.0.0.4 from the test CA; on WrongHost()
+// (127.0.0.2) the same ports present one for another name, on UnknownCaHost() (127.0.0.3) one
+// from a CA nobody trusts. On the plain ports of those two and of StartTlsHost() (127.0.0.4)
+// the server refuses a login before STARTTLS / STLS (IMAP announces LOGINDISABLED); on
+// localhost it allows one. Each test should use its own user names: users are never removed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +39,9 @@ class MailServer {
   std::string Host() const { return "localhost"; }
   std::string WrongHost() const { return "127.0.0.2"; }
   std::string UnknownCaHost() const { return "127.0.0.3"; }
+  std::string StartTlsHost() const { return "127.0.0.4"; }
+  // What the server logged so far (logins, and connections that ended before one).
+  std::string Log() const;
   std::uint16_t ImapPort() const { return m_imapPort; }
   std::uint16_t ImapsPort() const { return m_imapsPort; }
   std::uint16_t Pop3Port() const { return m_pop3Port; }

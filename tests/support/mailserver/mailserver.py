@@ -9,9 +9,12 @@
   mailserver.py fill DIR USER COUNT [--folder NAME]   COUNT small numbered messages
 
 Certificates (in DIR/certs): a test CA (ca.pem, the one clients trust), the server's own for
-localhost and 127.0.0.1, one for another host name served on 127.0.0.2, and one from a CA
-nobody trusts served on 127.0.0.3. Messages are written straight into the Maildir: no flags
-into new/, flags into cur/ with their Maildir letters, in delivery order.
+localhost, 127.0.0.1 and 127.0.0.4, one for another host name served on 127.0.0.2, and one
+from a CA nobody trusts served on 127.0.0.3. The plain ports on 127.0.0.1 allow a plaintext
+login; on 127.0.0.2, 127.0.0.3 and 127.0.0.4 they offer STARTTLS / STLS and refuse a login
+before it (disable_plaintext_auth; IMAP announces LOGINDISABLED). Messages are written
+straight into the Maildir: no flags into new/, flags into cur/ with their Maildir letters, in
+delivery order.
 
 Dovecot runs as root here, so the config keeps every privilege rule it insists on: login
 processes run as dovenull, mail processes as a uid without a passwd entry (64990).
@@ -77,7 +80,7 @@ def make_certificates(certs):
         return
     ca = make_ca(certs, "ca", "/CN=Brindlefold Test CA")
     stranger = make_ca(certs, "stranger-ca", "/CN=Unknown Test CA")
-    make_leaf(certs, "server", ca, ["DNS:localhost", "IP:127.0.0.1"])
+    make_leaf(certs, "server", ca, ["DNS:localhost", "IP:127.0.0.1", "IP:127.0.0.4"])
     make_leaf(certs, "wronghost", ca, ["DNS:wrong.example", "IP:10.255.255.1"])
     make_leaf(certs, "unknownca", stranger, ["DNS:localhost", "IP:127.0.0.3"])
     run("openssl", "genpkey", "-genparam", "-algorithm", "DH", "-pkeyopt", "group:ffdhe2048",
@@ -115,10 +118,16 @@ ssl_dh = <{dir}/certs/dh.pem
 local 127.0.0.2 {{
   ssl_cert = <{dir}/certs/wronghost.pem
   ssl_key = <{dir}/certs/wronghost.key
+  disable_plaintext_auth = yes
 }}
 local 127.0.0.3 {{
   ssl_cert = <{dir}/certs/unknownca.pem
   ssl_key = <{dir}/certs/unknownca.key
+  disable_plaintext_auth = yes
+}}
+# Connections come from 127.0.0.1, so Dovecot does not count these as local, secure ones.
+local 127.0.0.4 {{
+  disable_plaintext_auth = yes
 }}
 # One file per user: a new user is seen at once (a shared passwd-file is re-read at most
 # once a second).
@@ -132,22 +141,22 @@ userdb {{
 }}
 service imap-login {{
   inet_listener imap {{
-    address = 127.0.0.1
+    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4
     port = {imap}
   }}
   inet_listener imaps {{
-    address = 127.0.0.1 127.0.0.2 127.0.0.3
+    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4
     port = {imaps}
     ssl = yes
   }}
 }}
 service pop3-login {{
   inet_listener pop3 {{
-    address = 127.0.0.1
+    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4
     port = {pop3}
   }}
   inet_listener pop3s {{
-    address = 127.0.0.1 127.0.0.2 127.0.0.3
+    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4
     port = {pop3s}
     ssl = yes
   }}
@@ -222,7 +231,7 @@ def start(directory):
     with open(os.path.join(directory, "ports.env"), "w") as f:
         f.write("HOST=localhost\nIMAP_PORT=%d\nIMAPS_PORT=%d\nPOP3_PORT=%d\nPOP3S_PORT=%d\n" % (imap, imaps, pop3, pop3s))
         f.write("CA_FILE=%s\n" % os.path.join(directory, "certs", "ca.pem"))
-        f.write("WRONG_HOST=127.0.0.2\nUNKNOWN_CA_HOST=127.0.0.3\n")
+        f.write("WRONG_HOST=127.0.0.2\nUNKNOWN_CA_HOST=127.0.0.3\nSTARTTLS_HOST=127.0.0.4\n")
     print(os.path.join(directory, "ports.env"))
 
 
