@@ -1,4 +1,5 @@
-// Kestrine's entry: the designer window, or with --resave a headless open-and-save of a theme.
+// Kestrine's entry: the designer window, or with --resave a headless open-and-save of a theme,
+// or with --install a theme installed into the gadget without a window.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -6,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "designer/document/install_command.h"
+#include "designer/document/installed_gadgets.h"
 #include "designer/document/kestrine_unit.h"
 #include "designer/document/theme_document.h"
 
@@ -58,6 +61,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     return Resave(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--install") == 0) {
+    QCoreApplication application(argc, argv);
+    return RunInstallCommand(QCoreApplication::arguments().mid(2), DesignerFolder(), GadgetRoots(),
+                             [](const QString& line) { std::fprintf(stderr, "kestrine: %s\n", qPrintable(line)); });
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));

@@ -1,0 +1,70 @@
+#include "platform/os/open_files.h"
+
+#include <dirent.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace bf::os {
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const noexcept { closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
+bool IsNumber(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The path a /proc link names, or empty when it cannot be read (the process ended, or it is
+// another user's).
+std::string LinkTarget(const std::string& link) {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink(link.c_str(), buffer, sizeof buffer);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+bool IsBelow(const std::string& path, const std::string& folder) {
+  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                            path[folder.size()] == '/');
+}
+
+bool ProcessHolds(const std::string& processFolder, const std::string& folder) {
+  for (const char* link : {"/cwd", "/exe"})
+    if (IsBelow(LinkTarget(processFolder + link), folder)) return true;
+  const std::string fdFolder = processFolder + "/fd";
+  DirPtr fds(opendir(fdFolder.c_str()));
+  if (!fds) return false;
+  while (const dirent* entry = readdir(fds.get()))
+    if (IsNumber(entry->d_name) && IsBelow(LinkTarget(fdFolder + '/' + entry->d_name), folder)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool FolderHeldByProcess(const std::string& folder) {
+  // The kernel reports resolved paths, so the folder is compared in its resolved form too.
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr), &std::free);
+  if (!resolved) return false;
+  const std::string target(resolved.get());
+  const std::string self = std::to_string(getpid());
+  DirPtr processes(opendir("/proc"));
+  if (!processes) return false;
+  while (const dirent* entry = readdir(processes.get())) {
+    if (!IsNumber(entry->d_name) || self == entry->d_name) continue;
+    if (ProcessHolds(std::string("/proc/") + entry->d_name, target)) return true;
+  }
+  return false;
+}
+
+}  // namespace bf::os

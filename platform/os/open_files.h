@@ -1,0 +1,14 @@
+#pragma once
+// Whether a running process holds something below a folder. Windows refuses to rename a folder
+// while a process has a file in it open; Linux does not, so "in use" is found by asking the
+// kernel which files each process holds.
+#include <string>
+
+namespace bf::os {
+
+// True when a process other than this one has a file below folder open, has its working
+// directory there, or runs a program from there. Only the processes whose /proc entries this
+// user may read are seen, which includes every process of the same user.
+bool FolderHeldByProcess(const std::string& folder);
+
+}  // namespace bf::os
