@@ -10,6 +10,7 @@
 #include "designer/document/install_command.h"
 #include "designer/document/installed_gadgets.h"
 #include "designer/document/kestrine_unit.h"
+#include "designer/document/theme_dialogs.h"
 #include "designer/document/theme_document.h"
 
 #if KESTRINE_WITH_FLYOUT
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   TKestrine window(DesignerFolder());
+  AttachThemeDialogs(window);
 #if KESTRINE_WITH_CANVAS
   kestrine::canvas::InstallPreview(window);
 #endif
