@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "designer/document/edit_step.h"
 #include "designer/document/install_dialog.h"
 #include "designer/document/kestrine_unit.h"
 #include "designer/document/theme_installation.h"
@@ -35,6 +36,7 @@ void InstallThemeCommand(TKestrine& window, TInstallDialog& dialog) {
   }
   const QString target = dialog.ChooseTarget(window.InstalledGadgets().first(), document.GetVariable(QStringLiteral("name")));
   if (!dialog.RenamedTo().isEmpty()) {
+    EditStep step(document, QObject::tr("Rename theme"));
     document.SetVariable(QStringLiteral("name"), dialog.RenamedTo());
     document.SetVariableRow(QStringLiteral("name"), dialog.RenamedTo());
   }
