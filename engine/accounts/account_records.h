@@ -34,9 +34,11 @@ struct TServerParams {
   std::u16string AutomaticRead;
 
   std::uint16_t PortNumber() const { return static_cast<std::uint16_t>(Port & 0xFFFF); }
-  bool UsesTls() const { return UseSSL == 1; }
+  bool UsesImplicitTls() const { return UseSSL == 1; }
   // The plain connection upgraded (IMAP4 STARTTLS, POP3 STLS) before the login.
   bool UsesStartTls() const { return UseSSL == 2; }
+  // Either way the connection needs TLS.
+  bool UsesTls() const { return UsesImplicitTls() || UsesStartTls(); }
 };
 
 // Every field read from the store when the account has an Address; else empty texts and zeros.

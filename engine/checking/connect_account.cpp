@@ -66,7 +66,7 @@ bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params) {
   bf::mail::Endpoint endpoint;
   endpoint.host = U8(params.Address);
   endpoint.port = params.PortNumber();
-  endpoint.implicitTls = params.UsesTls();
+  endpoint.implicitTls = params.UsesImplicitTls();
   endpoint.startTls = params.UsesStartTls();
   return endpoint;
 }
