@@ -1,5 +1,6 @@
 #include "engine/actions/attachment_commands.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/actions/action_support.h"
@@ -26,6 +27,9 @@ constexpr std::u16string_view kFolderCaption = u"Select destination folder for a
 // Copies opened for viewing stay in the temp folder: readable by the user only.
 constexpr unsigned kViewedFileMode = 0600;
 constexpr unsigned kSavedFileMode = 0644;
+// Viewing every attachment starts the desktop's opener once for each: a message of thousands
+// of parts must not start thousands of programs. Saving them all has no such limit.
+constexpr std::size_t kMaxOpenedAttachments = 32;
 
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -46,6 +50,8 @@ struct Extraction {
   std::u16string_view which;
   std::string target;     // folder the parts go to, with a trailing "/"
   std::string documents;  // where the save dialog starts
+  mutable std::size_t opened = 0;     // attachments opened for viewing
+  mutable std::size_t notOpened = 0;  // wanted, but past kMaxOpenedAttachments
 
   bool All() const { return which == kAllAttachments; }
 
@@ -72,6 +78,11 @@ struct Extraction {
       (void)bf::os::WriteFileAtomically(target + name, part.data, nullptr, kSavedFileMode);
       return;
     }
+    if (opened >= kMaxOpenedAttachments) {
+      ++notOpened;
+      return;
+    }
+    ++opened;
     if (bf::os::WriteFileAtomically(target + name, part.data, nullptr, kViewedFileMode))
       (void)bf::os::OpenWithDesktop(target + name);
   }
@@ -104,6 +115,9 @@ void ExtractAttachments(frame::Run& run, std::u16string_view uid, AttachmentMode
   }
   (void)FetchRecordedMessage(run, params, uid, [&](std::string_view message) { extraction.ExtractFrom(message); });
   (void)EndSession(run, params);
+  if (extraction.notOpened > 0)
+    std::fprintf(stderr, "%zu more attachments were not opened: at most %zu are opened at once.\n",
+                 extraction.notOpened, kMaxOpenedAttachments);
 }
 
 void AttachmentCommand(frame::Run& run, std::u16string_view identifier, std::u16string_view digest,

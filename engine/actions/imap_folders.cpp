@@ -23,7 +23,7 @@ std::optional<std::vector<std::u16string>> ListFolders(frame::Run& run, const ac
   if (!imap) return std::nullopt;
   if (imap->IsConnected()) imap->Disconnect();
   run.connected = false;
-  if (!checking::ConnectSucceeded(imap->Connect(checking::EndpointOf(params)))) return std::nullopt;
+  if (!checking::ConnectSucceeded(imap->Connect(checking::EndpointOf(run, params)))) return std::nullopt;
   run.connected = true;
   std::optional<std::vector<std::u16string>> names;
   if (imap->Login(bf::text::U8(params.UserId), bf::mail::Secret(bf::text::U8(params.Password))).ok()) {

@@ -1,8 +1,13 @@
 #include "engine/checking/connect_account.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "engine/checking/mail_clients.h"
+#include "engine/store/engine_store.h"
 #include "platform/text/utf.h"
 
 namespace ostrel::checking {
@@ -21,9 +26,9 @@ void ReportEncryptionRequired(const accounts::TServerParams& params) {
   std::fflush(stderr);
 }
 
-int ConnectImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
+int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
   if (imap.IsConnected()) imap.Disconnect();
-  if (!ConnectSucceeded(imap.Connect(EndpointOf(params)))) {
+  if (!ConnectSucceeded(imap.Connect(EndpointOf(run, params)))) {
     imap.Disconnect();
     return kStageNotConnected;
   }
@@ -39,9 +44,9 @@ int ConnectImap(bf::mail::ImapClient& imap, const accounts::TServerParams& param
   return kStageSelected;
 }
 
-int ConnectPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params) {
+int ConnectPop3(frame::Run& run, bf::mail::Pop3Client& pop3, const accounts::TServerParams& params) {
   if (pop3.IsConnected()) pop3.Disconnect();
-  if (!ConnectSucceeded(pop3.Connect(EndpointOf(params)))) {
+  if (!ConnectSucceeded(pop3.Connect(EndpointOf(run, params)))) {
     pop3.Disconnect();
     return kStageNotConnected;
   }
@@ -50,6 +55,28 @@ int ConnectPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& param
     return kStageConnected;
   }
   return kStageLoggedIn;
+}
+
+// The commands that fetch whole messages.
+constexpr std::string_view kDownloadCommands[] = {"GETMAIL", "VIEWATTACHMENT", "SAVEATTACHMENT",
+                                                  "VIEWATTACHMENTALL", "SAVEATTACHMENTALL"};
+
+std::int32_t TimeOutSetting(std::u16string_view name, std::int32_t fallback) {
+  if (!store::ValueExists(name, u"Settings")) return fallback;
+  const std::int32_t seconds = store::ReadInteger(name, u"Settings");
+  return seconds > 0 ? seconds : fallback;
+}
+
+// Fixed at the run's first connect; later connects of the same command share it.
+std::chrono::steady_clock::time_point MailDeadline(frame::Run& run) {
+  if (!run.mailDeadline) {
+    const bool download = std::find(std::begin(kDownloadCommands), std::end(kDownloadCommands), run.CommandWord()) !=
+                          std::end(kDownloadCommands);
+    const std::int32_t seconds = download ? TimeOutSetting(u"DownloadTimeOut", kDefaultDownloadTimeOutSeconds)
+                                          : TimeOutSetting(u"MailTimeOut", kDefaultMailTimeOutSeconds);
+    run.mailDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  }
+  return *run.mailDeadline;
 }
 
 }  // namespace
@@ -62,12 +89,13 @@ bool ConnectSucceeded(const bf::mail::Status& connect) {
   return connect.ok();
 }
 
-bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params) {
+bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& params) {
   bf::mail::Endpoint endpoint;
   endpoint.host = U8(params.Address);
   endpoint.port = params.PortNumber();
   endpoint.implicitTls = params.UsesImplicitTls();
   endpoint.startTls = params.UsesStartTls();
+  endpoint.deadline = MailDeadline(run);
   return endpoint;
 }
 
@@ -76,12 +104,12 @@ int ConnectAccount(frame::Run& run, const accounts::TServerParams& params) {
   int stage = kStageNotConnected;
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = ImapClientOf(run)) {
-      stage = ConnectImap(*imap, params);
+      stage = ConnectImap(run, *imap, params);
       run.connected = imap->IsConnected();
     }
   } else if (params.Protocol == accounts::kProtocolPop3) {
     if (auto* pop3 = Pop3ClientOf(run)) {
-      stage = ConnectPop3(*pop3, params);
+      stage = ConnectPop3(run, *pop3, params);
       run.connected = pop3->IsConnected();
     }
   }

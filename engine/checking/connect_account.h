@@ -4,6 +4,8 @@
 // The stage tells how far it came: 0 no connection (or a protocol other than IMAP4/POP3),
 // 2 connected but not logged in, 4 logged in but the IMAP4 mailbox not selected, 7 mailbox
 // selected (POP3 ends at 4). A failed attempt leaves its client disconnected.
+#include <cstdint>
+
 #include "engine/accounts/account_records.h"
 #include "engine/frame/run.h"
 #include "platform/mail/mail_endpoint.h"
@@ -20,8 +22,17 @@ inline constexpr int kStageSelected = 7;
 int ConnectAccount(frame::Run& run, const accounts::TServerParams& params);
 
 // Where the account's server is: its address, the low 16 bits of its port, TLS from the first
-// byte when UseSSL is 1, STARTTLS when it is 2, the standard timeouts.
-bf::mail::Endpoint EndpointOf(const accounts::TServerParams& params);
+// byte when UseSSL is 1, STARTTLS when it is 2, the standard timeouts, and the end of the run's
+// time with servers.
+bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& params);
+
+// Every command that talks to a server has this many seconds for all of it, from its first
+// connect: Settings\MailTimeOut (default 120) for checks and the other short exchanges,
+// Settings\DownloadTimeOut (default 600) for the commands that fetch whole messages. A missing
+// or non-positive setting gives the default. When the time is up every wait ends at once and
+// the command records the failure of the step it was in.
+inline constexpr std::int32_t kDefaultMailTimeOutSeconds = 120;
+inline constexpr std::int32_t kDefaultDownloadTimeOutSeconds = 600;
 
 // Whether a connect succeeded. The stored error of a refused certificate is the plain "not
 // valid" text callers know, so the verification's reason (expired, unknown issuer, wrong host

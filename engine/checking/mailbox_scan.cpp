@@ -98,11 +98,13 @@ struct ImapSlot {
 };
 
 std::optional<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, std::uint32_t count) {
-  std::vector<ImapSlot> slots(count);
-  if (count == 0) return slots;
+  if (count == 0) return std::vector<ImapSlot>();
   auto fetched = imap.Fetch(bf::mail::MessageSet::Numbers(1, count),
                             bf::mail::kFetchUid | bf::mail::kFetchFlags | bf::mail::kFetchSize);
   if (!fetched) return std::nullopt;
+  // The count is the server's claim (EXISTS); the slots are made only for data that arrived.
+  if (fetched->size() < count) return std::nullopt;
+  std::vector<ImapSlot> slots(count);
   for (const auto& message : *fetched) {
     if (message.sequence < 1 || message.sequence > count || message.uid == 0) continue;
     ImapSlot& slot = slots[message.sequence - 1];

@@ -1,8 +1,10 @@
 #pragma once
 // The state of one engine run: the command line, the reply channel, the flags the mail
 // operations share and the watchdog. One Run exists per process; command handlers receive it.
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,8 @@ class Run {
   // Flags shared by the mail operations of one run.
   bool connected = false;  // the last connect step ended connected
   bool retrieved = false;  // the last mailbox scan succeeded
+  // When the command's time with mail servers ends; set at its first connect.
+  std::optional<std::chrono::steady_clock::time_point> mailDeadline;
 
   // The two mail clients, created by the mail layer on first use; released together after an
   // unexpected failure, and nothing uses them afterwards in the run.

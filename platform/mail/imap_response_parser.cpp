@@ -1,5 +1,6 @@
 #include "platform/mail/imap_response_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -374,7 +375,8 @@ bool ImapResponseParser::Step(char byte) {
                     std::to_string(m_literalBudget) + " bytes");
       }
       BeginValue(ImapValue::Type::kString);
-      m_value.text.reserve(size);
+      // Storage grows with the bytes that arrive; the claimed size alone reserves little.
+      m_value.text.reserve(std::min(size, kLiteralReserveBytes));
       m_literalRemaining = size;
       m_state = State::kLiteralCR;
       return true;

@@ -18,6 +18,8 @@ namespace bf::mail {
 inline constexpr std::size_t kMaxImapLineBytes = 64 * 1024;
 // Nesting of parenthesised lists; BODYSTRUCTURE of ordinary mail stays far below.
 inline constexpr int kMaxImapListDepth = 16;
+// What a literal's announced size reserves before its bytes arrive.
+inline constexpr std::size_t kLiteralReserveBytes = 64 * 1024;
 // Literal bytes per response when the caller sets nothing else: enough for any header block.
 inline constexpr std::size_t kDefaultImapLiteralBudget = 1 << 20;
 

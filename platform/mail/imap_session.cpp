@@ -172,6 +172,7 @@ class ImapSession final : public ImapClient {
   // when TLS starts (what came over the plain connection may have been forged).
   std::vector<std::string> m_capabilities;
   bool m_capabilitiesKnown = false;
+  std::size_t m_commandBytes = 0;  // received since the current command (or connect) began
 };
 
 void ImapSession::Drop() {
@@ -273,6 +274,10 @@ Result<ImapResponse> ImapSession::ReadResponse() {
       if (!m_byeText.empty()) failure = Status(failure.kind(), failure.message() + " (BYE " + m_byeText + ")");
       return Fail(failure);
     }
+    m_commandBytes += received.value();
+    if (m_commandBytes > kMaxCommandBytes) {
+      return ProtocolError("more than " + std::to_string(kMaxCommandBytes) + " bytes in answer to one command");
+    }
     pending = std::string_view(buffer, received.value());
   }
 }
@@ -330,6 +335,7 @@ Result<ImapResponse> ImapSession::Execute(std::string_view what, const std::vect
   if (!m_stream) return Status(ErrorKind::kLocal, std::string(what) + ": not connected");
   char tag[16];
   std::snprintf(tag, sizeof tag, "A%04u", m_nextTag++);
+  m_commandBytes = 0;
   std::string out = std::string(tag) + " ";
   for (const Piece& piece : pieces) {
     if (!piece.literal) {
@@ -367,6 +373,7 @@ Status ImapSession::Connect(const Endpoint& endpoint) {
   m_readTimeoutMs = endpoint.readTimeoutMs;
   m_byeText.clear();
   m_mailbox = MailboxStatus();
+  m_commandBytes = 0;
   Result<std::unique_ptr<MailStream>> stream = OpenMailStream(endpoint);
   if (!stream) return stream.status();
   m_stream = std::move(stream.value());
@@ -506,6 +513,13 @@ Result<std::vector<FetchedMessage>> ImapSession::Fetch(const MessageSet& set, un
     if (r.arguments.size() != 1 || !ReadFetchItems(r.arguments[0], fetched)) {
       return ProtocolError("malformed FETCH data for message " + std::to_string(r.number));
     }
+    // Unasked FETCH data (flag changes made by other clients, or a server flooding us) is
+    // dropped as it arrives, never piled up. A message's data may come in several responses;
+    // with UID FETCH only the first needs to carry the UID.
+    const bool asked = set.byUid ? (fetched.uid != 0 ? SetContains(set.text, fetched.uid)
+                                                     : indexBySequence.contains(r.number))
+                                 : SetContains(set.text, r.number);
+    if (!asked) return Status();
     auto [slot, added] = indexBySequence.try_emplace(r.number, messages.size());
     if (added) {
       messages.push_back(std::move(fetched));
@@ -578,6 +592,7 @@ Result<std::vector<MailboxEntry>> ImapSession::List(std::u16string_view referenc
                       (args[1].IsNil() || (args[1].type == ImapValue::Type::kString && args[1].text.size() == 1)) &&
                       args[2].IsText();
     if (!wellFormed) return ProtocolError("malformed LIST data");
+    if (entries.size() >= kMaxListedFolders) return Status();
     MailboxEntry entry;
     for (const ImapValue& attribute : args[0].items) {
       if (attribute.type == ImapValue::Type::kAtom) entry.attributes.push_back(attribute.text);

@@ -1,5 +1,6 @@
 #pragma once
 // Where a mail client connects to and how long it waits.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,10 @@ struct Endpoint {
   bool startTls = false;
   int connectTimeoutMs = kDefaultConnectTimeoutMs;
   int readTimeoutMs = kDefaultReadTimeoutMs;
+  // The end of the whole command the connection serves: no wait (connect, handshake, read,
+  // write) goes past it, however the server paces its bytes. A server dripping a byte every
+  // few seconds never trips the read timeout; this ends it.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   // Trusted roots: empty means the system default (OpenSSL honours SSL_CERT_FILE/SSL_CERT_DIR).
   std::string caFile;
 

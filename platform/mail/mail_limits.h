@@ -13,6 +13,13 @@ inline constexpr std::size_t kMaxHeaderBytes = 1 << 20;
 inline constexpr std::size_t kMaxMessageBytes = 64u << 20;
 // Listings (UIDL, LIST, SEARCH) of even a very large mailbox stay far below this.
 inline constexpr std::size_t kMaxListingBytes = 16u << 20;
+// All one IMAP command may receive, its answer and any untagged data around it: a whole
+// message and a listing of a very large mailbox together stay below. A server that sends
+// more (endless unasked FETCH data, say) ends the command with a protocol error.
+inline constexpr std::size_t kMaxCommandBytes = kMaxMessageBytes + kMaxListingBytes;
+// Folders one LIST keeps; further ones are read and dropped. Far above any real account, far
+// below what a hostile server could make us store.
+inline constexpr std::size_t kMaxListedFolders = 10000;
 // LOGOUT and QUIT are polite; a server that takes longer is not waited for.
 inline constexpr int kGoodbyeWaitMs = 5000;
 

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -159,8 +160,8 @@ Result<UniqueFd> ConnectSocket(const Endpoint& endpoint, const std::string& peer
 
 class PlainOrTlsStream final : public MailStream {
  public:
-  PlainOrTlsStream(UniqueFd fd, std::string peer, int readTimeoutMs)
-      : m_fd(std::move(fd)), m_peer(std::move(peer)), m_readTimeoutMs(readTimeoutMs) {}
+  PlainOrTlsStream(UniqueFd fd, std::string peer, int readTimeoutMs, Clock::time_point commandDeadline)
+      : m_fd(std::move(fd)), m_peer(std::move(peer)), m_readTimeoutMs(readTimeoutMs), m_commandDeadline(commandDeadline) {}
   ~PlainOrTlsStream() override { Close(); }
 
   Status StartTls(const Endpoint& endpoint, Clock::time_point deadline);
@@ -174,11 +175,15 @@ class PlainOrTlsStream final : public MailStream {
 
  private:
   Clock::time_point ReadDeadline() const {
-    return Clock::now() + std::chrono::milliseconds(m_readTimeoutMs);
+    return std::min(Clock::now() + std::chrono::milliseconds(m_readTimeoutMs), m_commandDeadline);
   }
   Status Silent() const {
+    if (Clock::now() >= m_commandDeadline) return OutOfTime();
     return Status(ErrorKind::kTransient, "no answer from " + m_peer + " within " +
                                              std::to_string(m_readTimeoutMs) + " ms");
+  }
+  Status OutOfTime() const {
+    return Status(ErrorKind::kTransient, "the command's time with " + m_peer + " ran out");
   }
   Status ClosedByPeer() const {
     return Status(ErrorKind::kTransient, m_peer + " closed the connection");
@@ -193,6 +198,7 @@ class PlainOrTlsStream final : public MailStream {
   SslPtr m_ssl;
   std::string m_peer;
   int m_readTimeoutMs;
+  Clock::time_point m_commandDeadline;
   bool m_broken = false;  // no close_notify after a failed TLS call
 };
 
@@ -247,7 +253,8 @@ Status PlainOrTlsStream::StartTls(const Endpoint& endpoint, Clock::time_point de
 Status PlainOrTlsStream::UpgradeToTls(const Endpoint& endpoint) {
   if (m_fd.get() < 0) return Status(ErrorKind::kLocal, "not connected to " + m_peer);
   if (m_ssl) return Status(ErrorKind::kLocal, "TLS is already running with " + m_peer);
-  Status started = StartTls(endpoint, Clock::now() + std::chrono::milliseconds(endpoint.connectTimeoutMs));
+  Status started =
+      StartTls(endpoint, std::min(Clock::now() + std::chrono::milliseconds(endpoint.connectTimeoutMs), m_commandDeadline));
   if (!started) {
     // Nothing may go on over the plain socket once encryption was asked for.
     m_broken = true;
@@ -258,6 +265,7 @@ Status PlainOrTlsStream::UpgradeToTls(const Endpoint& endpoint) {
 
 Status PlainOrTlsStream::Write(std::string_view bytes) {
   if (m_fd.get() < 0) return Status(ErrorKind::kLocal, "not connected to " + m_peer);
+  if (Clock::now() >= m_commandDeadline) return OutOfTime();
   while (!bytes.empty()) {
     auto deadline = ReadDeadline();
     std::size_t written = 0;
@@ -295,6 +303,7 @@ Status PlainOrTlsStream::Write(std::string_view bytes) {
 
 Result<std::size_t> PlainOrTlsStream::Read(char* buffer, std::size_t capacity) {
   if (m_fd.get() < 0) return Status(ErrorKind::kLocal, "not connected to " + m_peer);
+  if (Clock::now() >= m_commandDeadline) return OutOfTime();
   auto deadline = ReadDeadline();
   for (;;) {
     short waitFor = POLLIN;
@@ -343,10 +352,10 @@ Result<std::unique_ptr<MailStream>> OpenMailStream(const Endpoint& endpoint) {
   if (endpoint.host.empty() || endpoint.port == 0) {
     return Status(ErrorKind::kLocal, "no server address or port given");
   }
-  auto deadline = Clock::now() + std::chrono::milliseconds(endpoint.connectTimeoutMs);
+  auto deadline = std::min(Clock::now() + std::chrono::milliseconds(endpoint.connectTimeoutMs), endpoint.deadline);
   Result<UniqueFd> fd = ConnectSocket(endpoint, peer, deadline);
   if (!fd) return fd.status();
-  auto stream = std::make_unique<PlainOrTlsStream>(std::move(fd.value()), peer, endpoint.readTimeoutMs);
+  auto stream = std::make_unique<PlainOrTlsStream>(std::move(fd.value()), peer, endpoint.readTimeoutMs, endpoint.deadline);
   if (endpoint.implicitTls) {
     if (Status started = stream->StartTls(endpoint, deadline); !started) return started;
   }

@@ -400,6 +400,28 @@ TEST_F(MailActions, CancelledOrNoDisplayFetchesNothing) {
   EXPECT_FALSE(fs::exists(box.Root() + "/x.txt"));
 }
 
+// A message of many parts must not start the opener for each; saving them all keeps them all.
+TEST_F(MailActions, ViewAllOpensAtMostThirtyTwoAndSaveAllSavesEvery) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 1; i <= 40; ++i) files.emplace_back("part" + std::to_string(i) + ".txt", "content " + std::to_string(i));
+  Deliver(WithAttachments(files));
+  Imap();
+  Check();
+  const auto viewed = Engine({"VIEWATTACHMENTALL", "?" + Id(), "?" + Digest(0)});
+  EXPECT_EQ(Opened(32).size(), 32u);
+  EXPECT_EQ(OpenedSoon(), 32u);
+  EXPECT_EQ(OpenedLines().front(), "[" + Temp() + "part1.txt]");
+  EXPECT_FALSE(fs::exists(Temp() + "part33.txt"));
+  EXPECT_NE(viewed.errors.find("8 more attachments were not opened"), std::string::npos) << viewed.errors;
+
+  const std::string target = box.Root() + "/all";
+  fs::create_directories(target);
+  AnswerDialog(target);
+  Engine({"SAVEATTACHMENTALL", "?" + Id(), "?" + Digest(0)}, true);
+  for (int i = 1; i <= 40; ++i)
+    EXPECT_EQ(FileText(target + "/part" + std::to_string(i) + ".txt"), "content " + std::to_string(i)) << i;
+}
+
 TEST_F(MailActions, SaveOneAsksWhereAndWritesThere) {
   Deliver(WithAttachments({{"a.txt", "alpha"}, {"b.txt", "beta"}}));
   Imap();

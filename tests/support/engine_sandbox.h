@@ -21,6 +21,7 @@ struct EngineResult {
   std::string output;  // standard output bytes
   std::string errors;  // standard error bytes
   int exitCode = -1;
+  long peakMemoryKb = 0;  // the engine's largest resident size
 };
 
 class EngineSandbox {

@@ -8,6 +8,9 @@ same script and goes on until killed. Steps:
   send:TEXT    sends TEXT (backslash escapes: \\r \\n \\xNN)
   recv         reads one line from the client
   sleep:MS     waits
+  drip:MS:TEXT sends TEXT one byte at a time, MS between bytes
+  many:N:TEXT  sends TEXT N times; "{n}" in it becomes 1, 2, ... N
+  repeat       the steps after it run again and again until the client hangs up
   close        closes the connection (also the end of the script)
 """
 import socket
@@ -19,19 +22,47 @@ def unescape(text):
     return text.encode("latin-1").decode("unicode_escape").encode("latin-1")
 
 
-def serve(connection, steps):
-    reader = connection.makefile("rb")
-    for step in steps:
+def many(connection, argument):
+    count, _, text = argument.partition(":")
+    pattern = unescape(text)
+    batch = []
+    for n in range(1, int(count) + 1):
+        batch.append(pattern.replace(b"{n}", str(n).encode()))
+        if len(batch) == 1000:
+            connection.sendall(b"".join(batch))
+            batch = []
+    connection.sendall(b"".join(batch))
+
+
+def play(connection, reader, steps):
+    """Runs steps; False when the script ends the connection or the client hung up."""
+    for index, step in enumerate(steps):
         kind, _, argument = step.partition(":")
         if kind == "send":
             connection.sendall(unescape(argument))
         elif kind == "recv":
             if not reader.readline():
-                return
+                return False
         elif kind == "sleep":
             time.sleep(int(argument) / 1000)
+        elif kind == "drip":
+            pause, _, text = argument.partition(":")
+            for byte in unescape(text):
+                connection.sendall(bytes([byte]))
+                time.sleep(int(pause) / 1000)
+        elif kind == "many":
+            many(connection, argument)
+        elif kind == "repeat":
+            while play(connection, reader, steps[index + 1:]):
+                pass
+            return False
         elif kind == "close":
-            return
+            return False
+    return True
+
+
+def serve(connection, steps):
+    play(connection, connection.makefile("rb"), steps)
 
 
 def main(argv):

@@ -78,7 +78,8 @@ std::string SamplePath(const std::string& name);
 std::string ReadSample(const std::string& name);
 
 // A loopback server that plays the same script to every connection (see faultserver.py):
-// steps "send:TEXT" (escapes \r \n \xNN), "recv" (one line), "sleep:MS", "close".
+// steps "send:TEXT" (escapes \r \n \xNN), "recv" (one line), "sleep:MS", "drip:MS:TEXT",
+// "many:N:TEXT", "repeat" (what follows, until the client hangs up), "close".
 class FaultServer {
  public:
   explicit FaultServer(const std::vector<std::string>& steps);

@@ -1,0 +1,127 @@
+// Servers that pace their bytes to keep the engine waiting, or claim and send more than any
+// mailbox holds: each command ends by itself, in the error its step records, and the engine's
+// memory stays small. Played by scripted servers (tests/support/mailserver/faultserver.py).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/store/scramble.h"
+#include "tests/checking/checking_sandbox.h"
+#include "tests/support/mailserver/mail_server_fixture.h"
+
+namespace {
+
+using bf::testing::CheckingSandbox;
+using bf::testing::FaultServer;
+
+// Well above what the engine needs for a check, far below what the replies below would make
+// it take if it believed them.
+constexpr long kMemoryCeilingKb = 64 * 1024;
+// Any engine still running by then is hung; the harness kills it (exit code -1).
+constexpr int kHungAfterSeconds = 40;
+
+const std::vector<std::string> kImapLogin = {"send:* OK scripted\\r\\n", "recv", "send:A0001 OK logged in\\r\\n",
+                                             "recv"};
+const std::vector<std::string> kPop3Login = {"send:+OK scripted\\r\\n", "recv", "send:+OK\\r\\n", "recv",
+                                             "send:+OK in\\r\\n"};
+
+std::vector<std::string> Then(std::vector<std::string> start, const std::vector<std::string>& more) {
+  start.insert(start.end(), more.begin(), more.end());
+  return start;
+}
+
+const std::string kSelected = "send:* 2 EXISTS\\r\\nA0002 OK [READ-WRITE] selected\\r\\n";
+
+class HostileServer : public ::testing::Test {
+ protected:
+  bf::testing::EngineResult Check(const std::string& protocol, const FaultServer& server) {
+    box.AddAccount("acc", protocol, "127.0.0.1", server.Port(), "ann", "secret");
+    const auto result = box.RunFull({"INSTANTCHECK", "0"}, {}, kHungAfterSeconds);
+    EXPECT_EQ(result.exitCode, 0) << "the engine did not end by itself";
+    return result;
+  }
+  std::u16string StatusInfo() { return box.ReadString(CheckingSandbox::Account("acc"), "StatusInfo"); }
+  CheckingSandbox box;
+};
+
+// The whole-command time limit, shortened through its setting so that the test runs in seconds;
+// every server here stays well inside the 50 s read timeout.
+TEST_F(HostileServer, SlowServersMeetTheCommandsTimeLimit) {
+  struct Case {
+    const char* name;
+    const char* protocol;
+    std::vector<std::string> script;
+    std::u16string statusInfo;
+  };
+  const Case cases[] = {
+      {"greeting dripped a byte at a time", "IMAP4", {"drip:300:* OK this greeting takes its time to arrive\\r\\n"},
+       u"1_1_Account settings are not valid."},
+      {"an untagged line now and then, no answer", "IMAP4",
+       Then(kImapLogin, {kSelected, "recv", "repeat", "send:* OK still here\\r\\n", "sleep:400"}),
+       u"1_4_Mail retrieval error."},
+      {"a literal dripped", "IMAP4",
+       Then(kImapLogin, {kSelected, "recv", "send:* 1 FETCH (UID 1 BODY[HEADER] {400}\\r\\n", "repeat",
+                         "drip:300:x"}),
+       u"1_4_Mail retrieval error."},
+      {"a POP3 listing line now and then", "POP3",
+       Then(kPop3Login, {"recv", "send:+OK 3 30\\r\\n", "recv", "send:+OK\\r\\n", "repeat", "send:1 10\\r\\n",
+                         "sleep:400"}),
+       u"1_4_Mail retrieval error."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.Run({"CLEARALL"});
+    box.WriteInteger("Settings", "MailTimeOut", 2);
+    FaultServer server(c.script);
+    ASSERT_TRUE(server.Running());
+    Check(c.protocol, server);
+    EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("acc"), "Status"), 3);
+    EXPECT_EQ(StatusInfo(), c.statusInfo);
+  }
+}
+
+TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
+  const std::string bigLiteral(100 * 1000, 'h');
+  struct Case {
+    const char* name;
+    std::vector<std::string> script;
+  };
+  const Case cases[] = {
+      {"a hundred million messages claimed, none sent",
+       Then(kImapLogin, {"send:* 100000000 EXISTS\\r\\nA0002 OK [READ-WRITE] selected\\r\\n", "recv",
+                         "send:A0003 OK done\\r\\n", "recv", "send:* BYE\\r\\nA0004 OK bye\\r\\n"})},
+      {"unasked FETCH literals without end",
+       Then(kImapLogin, {kSelected, "recv",
+                         "many:1500:* 9{n} FETCH (BODY[HEADER] {" + std::to_string(bigLiteral.size()) + "}\\r\\n" +
+                             bigLiteral + ")\\r\\n",
+                         "send:* 1 FETCH (UID 1 FLAGS () RFC822.SIZE 5)\\r\\n* 2 FETCH (UID 2 FLAGS () RFC822.SIZE 5)\\r\\n"
+                         "A0003 OK done\\r\\n"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.Run({"CLEARALL"});
+    FaultServer server(c.script);
+    ASSERT_TRUE(server.Running());
+    const auto result = Check("IMAP4", server);
+    EXPECT_LT(result.peakMemoryKb, kMemoryCeilingKb);
+    EXPECT_EQ(StatusInfo(), u"1_4_Mail retrieval error.");
+    EXPECT_FALSE(box.ValueExists(CheckingSandbox::Account("acc"), "LastUpdate"));
+  }
+}
+
+TEST_F(HostileServer, TwoMillionFoldersAreCutToTheFolderCap) {
+  FaultServer server(Then(kImapLogin, {"many:2000000:* LIST () \"/\" f{n}\\r\\n", "send:A0002 OK listed\\r\\n", "recv",
+                                       "send:* BYE\\r\\nA0003 OK bye\\r\\n"}));
+  ASSERT_TRUE(server.Running());
+  box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
+  const auto result = box.RunFull({"GETIMAPFOLDERS", "?acc"}, {}, kHungAfterSeconds);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_LT(result.peakMemoryKb, kMemoryCeilingKb);
+  const auto folders = ostrel::store::SplitList(box.ReadString("Transfer", "FolderList"));
+  ASSERT_EQ(folders.size(), 10000u);
+  EXPECT_EQ(folders.front(), u"f1");
+  EXPECT_EQ(folders.back(), u"f10000");
+}
+
+}  // namespace
