@@ -273,14 +273,28 @@ class Registry::Impl {
   bool m_reported = false;
   int m_depth = 0;
   std::chrono::steady_clock::time_point m_busySince;
+  std::pair<std::int64_t, std::int64_t> m_walSeen;  // size and change time of the WAL file
 
-  // SQLite's own busy timeout sleeps ever longer between tries (up to 100 ms), so among many
-  // engines that keep the lock busy a waiter can lose every try until its time is up. Short,
-  // varying pauses give each waiter its fair chance.
+  // The busy timeout is a time without progress: while other engines keep committing (the
+  // WAL file changes), a waiter keeps waiting, as the lock is not stuck but shared by many. A
+  // waiter can lose many tries in a row to an engine that commits again at once, so counting
+  // from the first try would fail it while the store is healthy. Only a lock held by one
+  // transaction for the whole timeout makes the wait give up. Short, varying pauses between
+  // tries (SQLite's own handler sleeps up to 100 ms) give each waiter its chance.
+  std::pair<std::int64_t, std::int64_t> WalState() const {
+    struct stat info{};
+    if (::stat((m_path + "-wal").c_str(), &info) != 0) return {-1, -1};
+    return {static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+  }
   static int WaitWhileBusy(void* self, int attempt) {
     auto& impl = *static_cast<Impl*>(self);
     const auto now = std::chrono::steady_clock::now();
-    if (attempt == 0) impl.m_busySince = now;
+    const auto wal = impl.WalState();
+    if (attempt == 0 || wal != impl.m_walSeen) {
+      impl.m_busySince = now;
+      impl.m_walSeen = wal;
+    }
     if (now - impl.m_busySince >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
     PauseBeforeRetry(attempt);
     return 1;
