@@ -14,6 +14,7 @@
 #include "designer/document/theme_document.h"
 
 #if KESTRINE_WITH_FLYOUT
+#include "designer/flyout/flyout_designer_installer.h"
 #include "designer/flyout/flyout_headless.h"
 #endif
 #if KESTRINE_WITH_CANVAS
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
   AttachThemeDialogs(window);
 #if KESTRINE_WITH_CANVAS
   kestrine::canvas::InstallPreview(window);
+#endif
+#if KESTRINE_WITH_FLYOUT
+  kestrine::flyout::InstallFlyoutDesigner(window);
 #endif
   window.show();
   window.FormCreate();

@@ -1,0 +1,136 @@
+#include "designer/flyout/content_lists.h"
+
+#include <iterator>
+
+namespace kestrine::flyout {
+namespace {
+
+struct ActionEntry {
+  const char* text;
+  bool generic;  // needs no message, so generic tables offer it too
+};
+
+constexpr ActionEntry kActions[] = {
+    {"%rm% = Open Mail To Preview", false}, {"%opw% = Preview in external viewer", false},
+    {"%lac% = Launch Mail Client", true},   {"%dm% = Delete Mail", false},
+    {"%mr% = Mark Mail as Read", false},    {"%mu% = Mark Mail as Unread", false},
+    {"%ee% = Execute External Event", true}, {"%mz+% = + Zoom Mail", false},
+    {"%mz-% = - Zoom Mail", false},         {"%fw% = Fit width", false},
+    {"%fm% = Fit to area", false},          {"%mzo% = Original zoom level", false},
+    {"%exp% = Expunge mailbox", true},
+};
+
+constexpr const char* kMessageFields[] = {
+    "%uid% = Message Unique Identifier", "%su% = Message Subject",
+    "%re% = Is Message Read",            "%se% = Message Sender",
+    "%to% = Message To",                 "%cc% = Message CC",
+    "%si% = Message Size (bytes)",       "%sik% = Message Size (kilos)",
+    "%siM% = Message Size (megas)",      "%siG% = Message Size (gigas)",
+    "%at% = Has Attachments",            "%pr% = Message Priority",
+    "%rd% = Message Receive Day",        "%rm% = Message Receive Month",
+    "%ry% = Message Receive Year (2 digits)", "%rY% = Message Receive Year (4 digits)",
+    "%rh% = Message Receive hours (12h)", "%rH% = Message Receive hours (24h)",
+    "%rmi% = Message Receive minutes",   "%rs% = Message Receive seconds",
+    "%rA% = Message Receive hours (AM/PM)",
+};
+
+constexpr const char* kMailboxPlaceholders[] = {
+    "%c% = Mailbox name",
+    "%u% = Unread Count for mailbox",
+    "%t% = Total Count for mailbox",
+    "%ld% = Last Update Day",
+    "%lm% = Last Update month",
+    "%ly% = Last Update year (2 digits)",
+    "%lY% = Last Update year (4 digits)",
+    "%lh% = Last Update hour (12h)",
+    "%lH% = Last Update hour (24h)",
+    "%lA% = Last Update AM/PM",
+    "%lmi% = Last Update minute",
+    "%ms% = Mailbox status (updating, waiting, error)",
+    "%mst% = Mailbox status info",
+    "%mbs% = Mailbox Size (bytes) integer",
+    "%mbk% = Mailbox Size (kilos) integer",
+    "%mbM% = Mailbox Size (megas) two digits",
+    "%mbG% = Mailbox Size (gigas) two digits",
+    "%S1% = Subject of last arrived mail",
+    "%S2% = Subject of second last arrived mail",
+    "%S3% = Subject of third last arrived mail",
+    "%S4% = Subject of fourth last arrived mail",
+    "%S5% = Subject of fifth last arrived mail",
+    "%F1% = Sender info of last arrived mail",
+    "%F2% = Sender info of second last arrived mail",
+    "%F3% = Sender info of third last arrived mail",
+    "%F4% = Sender info of fourth last arrived mail",
+    "%F5% = Sender info of fifth last arrived mail",
+    "%nh% = Hours to next update",
+    "%nm% = Minutes to next update",
+    "%ns% = Seconds to next update",
+    "%nM% = Minutes to next update (total, 1,5h=90minutes)",
+    "%h% = Current Time hours (12h)",
+    "%H% = Current Time hours (24h)",
+    "%A% = Current Time hours (AM/PM)",
+    "%mi% = Current Time minutes",
+    "%s% = Current Time seconds",
+    "%d% = Current day",
+    "%m% = Current month",
+    "%y% = Current year (2 digits)",
+    "%Y% = Current year (4 digits)",
+    "%env_[EnvironmentVariable]% = Display Environment Variable",
+};
+
+struct IconEntry {
+  const char* text;
+  const char* key;
+};
+
+constexpr IconEntry kIcons[] = {
+    {"%ic_read% = Read Icon", "flyout_icons_read"},
+    {"%ic_unread% = Unread Icon", "flyout_icons_unread"},
+    {"%ic_lowest% = Lowest Priority Icon", "flyout_icons_importancy_lowest"},
+    {"%ic_low% = Low Priority Icon", "flyout_icons_importancy_low"},
+    {"%ic_normal% = Normal Priority Icon", "flyout_icons_importancy_normal"},
+    {"%ic_high% = High Priority Icon", "flyout_icons_importancy_high"},
+    {"%ic_highest% = Highest Priority Icon", "flyout_icons_importancy_highest"},
+    {"%ic_att% = Attachements Icon", "flyout_icons_attachments"},
+    {"%ic_noatt% = No Attachments Icon", "flyout_icons_noattachments"},
+};
+
+constexpr const char* kContentTypeNames[] = {"String Content", "Buttons", "Preview Area", "Attachment List"};
+
+static_assert(std::size(kMessageFields) == 21 && std::size(kMailboxPlaceholders) == 41 && std::size(kIcons) == 9);
+
+}  // namespace
+
+QStringList ButtonActionEntries(bool mailTable) {
+  QStringList entries;
+  for (const ActionEntry& action : kActions)
+    if (mailTable || action.generic) entries << QString::fromLatin1(action.text);
+  return entries;
+}
+
+QStringList TemplateEntries() {
+  QStringList entries;
+  for (const char* field : kMessageFields) entries << QString::fromLatin1(field);
+  for (const char* placeholder : kMailboxPlaceholders) entries << QString::fromLatin1(placeholder);
+  for (const IconEntry& icon : kIcons) entries << QString::fromLatin1(icon.text);
+  return entries;
+}
+
+QString TokenOf(const QString& entry) {
+  const qsizetype first = entry.indexOf(u'%');
+  const qsizetype second = first < 0 ? -1 : entry.indexOf(u'%', first + 1);
+  return second < 0 ? entry : entry.left(second + 1);
+}
+
+QString IconKeyOfToken(const QString& token) {
+  for (const IconEntry& icon : kIcons)
+    if (TokenOf(QString::fromLatin1(icon.text)) == token) return QString::fromLatin1(icon.key);
+  return {};
+}
+
+QString ContentTypeName(int contentType) {
+  if (contentType < 0 || contentType >= kContentTypeCount) return {};
+  return QString::fromLatin1(kContentTypeNames[contentType]);
+}
+
+}  // namespace kestrine::flyout
