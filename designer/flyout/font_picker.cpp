@@ -66,7 +66,15 @@ TFontPicker::TFontPicker(QWidget* parent) : QDialog(parent), m_ui(std::make_uniq
 void TFontPicker::FillFontList() {
   // Qt lists the families fontconfig knows; the list is read once, as fonts installed while the
   // designer runs are rare and a theme names fonts by family anyway.
-  m_ui->ComboBox1->addItems(QFontDatabase::families());
+  // A family installed from two foundries is listed as "Name [Foundry]"; themes name fonts by
+  // family alone, so each family is offered once under its plain name.
+  QStringList families;
+  for (const QString& family : QFontDatabase::families()) {
+    const qsizetype foundry = family.endsWith(u']') ? family.lastIndexOf(QStringLiteral(" [")) : -1;
+    families << (foundry > 0 ? family.left(foundry) : family);
+  }
+  families.removeDuplicates();
+  m_ui->ComboBox1->addItems(families);
   m_ui->ComboBox1->setCurrentIndex(-1);
 }
 
