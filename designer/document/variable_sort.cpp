@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+
 #include "designer/document/key_text.h"
 #include "designer/document/theme_variables.h"
 #include "designer/document/variable_rows.h"
@@ -111,6 +114,40 @@ class OccurrenceIndex {
   QHash<QString, std::vector<const QString*>> m_values;
 };
 
+// Which records a key of a general group belongs to: the docked and the undocked pieces of one
+// group (background pictures, manual mailbox positions) are separate lists of their own length.
+enum KeyMode { kDocked, kUndocked, kNeither, kModes };
+
+KeyMode ModeOf(const QString& key) {
+  const QString lower = AsciiLowerText(key);
+  if (lower.contains(u"_small")) return kDocked;
+  if (lower.contains(u"_large")) return kUndocked;
+  return kNeither;
+}
+
+// Emits the span [first, last] of one group record by record. A group holds as many records as
+// its most repeated key has occurrences, so no occurrence is ever dropped; a key that has fewer
+// is filled up with what reading its missing occurrence gives (empty, white for a colour), which
+// restores the rule that every object carries every key of its family. An extra object's keys
+// are all one list; a general group's docked and undocked keys are counted apart, so that three
+// docked background pictures do not give the single undocked one two empty companions.
+void EmitGroup(const std::vector<SortEntry>& keys, std::size_t first, std::size_t last, const KeyGroup& group,
+               const OccurrenceIndex& index, std::vector<TThemeVariable>& pairs) {
+  const auto modeOf = [&](const QString& key) { return group.family.isEmpty() ? ModeOf(key) : kNeither; };
+  std::array<int, kModes> recordsOfMode{};
+  int records = 0;
+  for (std::size_t k = first; k <= last; ++k) {
+    const int count = index.Count(keys[k].key);
+    int& modeRecords = recordsOfMode[modeOf(keys[k].key)];
+    modeRecords = std::max(modeRecords, count);
+    records = std::max(records, count);
+  }
+  for (int record = 0; record < records; ++record)
+    for (std::size_t k = first; k <= last; ++k)
+      if (record < recordsOfMode[modeOf(keys[k].key)])
+        pairs.push_back({keys[k].key, index.Get(keys[k].key, record)});
+}
+
 // Walks the sorted keys group by group and emits each group record by record: all keys of
 // occurrence 0, then of occurrence 1, ..., the id key first.
 std::vector<TThemeVariable> EmitPairs(std::vector<SortEntry>& keys, const OccurrenceIndex& index) {
@@ -134,9 +171,7 @@ std::vector<TThemeVariable> EmitPairs(std::vector<SortEntry>& keys, const Occurr
     while (last + 1 < keys.size() && group.Contains(keys[last + 1].key)) ++last;
     for (std::size_t k = i; k <= last; ++k)
       if (AsciiLowerText(keys[k].key).contains(u"_id_")) std::swap(keys[k], keys[i]);
-    const int records = index.Count(keys[last].key);
-    for (int record = 0; record < records; ++record)
-      for (std::size_t k = i; k <= last; ++k) pairs.push_back({keys[k].key, index.Get(keys[k].key, record)});
+    EmitGroup(keys, i, last, group, index, pairs);
     i = last + 1;
   }
   return pairs;

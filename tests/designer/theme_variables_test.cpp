@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModelTester>
 
+#include <map>
+
 #include "designer/document/edit_step.h"
 #include "designer/document/theme_variables.h"
 #include "designer/document/variable_rows.h"
@@ -10,6 +12,14 @@ namespace kestrine::document {
 namespace {
 
 using Pairs = std::vector<TThemeVariable>;
+
+}  // namespace
+
+void PrintTo(const TThemeVariable& pair, std::ostream* out) {
+  *out << qPrintable(pair.key) << "=" << qPrintable(pair.value);
+}
+
+namespace {
 
 void Fill(ThemeVariables& document, const Pairs& pairs) {
   for (const auto& pair : pairs) document.AppendVariable(pair.key, pair.value);
@@ -174,6 +184,87 @@ TEST(SortVariables, TextObjectsBeforePicturesDockedBeforeUndocked) {
                        {"additional_text_id_large", "0"}, {"additional_text_text_large", "Hi"},
                        {"additional_image_id_small", "0"}, {"additional_imageurl_small", "d.png"},
                        {"additional_image_id_large", "0"}, {"additional_imageurl_large", "u.png"}};
+  EXPECT_EQ(Both(document), expected);
+}
+
+// Every occurrence of every key, in occurrence order: what a save must keep.
+std::map<QString, QStringList> Occurrences(const Pairs& pairs) {
+  std::map<QString, QStringList> occurrences;
+  for (const auto& pair : pairs) occurrences[AsciiLower(pair.key)] << pair.value;
+  return occurrences;
+}
+
+Pairs Repeated(const QString& key, int count, const QString& stem) {
+  Pairs pairs;
+  for (int i = 0; i < count; ++i) pairs.push_back({key, stem + QString::number(i)});
+  return pairs;
+}
+
+Pairs Joined(std::initializer_list<Pairs> parts) {
+  Pairs joined{{"name", "T"}};
+  for (const Pairs& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+// Groups whose keys occur unequally often: a save keeps every occurrence, and pads only a
+// shorter key of the same list (an extra object missing a key), never the other mode's list.
+TEST(SortVariables, KeepsEveryOccurrenceOfUnevenGroups) {
+  const auto backgrounds = [](int docked, int undocked) {
+    return Joined({Repeated("background_url_small", docked, "d"), Repeated("background_width_small", docked, "1"),
+                   Repeated("background_height_small", docked, "2"), Repeated("background_url_large", undocked, "u"),
+                   Repeated("background_width_large", undocked, "3"),
+                   Repeated("background_height_large", undocked, "4")});
+  };
+  const auto mailboxes = [](int docked, int undocked) {
+    Pairs pairs;
+    for (const char* row : {"caption", "unread", "total"})
+      for (const char* axis : {"x", "y"})
+        for (const auto& [mode, count] : {std::pair{"small", docked}, std::pair{"large", undocked}})
+          for (const auto& pair : Repeated(QString("manualmailbox_position%1_%2_%3").arg(axis, row, mode), count, "7"))
+            pairs.push_back(pair);
+    return Joined({pairs});
+  };
+  // Three picture objects, the second one written without its y position.
+  const Pairs pictureWithoutY = Joined({Repeated("additional_image_id_small", 3, ""),
+                                        Repeated("additional_imageurl_small", 3, "p"),
+                                        Repeated("additional_imagex_small", 3, "1"),
+                                        Repeated("additional_imagey_small", 2, "2")});
+  Pairs paddedPictures = pictureWithoutY;
+  paddedPictures.push_back({"additional_imagey_small", ""});
+
+  struct Case { const char* what; Pairs input; Pairs expected; };
+  const Case cases[] = {
+      {"1 docked, 3 undocked backgrounds", backgrounds(1, 3), backgrounds(1, 3)},
+      {"3 docked, 1 undocked backgrounds", backgrounds(3, 1), backgrounds(3, 1)},
+      {"2 docked, 3 undocked mailboxes", mailboxes(2, 3), mailboxes(2, 3)},
+      {"picture object without y", pictureWithoutY, paddedPictures},
+  };
+  for (const Case& c : cases) {
+    ThemeVariables document;
+    Fill(document, c.input);
+    document.SortVariables();
+    auto expected = Occurrences(c.expected);
+    for (const char* id : {"additional_image_id_small"})
+      if (expected.count(id)) expected[id] = {"0", "1", "2"};  // renumbered
+    EXPECT_EQ(Occurrences(Both(document)), expected) << c.what;
+    const Pairs once = Both(document);
+    document.SortVariables();
+    EXPECT_EQ(Both(document), once) << c.what << ": a second sort changes nothing";
+  }
+}
+
+// Each object's keys stay together, id first, even when one object lacks a key.
+TEST(SortVariables, UnevenObjectRecordsStayTogether) {
+  ThemeVariables document;
+  Fill(document, {{"additional_image_id_small", "0"}, {"additional_imageurl_small", "a.png"},
+                  {"additional_imagex_small", "5"}, {"additional_imagey_small", "6"},
+                  {"additional_image_id_small", "1"}, {"additional_imageurl_small", "b.png"},
+                  {"additional_imagex_small", "7"}});
+  document.SortVariables();
+  const Pairs expected{{"additional_image_id_small", "0"}, {"additional_imageurl_small", "a.png"},
+                       {"additional_imagex_small", "5"}, {"additional_imagey_small", "6"},
+                       {"additional_image_id_small", "1"}, {"additional_imageurl_small", "b.png"},
+                       {"additional_imagex_small", "7"}, {"additional_imagey_small", ""}};
   EXPECT_EQ(Both(document), expected);
 }
 
