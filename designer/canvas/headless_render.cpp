@@ -79,20 +79,22 @@ bool ParseHeadlessRender(int argc, char** argv, HeadlessRenderRequest* request, 
   return true;
 }
 
-QImage RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& designerFolder, QString* error) {
-  if (!QFileInfo(request.themePath).isFile()) {
-    *error = QStringLiteral("%1: no such theme file").arg(request.themePath);
-    return {};
-  }
+HeadlessRenderResult RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& designerFolder) {
+  HeadlessRenderResult result;
+  const auto fail = [&result](int exitCode, const QString& error) {
+    result.exitCode = exitCode;
+    result.error = error;
+    return result;
+  };
+  if (!QFileInfo(request.themePath).isFile())
+    return fail(document::kExitFailed, QStringLiteral("%1: no such theme file").arg(request.themePath));
   const QString themePath = QFileInfo(request.themePath).absoluteFilePath();
   document::ThemeVariables variables;
-  QString engineProblem;
-  const auto keepProblem = [&engineProblem](const QString& problem) { engineProblem = problem; };
-  document::OpenThemeDocument(variables, themePath, document::EngineThemeReader(designerFolder, keepProblem));
-  if (!engineProblem.isEmpty()) {
-    *error = engineProblem;
-    return {};
-  }
+  const document::OpenResult opened =
+      document::OpenThemeDocument(variables, themePath, document::EngineThemeReader(designerFolder));
+  if (!opened.opened) return fail(document::kExitFailed, opened.failure);
+  // A picture of the default theme would pass a file that is no theme off as one.
+  if (opened.pairs == 0) return fail(document::kExitBadInput, QStringLiteral("%1: %2").arg(request.themePath, QString::fromLatin1(document::kNoThemeVariables)));
 
   ItemList items;
   PreviewRenderer renderer(items);
@@ -105,16 +107,14 @@ QImage RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& 
   environment.designerFolder = designerFolder;
   const ThemeSnapshot snapshot(variables);
   const QString failure = renderer.RenderPreview(true, snapshot);
-  if (!failure.isEmpty()) {
-    *error = failure;
-    return {};
-  }
+  if (!failure.isEmpty()) return fail(document::kExitFailed, failure);
   // The gadget area; a preview without a background picture keeps the size it was laid out for.
   const QImage& frame = state.PreviewCache;
   const QImage area = state.GadgetWidth <= 0 || state.GadgetHeight <= 0
                          ? frame
                          : frame.copy(0, 0, state.GadgetWidth, state.GadgetHeight);
-  return area.convertToFormat(QImage::Format_RGB32);  // the canvas is opaque
+  result.image = area.convertToFormat(QImage::Format_RGB32);  // the canvas is opaque
+  return result;
 }
 
 int RunHeadlessRender(int argc, char** argv) {
@@ -122,21 +122,21 @@ int RunHeadlessRender(int argc, char** argv) {
   QString error;
   if (!ParseHeadlessRender(argc, argv, &request, &error)) {
     std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
-    return 2;
+    return document::kExitBadInput;
   }
   PrepareOffscreenPlatform();
   QGuiApplication application(argc, argv);
-  const QImage rendered = RenderThemeHeadless(request, QCoreApplication::applicationDirPath() + u'/', &error);
-  const QImage image = request.thumbnail && !rendered.isNull() ? document::MakeThumbnailImage(rendered) : rendered;
-  if (image.isNull()) {
-    std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
-    return 1;
+  const HeadlessRenderResult rendered = RenderThemeHeadless(request, QCoreApplication::applicationDirPath() + u'/');
+  if (rendered.image.isNull()) {
+    std::fprintf(stderr, "kestrine: %s\n", qPrintable(rendered.error));
+    return rendered.exitCode;
   }
+  const QImage image = request.thumbnail ? document::MakeThumbnailImage(rendered.image) : rendered.image;
   // Written beside the target and renamed, so a failed render never leaves half a picture.
   QSaveFile file(request.outputPath);
   if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
     std::fprintf(stderr, "kestrine: %s: %s\n", qPrintable(request.outputPath), qPrintable(file.errorString()));
-    return 1;
+    return document::kExitFailed;
   }
   return 0;
 }

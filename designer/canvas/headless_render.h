@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+#include "designer/document/theme_document.h"
+
 namespace kestrine::canvas {
 
 struct HeadlessRenderRequest {
@@ -24,12 +26,19 @@ struct HeadlessRenderRequest {
 // Returns false with error set for a malformed command line.
 bool ParseHeadlessRender(int argc, char** argv, HeadlessRenderRequest* request, QString* error);
 
+struct HeadlessRenderResult {
+  QImage image;  // the gadget area; null on failure
+  QString error;
+  int exitCode = 0;
+};
+
 // Renders the theme with the engine of designerFolder (ending in "/"). Needs a running
-// QGuiApplication. On success the gadget area; on failure a null image and error set.
-QImage RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& designerFolder, QString* error);
+// QGuiApplication.
+HeadlessRenderResult RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& designerFolder);
 
 // The whole command: sets up the application, renders, writes the PNG atomically. Exit code 0
-// on success, 1 when rendering or writing failed, 2 for a bad command line.
+// on success, 1 when rendering or writing failed, 2 for a bad command line or a file from which
+// the engine reads no variables.
 int RunHeadlessRender(int argc, char** argv);
 
 }  // namespace kestrine::canvas

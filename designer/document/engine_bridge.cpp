@@ -9,10 +9,11 @@ namespace kestrine::document {
 
 namespace {
 
-void CollectOutput(QProcess& process, QByteArray& collected) {
+void CollectOutput(QProcess& process, QByteArray& collected, qsizetype cap, bool& truncated) {
   const QByteArray chunk = process.readAllStandardOutput();
-  const qsizetype room = kMaxEngineReply - collected.size();
+  const qsizetype room = cap - collected.size();
   // Output beyond the cap is read and dropped, so that the engine never stalls on a full pipe.
+  if (chunk.size() > room) truncated = true;
   if (room > 0) collected.append(chunk.left(room));
 }
 
@@ -38,6 +39,7 @@ EngineReply RunEngine(const EngineCall& call, const std::function<void()>& while
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->start(QIODevice::ReadOnly);
   if (!process->waitForStarted(5000)) {
+    reply.startError = process->errorString();
     delete process;
     return reply;
   }
@@ -48,10 +50,12 @@ EngineReply RunEngine(const EngineCall& call, const std::function<void()>& while
   for (int pass = 1; pass <= waits && !ended; ++pass) {
     ended = process->waitForFinished(kEngineWaitMilliseconds) || process->state() == QProcess::NotRunning;
     if (whileWaiting) whileWaiting();
-    CollectOutput(*process, collected);
+    CollectOutput(*process, collected, call.maxReply, reply.truncated);
   }
   if (ended) {
-    CollectOutput(*process, collected);
+    CollectOutput(*process, collected, call.maxReply, reply.truncated);
+    reply.crashed = process->exitStatus() == QProcess::CrashExit;
+    reply.exitCode = reply.crashed ? 0 : process->exitCode();
     delete process;
   } else {
     reply.timedOut = true;
@@ -62,6 +66,20 @@ EngineReply RunEngine(const EngineCall& call, const std::function<void()>& while
   if (zero >= 0) collected.truncate(zero);
   reply.text = QString::fromStdU16String(bf::text::FromCp1252(std::string_view(collected.constData(), collected.size())));
   return reply;
+}
+
+QString EngineReplyFault(const EngineReply& reply) {
+  const auto notStarted = [](const QString& reason) {
+    return QStringLiteral("The theme engine could not be started: %1").arg(reason);
+  };
+  if (!reply.started) return notStarted(reply.startError);
+  if (reply.crashed) return notStarted(QStringLiteral("it stopped unexpectedly"));
+  // The engine ends with 0 whatever the command met; anything else is the system refusing it
+  // (a missing library, no permission) before it could answer.
+  if (reply.exitCode != 0) return notStarted(QStringLiteral("it ended with exit code %1").arg(reply.exitCode));
+  if (reply.timedOut) return QString::fromLatin1(kEngineReadError);
+  if (reply.truncated) return QStringLiteral("The theme is too large to open: the engine's reply was cut short.");
+  return {};
 }
 
 QString EngineProgram(const QString& designerFolder) { return designerFolder + QStringLiteral("engine/ostrel"); }

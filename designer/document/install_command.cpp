@@ -59,8 +59,9 @@ int RunInstallCommand(const QStringList& arguments, const QString& designerFolde
   // The theme is read as the designer opens it: through the engine, which must find variables.
   bool readable = themeXml.isFile();
   if (readable) {
-    const ThemeReader reader = EngineThemeReader(designerFolder, [&](const QString& problem) { report(problem); });
-    readable = SplitOnChar(reader(themeXml.absoluteFilePath()), u'\t').size() >= 2;
+    const ThemeReply reply = EngineThemeReader(designerFolder)(themeXml.absoluteFilePath());
+    if (!reply.failure.isEmpty()) report(reply.failure);
+    readable = reply.failure.isEmpty() && SplitOnChar(reply.text, u'\t').size() >= 2;
   }
   if (!readable) {
     report(QStringLiteral("%1: not a readable theme").arg(request.themeXml));

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "designer/document/install_command.h"
 #include "designer/document/installed_gadgets.h"
@@ -28,28 +29,60 @@ using namespace kestrine::document;
 
 QString DesignerFolder() { return QCoreApplication::applicationDirPath() + u'/'; }
 
+constexpr char kUsage[] =
+    "usage: kestrine                         the theme designer\n"
+    "       kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N] [--thumbnail]\n"
+    "       kestrine --resave THEME_XML OUT_XML\n"
+    "       kestrine --help | --version\n";
+
+void Complain(const QString& problem) { std::fprintf(stderr, "kestrine: %s\n", qPrintable(problem)); }
+
 // Opens the theme as "Open theme for editing" does and writes it as "Save theme to disk" does,
-// without a window and without questions.
+// without a window and without questions. A file the engine cannot read, or from which it reads
+// no variables, is refused rather than written out as the default theme.
 int Resave(const QString& input, const QString& output) {
   if (!QFileInfo(input).isFile()) {
-    std::fprintf(stderr, "kestrine: %s: no such theme file\n", qPrintable(input));
-    return 2;
+    Complain(QStringLiteral("%1: no such theme file").arg(input));
+    return kExitBadInput;
   }
   ThemeVariables document;
-  const auto report = [](const QString& problem) { std::fprintf(stderr, "kestrine: %s\n", qPrintable(problem)); };
-  const bool missing = OpenThemeDocument(document, input, EngineThemeReader(DesignerFolder(), report));
-  if (missing) std::fprintf(stderr, "kestrine: %s\n", kMandatoryFieldsMissing);
+  const OpenResult opened = OpenThemeDocument(document, input, EngineThemeReader(DesignerFolder()));
+  if (!opened.opened) {
+    Complain(opened.failure);
+    return kExitFailed;
+  }
+  if (opened.pairs == 0) {
+    Complain(QStringLiteral("%1: %2").arg(input, QString::fromLatin1(kNoThemeVariables)));
+    return kExitBadInput;
+  }
+  if (opened.defaultsMissing) Complain(QString::fromLatin1(kMandatoryFieldsMissing));
   QString error;
   if (!SaveThemeDocument(document, output, &error)) {
-    std::fprintf(stderr, "kestrine: %s: %s\n", qPrintable(output), qPrintable(error));
-    return 1;
+    Complain(QStringLiteral("%1: %2").arg(output, error));
+    return kExitFailed;
   }
   return 0;
+}
+
+bool IsArgument(int argc, char** argv, std::initializer_list<const char*> names) {
+  if (argc < 2) return false;
+  for (const char* name : names)
+    if (std::strcmp(argv[1], name) == 0) return true;
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any application object exists: they need no display.
+  if (IsArgument(argc, argv, {"--help", "-h"})) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (IsArgument(argc, argv, {"--version"})) {
+    std::printf("%s\n", kMainCaption);
+    return 0;
+  }
 #if KESTRINE_WITH_FLYOUT
   if (argc >= 2 && std::strcmp(argv[1], "--render-flyout") == 0) return kestrine::flyout::RunFlyoutRender(argc, argv);
 #endif
@@ -59,8 +92,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--resave") == 0) {
     QCoreApplication application(argc, argv);
     if (argc != 4) {
-      std::fprintf(stderr, "usage: kestrine --resave THEME_XML OUT_XML\n");
-      return 2;
+      std::fputs(kUsage, stderr);
+      return kExitBadInput;
     }
     return Resave(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   }

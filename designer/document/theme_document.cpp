@@ -9,26 +9,44 @@
 
 namespace kestrine::document {
 
-bool OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
-                       const Progress& progress, const std::function<void()>& defaultsMissing) {
+OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
+                             const Progress& progress, const std::function<void()>& defaultsMissing) {
+  OpenResult result;
+  // The reply is fetched before the document is touched: a failed read leaves the document, its
+  // history and its modified flag exactly as they were.
+  ThemeReply reply;
+  if (QFileInfo(path).isFile()) {
+    reply = reader(path);
+    if (!reply.failure.isEmpty()) {
+      result.failure = reply.failure;
+      return result;
+    }
+  }
   document.SetOpening(true);
-  LoadThemeVariables(document, path, reader);
-  const bool missing = ApplyThemeDefaults(document);
-  if (missing && defaultsMissing) defaultsMissing();
+  const LoadResult load = LoadThemeVariables(document, path, [&reply](const QString&) { return reply; });
+  result.opened = true;
+  result.pairs = load.pairs;
+  result.defaultsMissing = ApplyThemeDefaults(document);
+  if (result.defaultsMissing && defaultsMissing) defaultsMissing();
   flyout::NormalizeFlyoutTables(document);
   document.SortVariables(progress);
   document.SetModified(false);
   document.SetOpening(false);
-  return missing;
+  return result;
 }
 
-ThemeReader EngineThemeReader(const QString& designerFolder, std::function<void(const QString& problem)> problem) {
-  return [engine = EngineProgram(designerFolder), problem = std::move(problem)](const QString& path) {
-    const EngineReply reply = RunEngine({engine, QStringLiteral("SYSTEMTHEME"), {path}});
-    if (!reply.started) problem(QStringLiteral("the engine %1 could not be started").arg(engine));
-    if (reply.timedOut) problem(QString::fromLatin1(kEngineReadError));
-    return reply.text;
-  };
+ThemeReply ReadThemeWithEngine(const QString& designerFolder, const QString& themePath,
+                               const std::function<void()>& whileWaiting) {
+  EngineCall call{EngineProgram(designerFolder), QStringLiteral("SYSTEMTHEME"), {themePath}};
+  call.maxReply = kMaxThemeReply;
+  const EngineReply engine = RunEngine(call, whileWaiting);
+  ThemeReply reply(engine.text);
+  reply.failure = EngineReplyFault(engine);
+  return reply;
+}
+
+ThemeReader EngineThemeReader(const QString& designerFolder) {
+  return [designerFolder](const QString& path) { return ReadThemeWithEngine(designerFolder, path); };
 }
 
 void NewThemeDocument(ThemeVariables& document, const Progress& progress) {

@@ -11,19 +11,36 @@
 namespace kestrine::document {
 
 inline constexpr char kMandatoryFieldsMissing[] = "Mandatory fields missing, some values set to default";
+// Exit codes of the headless commands (--render, --resave).
+inline constexpr int kExitFailed = 1;    // the engine, the render or a write failed
+inline constexpr int kExitBadInput = 2;  // a bad command line, or a file that is no theme
+
+// Said of a file from which the engine reads no variables at all.
+inline constexpr char kNoThemeVariables[] = "the engine read no theme variables from this file; it is not a theme";
 
 using Progress = std::function<void(int)>;
 
-// Opening: the file's variables through the reader, the missing defaults added, the whole
-// sorted. The opening flag is held meanwhile and both flags are clear afterwards. True when
-// defaults had to be added; defaultsMissing then runs before the sort (the window tells the
-// author at that point).
-bool OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
-                       const Progress& progress = {}, const std::function<void()>& defaultsMissing = {});
+struct OpenResult {
+  bool opened = false;           // false: the reader failed and the document is as it was
+  bool defaultsMissing = false;  // defaults had to be added
+  int pairs = 0;                 // the variables the file gave; none for a file that is no theme
+  QString failure;               // why the reader failed, for the author
+};
 
-// SYSTEMTHEME of the engine in designerFolder, run without an event loop. problem receives each
-// fault met on the way (the engine not started, the engine stuck); the reply is used regardless.
-ThemeReader EngineThemeReader(const QString& designerFolder, std::function<void(const QString& problem)> problem);
+// Opening: the file's variables through the reader, the missing defaults added, the whole
+// sorted. The opening flag is held meanwhile and both flags are clear afterwards. When defaults
+// had to be added, defaultsMissing runs before the sort (the window tells the author at that
+// point). A reader that fails changes nothing, so that the document open before stays whole.
+OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
+                             const Progress& progress = {}, const std::function<void()>& defaultsMissing = {});
+
+// SYSTEMTHEME of the engine in designerFolder, run without an event loop, its reply taken whole
+// or refused (the engine not started, died, stuck, or wrote more than any theme holds).
+ThemeReader EngineThemeReader(const QString& designerFolder);
+
+// The same SYSTEMTHEME call for the window, whose event loop keeps turning while it waits.
+ThemeReply ReadThemeWithEngine(const QString& designerFolder, const QString& themePath,
+                               const std::function<void()>& whileWaiting = {});
 
 // A new theme: empty, then the defaults, sorted.
 void NewThemeDocument(ThemeVariables& document, const Progress& progress = {});

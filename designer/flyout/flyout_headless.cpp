@@ -104,11 +104,10 @@ QImage RenderFlyoutHeadless(const FlyoutRenderRequest& request, const QString& d
   }
   const QString themePath = QFileInfo(request.themePath).absoluteFilePath();
   document::ThemeVariables variables;
-  QString engineProblem;
-  const auto keepProblem = [&engineProblem](const QString& problem) { engineProblem = problem; };
-  document::OpenThemeDocument(variables, themePath, document::EngineThemeReader(designerFolder, keepProblem));
-  if (!engineProblem.isEmpty()) {
-    *error = engineProblem;
+  const document::OpenResult opened =
+      document::OpenThemeDocument(variables, themePath, document::EngineThemeReader(designerFolder));
+  if (!opened.opened) {
+    *error = opened.failure;
     return {};
   }
   const FlyoutTables flyout = LoadFlyoutTables(variables);

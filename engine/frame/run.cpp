@@ -27,25 +27,27 @@ std::string Run::CommandArgumentUtf8(int n) const {
 
 std::u16string Run::CommandArgument(int n) const { return bf::text::U16(CommandArgumentUtf8(n)); }
 
-void Run::WriteReply(std::u16string_view text) {
+void Run::WriteReply(std::u16string_view text) { WriteReplyBytes(bf::text::ToCp1252(text)); }
+
+void Run::WriteReplyBytes(std::string_view bytes) {
   if (m_replied) return;
   m_replied = true;
-  const std::string bytes = bf::text::LowBytes(text);
-  // One write per unit, each of the size the previous one reported written; once a write
-  // reports nothing written, the rest of the reply is dropped. A closed or broken standard
-  // output (SIGPIPE is ignored by the frame) thus ends the reply, not the process.
-  ssize_t count = 1;
-  for (const char byte : bytes) {
-    if (count <= 0) break;
+  // As many bytes per write as the pipe takes (a byte at a time made a theme of megabytes outlast
+  // the caller's wait); once a write reports nothing written, the rest of the reply is dropped.
+  // A closed or broken standard output (SIGPIPE is ignored by the frame) thus ends the reply,
+  // not the process.
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
     ssize_t written;
     do {
-      written = ::write(STDOUT_FILENO, &byte, static_cast<std::size_t>(count));
+      written = ::write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
     } while (written < 0 && errno == EINTR);
-    count = written < 0 ? 0 : written;
     if (written < 0) {
       EndRun();
       break;
     }
+    if (written == 0) break;
+    sent += static_cast<std::size_t>(written);
   }
   ::close(STDOUT_FILENO);
 }

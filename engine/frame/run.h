@@ -29,9 +29,12 @@ class Run {
   // The upper-cased, trimmed command word.
   const std::string& CommandWord() const { return m_commandWord; }
 
-  // Writes the reply: one byte per UTF-16 unit (its low eight bits), no line end; an empty
-  // reply writes nothing. Each command writes at most one reply.
+  // Writes the reply in Windows-1252, the code page of the theme and data files the callers
+  // also read ("?" for a character it lacks), no line end; an empty reply writes nothing. Each
+  // command writes at most one reply.
   void WriteReply(std::u16string_view text);
+  // Writes a reply that is already bytes (ENCRYPT's low bytes of its ciphered units).
+  void WriteReplyBytes(std::string_view bytes);
   // Asks the run to end once the handler returns.
   void EndRun() { m_ended = true; }
   bool Ended() const { return m_ended; }

@@ -4,6 +4,7 @@
 #include "engine/store/engine_store.h"
 #include "engine/store/installation.h"
 #include "engine/store/scramble.h"
+#include "platform/text/codepage.h"
 
 namespace ostrel::frame {
 
@@ -22,7 +23,8 @@ void RunReadReg(Run& run) {
 void RunWriteReg(Run& run) { store::WriteString(run.CommandArgument(2), run.CommandArgument(3), kTransfer); }
 
 void RunEncrypt(Run& run) {
-  run.WriteReply(store::ComplementCipher(run.CommandArgument(2), store::Installation().engineKey));
+  // The ciphered units are not text: callers receive the low byte of each, whatever it is.
+  run.WriteReplyBytes(bf::text::LowBytes(store::ComplementCipher(run.CommandArgument(2), store::Installation().engineKey)));
 }
 
 void RunDebug(Run& run) {

@@ -39,27 +39,32 @@ class HeadlessRender : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(m_work.isValid()); }
   QString Work(const QString& name) const { return m_work.path() + u'/' + name; }
 
-  // A theme folder holding theme.xml with these lines inside the general section.
+  // A theme folder holding theme.xml with these lines inside the general section (and a name,
+  // so that the engine reads at least one variable: the rest comes from the defaults).
   QString WriteTheme(const QString& lines) {
     QDir().mkpath(Work(QStringLiteral("Theme")));
     const QString path = Work(QStringLiteral("Theme/theme.xml"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" type=\"brindlefold theme\"?>\r\n<general>\r\n");
+    file.write("<?xml version=\"1.0\" type=\"brindlefold theme\"?>\r\n<general>\r\n\t<name>Test</name>\r\n");
     file.write(lines.toUtf8());
     file.write("</general>\r\n");
     return path;
   }
 
-  RenderRun Render(const QStringList& arguments) {
+  RenderRun Render(const QStringList& arguments) { return RunKestrine(QStringList{QStringLiteral("--render")} + arguments); }
+
+  // The program without a display, as a build script or a terminal over SSH runs it.
+  RenderRun RunKestrine(const QStringList& arguments, QString* output = nullptr) {
     QProcess kestrine;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the render picks offscreen itself
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Work(QStringLiteral("config")));
     kestrine.setProcessEnvironment(environment);
-    kestrine.start(Designer() + QStringLiteral("kestrine"), QStringList{QStringLiteral("--render")} + arguments);
+    kestrine.start(Designer() + QStringLiteral("kestrine"), arguments);
     EXPECT_TRUE(kestrine.waitForFinished(60000));
+    if (output) *output = QString::fromLocal8Bit(kestrine.readAllStandardOutput());
     return {kestrine.exitStatus() == QProcess::NormalExit ? kestrine.exitCode() : -1,
             QString::fromLocal8Bit(kestrine.readAllStandardError())};
   }
@@ -146,6 +151,43 @@ TEST_F(HeadlessRender, FailuresWriteNoPicture) {
     EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message))) << run.errors.toStdString();
     EXPECT_FALSE(QFile::exists(Work(QStringLiteral("none.png"))));
   }
+}
+
+// A file from which the engine reads no variables is no theme: neither a picture of the default
+// theme nor a default theme written out may pass it off as one.
+TEST_F(HeadlessRender, FileThatIsNoThemeIsRefused) {
+  QDir().mkpath(Work(QStringLiteral("Other")));
+  struct File { const char* name; QByteArray bytes; };
+  const File files[] = {
+      {"notes.txt", "just some notes\n"},
+      {"empty.xml", ""},
+      {"picture.xml", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+  };
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    const QString path = Work(QStringLiteral("Other/") + QString::fromLatin1(f.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(f.bytes);
+    file.close();
+    for (const QString& mode : {QStringLiteral("--render"), QStringLiteral("--resave")}) {
+      const RenderRun run = RunKestrine({mode, path, Work(QStringLiteral("out"))});
+      EXPECT_EQ(run.exitCode, 2) << mode.toStdString();
+      EXPECT_TRUE(run.errors.contains(QStringLiteral("not a theme"))) << run.errors.toStdString();
+      EXPECT_FALSE(QFile::exists(Work(QStringLiteral("out"))));
+    }
+  }
+}
+
+TEST_F(HeadlessRender, HelpAndVersionNeedNoDisplay) {
+  QString output;
+  RenderRun run = RunKestrine({QStringLiteral("--help")}, &output);
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  for (const char* mode : {"--render", "--resave", "--version"})
+    EXPECT_TRUE(output.contains(QString::fromLatin1(mode))) << output.toStdString();
+  run = RunKestrine({QStringLiteral("--version")}, &output);
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_EQ(output, QStringLiteral("Kestrine v1.5\n"));
 }
 
 }  // namespace

@@ -39,7 +39,37 @@ TEST(RunEngine, ReplyCappedAtOneMebibyte) {
   const QString engine = WriteScript(dir, "flood", "head -c 3000000 /dev/zero | tr '\\0' x");
   const EngineReply reply = RunEngine({engine, "X", {}});
   EXPECT_FALSE(reply.timedOut);
+  EXPECT_TRUE(reply.truncated);
   EXPECT_EQ(reply.text.size(), kMaxEngineReply);
+  EngineCall theme{engine, "SYSTEMTHEME", {}};
+  theme.maxReply = kMaxThemeReply;
+  const EngineReply whole = RunEngine(theme);
+  EXPECT_FALSE(whole.truncated);
+  EXPECT_EQ(whole.text.size(), 3000000);
+}
+
+// Every way an engine run can fail to give its whole answer is named for the author; only a
+// normal end with the whole reply passes.
+TEST(EngineReplyFault, NamesEachFailure) {
+  QTemporaryDir dir;
+  struct Case { const char* script; qsizetype cap; int waits; const char* fault; };
+  const Case cases[] = {
+      {"printf 'name\\tA\\t'", kMaxEngineReply, kEngineWaits, ""},
+      {"printf ''", kMaxEngineReply, kEngineWaits, ""},
+      {"kill -SEGV $$", kMaxEngineReply, kEngineWaits, "The theme engine could not be started: it stopped unexpectedly"},
+      {"exit 127", kMaxEngineReply, kEngineWaits, "The theme engine could not be started: it ended with exit code 127"},
+      {"printf partial; exec sleep 3", kMaxEngineReply, 3, kEngineReadError},
+      {"printf 0123456789", 4, kEngineWaits, "The theme is too large to open: the engine's reply was cut short."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    EngineCall call{WriteScript(dir, QString("engine%1").arg(n++), c.script), "SYSTEMTHEME", {}};
+    call.maxReply = c.cap;
+    EXPECT_EQ(EngineReplyFault(RunEngine(call, {}, c.waits)), QString(c.fault)) << c.script;
+  }
+  const QString missing = EngineReplyFault(RunEngine({dir.path() + "/none/ostrel", "X", {}}));
+  EXPECT_TRUE(missing.startsWith("The theme engine could not be started: ")) << missing.toStdString();
+  EXPECT_GT(missing.size(), QString("The theme engine could not be started: ").size());
 }
 
 TEST(RunEngine, StuckEngineTimesOutWithWhatItWrote) {

@@ -181,10 +181,7 @@ TEST_F(MainWindowTest, RoundTripThroughTheEngineKeepsEveryVariable) {
   m_window->SaveTheme();
   m_window->OpenThemeFile(ThemePath());
   EXPECT_TRUE(m_prompts.said.isEmpty()) << m_prompts.said.join("|").toStdString();
-  auto expected = saved;
-  for (auto& pair : expected)
-    if (pair.key == "name") pair.value = "Blue &amp; Co";
-  EXPECT_EQ(document.RowPairs(), expected);
+  EXPECT_EQ(document.RowPairs(), saved);  // "&" included: the reader's entities are undone
   EXPECT_EQ(document.GetVariable("additional_text_condition_operator_small"), "<");
   EXPECT_EQ(m_window->windowTitle(), document.GetVariable("name") + QString(" \u2014 ") + ThemePath());
   EXPECT_TRUE(m_window->LinkLabel("Label3")->isEnabled());
@@ -309,7 +306,7 @@ TEST_F(MainWindowTest, NewAndOpenAskBeforeDroppingUnsavedChanges) {
     EXPECT_EQ(m_window->Document().Modified(), c.modifiedAfter);
     EXPECT_EQ(m_prompts.fileChoices, c.command == std::string("open") && c.choice != SaveChoice::Cancel ? 1 : 0);
     ThemeVariables onDisk;
-    OpenThemeDocument(onDisk, ThemePath(), EngineThemeReader(m_designer.path() + "/", [](const QString&) {}));
+    OpenThemeDocument(onDisk, ThemePath(), EngineThemeReader(m_designer.path() + "/"));
     EXPECT_EQ(onDisk.GetVariable("name"), c.nameOnDisk);
   }
   // Nothing to lose: no question.

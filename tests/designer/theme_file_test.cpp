@@ -105,7 +105,7 @@ TEST(SplitOnChar, FieldsEndWithTheSeparator) {
   EXPECT_EQ(SplitOnChar("", u'\t'), QStringList{});
 }
 
-TEST(LoadThemeVariables, PairsAndOperatorEntities) {
+TEST(LoadThemeVariables, PairsAndTheReadersEntitiesTurnedBack) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/theme.xml";
   QFile file(path);
@@ -114,19 +114,59 @@ TEST(LoadThemeVariables, PairsAndOperatorEntities) {
   ThemeVariables document;
   document.AppendVariable("old", "x");
   const QString reply = "a_condition_operator_small\t&lt;\tb_condition_operator_small\t&gt;\tcaption\t&lt;\tlone\t";
-  EXPECT_TRUE(LoadThemeVariables(document, path, [&](const QString&) { return reply; }));
+  const LoadResult loaded = LoadThemeVariables(document, path, [&](const QString&) { return reply; });
+  EXPECT_TRUE(loaded.loaded);
+  EXPECT_EQ(loaded.pairs, 3);
   EXPECT_EQ(document.List(), (std::vector<TThemeVariable>{
-                                 {"a_condition_operator_small", "<"}, {"b_condition_operator_small", ">"}, {"caption", "&lt;"}}));
-  EXPECT_FALSE(LoadThemeVariables(document, dir.path() + "/absent.xml", [&](const QString&) { return reply; }));
+                                 {"a_condition_operator_small", "<"}, {"b_condition_operator_small", ">"}, {"caption", "<"}}));
+  EXPECT_FALSE(LoadThemeVariables(document, dir.path() + "/absent.xml", [&](const QString&) { return reply; }).loaded);
   EXPECT_EQ(document.RowCount(), 3);
+}
+
+// What the engine's reader does to a value (the first "&", then the first "<", ">", '"'), and the
+// designer's undoing of it: together they must give every value back unchanged.
+TEST(UnescapeReaderValue, UndoesTheReadersEscaping) {
+  struct Case { const char* reply; const char* value; };
+  const Case cases[] = {
+      {"A &amp; B", "A & B"},
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&lt;=", "<="}, {"&quot;q\"", "\"q\""},
+      {"&amp;&lt;&gt;&quot;", "&<>\""},
+      {"a&amp;b&c&lt;d<e&gt;f>g&quot;h\"i", "a&b&c<d<e>f>g\"h\"i"},  // each character twice
+      {"A &amp;amp; B", "A &amp; B"},                                 // a literal entity kept
+      {"x&amp;gt;y&gt;z", "x&gt;y>z"},
+      {"plain", "plain"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnescapeReaderValue(c.reply), QString(c.value)) << c.reply;
 }
 
 TEST(OpenThemeDocument, EmptyReplyGivesDefaultsAndReportsThem) {
   QTemporaryDir dir;
   ThemeVariables document;
-  EXPECT_TRUE(OpenThemeDocument(document, dir.path() + "/none.xml", [](const QString&) { return QString(); }));
+  EXPECT_TRUE(OpenThemeDocument(document, dir.path() + "/none.xml", [](const QString&) { return QString(); }).defaultsMissing);
   EXPECT_EQ(document.RowCount(), 107);
   EXPECT_FALSE(document.Modified());
+}
+
+TEST(OpenThemeDocument, FailedReaderKeepsTheDocument) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/theme.xml";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ThemeVariables document;
+  NewThemeDocument(document);
+  document.SetVariable("name", "Mine");
+  document.SetModified(true);
+  const auto before = document.List();
+  const OpenResult opened = OpenThemeDocument(document, path, [](const QString&) {
+    ThemeReply reply(QStringLiteral("name\tCut"));
+    reply.failure = QStringLiteral("The theme engine could not be started: gone");
+    return reply;
+  });
+  EXPECT_FALSE(opened.opened);
+  EXPECT_EQ(opened.failure, "The theme engine could not be started: gone");
+  EXPECT_EQ(document.List(), before);
+  EXPECT_TRUE(document.Modified());
 }
 
 TEST(SaveThemeDocument, SortShowsItsProgressThenTheDeclarationSetsFive) {

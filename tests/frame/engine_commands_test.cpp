@@ -65,10 +65,22 @@ TEST(EngineFrame, CommandWordIsUpperCasedAndTrimmedOperandsFollowTheQuestionMark
   EXPECT_EQ(box.Run({"ReadReg", "?Plain"}), "1");
 }
 
-TEST(EngineFrame, ReplyIsOneByteForEachUtf16Unit) {
+// Replies are Windows-1252, the code page of the files the callers read beside them.
+TEST(EngineFrame, ReplyIsWindows1252) {
   EngineSandbox box;
-  box.Run({"WRITEREG", "?Reply", "?caf\xc3\xa9 \xe2\x82\xac"});
-  EXPECT_EQ(box.Run({"READREG", "?Reply"}), "caf\xe9 \xac");
+  struct Case { const char* utf8; std::string reply; };
+  const Case cases[] = {
+      {"caf\xc3\xa9", "caf\xe9"},                          // Latin-1 range: the same byte
+      {"5\xe2\x82\xac \xe2\x80\x93 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\xa6",  // euro, dash, quotes, ellipsis
+       "5\x80 \x96 \x93q\x94 \x85"},
+      {"\xc5\xa0\xc5\x93\xc5\xb8", "\x8a\x9c\x9f"},              // more of the 27
+      {"\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d", "\x81\x8d\x8f\x90\x9d"},  // the undefined five
+      {"\xc2\x80 \xc4\x85 \xe4\xb8\xad \xf0\x9f\x98\x80", "? ? ? ?"},  // not in the code page
+  };
+  for (const Case& c : cases) {
+    box.Run({"WRITEREG", "?Reply", std::string("?") + c.utf8});
+    EXPECT_EQ(box.Run({"READREG", "?Reply"}), c.reply) << c.utf8;
+  }
   EXPECT_EQ(box.Run({"READREG", "?NeverWritten"}), "");
   // ENCRYPT replies with the low bytes of the ciphered units: 0xC0A7 - 'a' - 1 = 0xC045.
   EXPECT_EQ(box.Run({"ENCRYPT", "?a"}), "E");
@@ -84,7 +96,7 @@ TEST(EngineFrame, OddOperandsNeitherCrashNorCorrupt) {
   EXPECT_EQ(box.RunFull(arguments).exitCode, 0);
   EXPECT_EQ(box.Run({"READREG", "?Big"}), big);
   EXPECT_EQ(box.RunFull({"WRITEREG", "?Bad", "?a\xff\xfe" "b"}).exitCode, 0);
-  EXPECT_EQ(box.Run({"READREG", "?Bad"}), "a\xfd\xfd" "b");  // U+FFFD arrives as its low byte
+  EXPECT_EQ(box.Run({"READREG", "?Bad"}), "a??b");  // U+FFFD is not in Windows-1252
   EXPECT_EQ(box.RunFull({"READREG"}).exitCode, 0);
 }
 
