@@ -398,7 +398,9 @@ void TPreviewDesigner::DocumentChanged() {
   m_stale = true;
   // One redraw for a burst of changes (a stored table rewrites many rows).
   QTimer::singleShot(0, this, [this] {
-    if (isVisible()) DrawFlyout();
+    if (!isVisible()) return;
+    RefreshBoxes();
+    LayoutDesignView();
   });
 }
 
@@ -430,17 +432,25 @@ void TPreviewDesigner::closeEvent(QCloseEvent* event) {
 bool TPreviewDesigner::eventFilter(QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); }
 
 void TPreviewDesigner::FormShow() {
-  FlyoutWidth = canvas::ReadLenientNumber(m_document.GetVariable(QStringLiteral("flyout_width")));
-  FlyoutHeight = canvas::ReadLenientNumber(m_document.GetVariable(QStringLiteral("flyout_height")));
-  m_edit1->setText(QString::number(FlyoutWidth));
-  m_edit2->setText(QString::number(FlyoutHeight));
-  m_edit4->setText(RawValue(m_document, QStringLiteral("flyout_color")).value_or(QStringLiteral("FFFFFF")));
-  m_edit6->setText(m_document.GetVariable(QStringLiteral("flyout_message_download_info")));
-  ComboBox1Change();
-  m_renderer.SetThemeFolder(ThemeFolder());
+  RefreshBoxes();
   m_renderer.Revalidate();
   m_stale = true;
   LayoutDesignView();
+}
+
+void TPreviewDesigner::RefreshBoxes() {
+  // A box the author is typing in keeps its text; it is stored when the author leaves it.
+  const auto show = [](QLineEdit* box, const QString& text) {
+    if (!box->hasFocus() && box->text() != text) box->setText(text);
+  };
+  FlyoutWidth = canvas::ReadLenientNumber(m_document.GetVariable(QStringLiteral("flyout_width")));
+  FlyoutHeight = canvas::ReadLenientNumber(m_document.GetVariable(QStringLiteral("flyout_height")));
+  show(m_edit1, QString::number(FlyoutWidth));
+  show(m_edit2, QString::number(FlyoutHeight));
+  show(m_edit4, RawValue(m_document, QStringLiteral("flyout_color")).value_or(QStringLiteral("FFFFFF")));
+  show(m_edit5, RawValue(m_document, IconKeyOf(m_comboBox1->currentIndex())).value_or(QString()));
+  show(m_edit6, m_document.GetVariable(QStringLiteral("flyout_message_download_info")));
+  m_renderer.SetThemeFolder(ThemeFolder());
 }
 
 void TPreviewDesigner::LayoutDesignView() {

@@ -95,6 +95,8 @@ class TPreviewDesigner : public QWidget {
   void BuildControls();
   void BuildMenu();
   void DocumentChanged();
+  // The flyout-wide boxes show what the document holds.
+  void RefreshBoxes();
   void EditTables(const QString& label, const std::function<bool(FlyoutTables&)>& change);
   void Tell(const QString& message);
   QString ThemeFolder() const;

@@ -21,13 +21,16 @@
 
 #include <cstdlib>
 
+#include "designer/document/kestrine_unit.h"
 #include "designer/document/theme_document.h"
 #include "designer/flyout/adjust_width_and_height.h"
 #include "designer/flyout/button_enquiry.h"
 #include "designer/flyout/flyout_content_editor.h"
+#include "designer/flyout/flyout_designer_installer.h"
 #include "designer/flyout/new_table_query.h"
 #include "designer/flyout/preview_designer.h"
 #include "designer/flyout/table_edits.h"
+#include "tests/support/engine_sandbox.h"
 
 namespace kestrine::flyout {
 namespace {
@@ -440,6 +443,46 @@ TEST_F(ContentEditorTest, EditContentStoresThroughTheMenuAndClearEmptiesIt) {
   WhenModal([](QWidget* dialog) { Click(dialog, "Button5"); });
   MenuOn(CellCentre(0, 0, 1), "EditContent");
   EXPECT_EQ(Table().Cell(0, 1).Content, TContentInfo{});
+}
+
+// The designer as the main window opens it: from its link, on the window's own document, so
+// that what is designed is what "Save theme to disk" writes.
+TEST(FlyoutDesignerInWindow, OpensFromTheLinkAndItsTablesAreSaved) {
+  bf::testing::EngineSandbox sandbox;
+  QTemporaryDir designerFolder;
+  ASSERT_TRUE(QDir().mkpath(designerFolder.path() + "/Themes/Mine"));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(sandbox.EngineDir()), designerFolder.path() + "/engine"));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(sandbox.ConfigHome()));
+  const QString themePath = designerFolder.path() + "/Themes/Mine/theme.xml";
+  document::Prompts prompts;
+  prompts.confirm = [](QWidget*, const QString&) { return false; };
+  prompts.inform = [](QWidget*, const QString&) {};
+  prompts.openFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+  prompts.saveFile = [&](QWidget*, const QString&, const QString&, const QString&, const QString&) { return themePath; };
+  document::TKestrine window(designerFolder.path() + "/", prompts);
+  InstallFlyoutDesigner(window);
+  window.show();
+  window.NewTheme();
+
+  QLabel* link = window.LinkLabel("Label5");
+  ASSERT_TRUE(link->isEnabled());
+  QTest::mouseClick(link, Qt::LeftButton);
+  auto* designer = window.findChild<TPreviewDesigner*>("PreviewDesigner");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_TRUE(designer->isVisible());
+  EXPECT_EQ(designer->findChild<QLineEdit*>("Edit1")->text(), "400");
+
+  WhenModal([](QWidget* dialog) { Click(dialog, "Button1"); });
+  auto* list = designer->findChild<QListWidget*>("ListView2");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  ASSERT_EQ(LoadFlyoutTables(window.Document()).tables.size(), 1u);
+
+  window.SaveTheme();
+  QFile saved(themePath);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray text = saved.readAll();
+  EXPECT_TRUE(text.contains("<flyouttable_columns_0>5</flyouttable_columns_0>"));
+  EXPECT_TRUE(text.contains("<flyouttable_columnwidth_0_4>75</flyouttable_columnwidth_0_4>"));
 }
 
 }  // namespace
