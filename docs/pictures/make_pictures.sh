@@ -21,6 +21,4 @@ done
 guide=$source_dir/docs/pictures/themes/Guide/theme.xml
 render "$guide" guide_docked --mailboxes 3
 render "$guide" guide_undocked --undocked --mailboxes 3
-if timeout 20 "$kestrine" --help 2>&1 | grep -q -- --render-flyout; then
-  timeout 120 "$kestrine" --render-flyout "$source_dir/data/themes/Slate/theme.xml" "$out/slate_flyout.png" --mails 3
-fi
+timeout 120 "$kestrine" --render-flyout "$guide" "$out/guide_flyout.png" --mails 3
