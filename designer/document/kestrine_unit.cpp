@@ -406,10 +406,6 @@ void TKestrine::OpenTheme() {
 void TKestrine::OpenThemeFile(const QString& path) {
   m_loadingScreen->ShowCentred(this, 0);
   setUpdatesEnabled(false);
-  // The item list goes with the variables it lists; a path without a file replaces neither.
-  if (QFileInfo(path).isFile()) m_preview->ClearItemList();
-  m_themePath = path;
-  m_themeOpen = true;
   // Whatever happens on the way, the window repaints again and the progress window goes.
   struct Restore {
     TKestrine* window;
@@ -418,9 +414,27 @@ void TKestrine::OpenThemeFile(const QString& path) {
       window->m_loadingScreen->hide();
     }
   } restore{this};
-  OpenThemeDocument(
-      m_document, path, [this](const QString& file) { return RunEngine(QStringLiteral("SYSTEMTHEME"), {file}); },
+  const auto readTheme = [this](const QString& file) {
+    return ReadThemeWithEngine(m_designerFolder, file, [] { QCoreApplication::processEvents(); });
+  };
+  // The item list and the path go with the document: a failed read keeps all three, so that the
+  // next save cannot write the previous theme (or the defaults) over the file that failed to
+  // open. A path without a file replaces neither the document nor the item list.
+  const OpenResult opened = OpenThemeDocument(
+      m_document, path,
+      [&](const QString& file) {
+        ThemeReply reply = readTheme(file);
+        if (reply.failure.isEmpty()) m_preview->ClearItemList();
+        return reply;
+      },
       [this](int step) { m_loadingScreen->SetProgress(step); }, [this] { Tell(tr(kMandatoryFieldsMissing)); });
+  if (!opened.opened) {
+    m_loadingScreen->hide();
+    Tell(opened.failure);
+    return;
+  }
+  m_themePath = path;
+  m_themeOpen = true;
   SetCombosEnabled(true);
   setFocus();
   RenderPreview(true);

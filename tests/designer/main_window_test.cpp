@@ -2,6 +2,7 @@
 // open/save round trip through the real engine.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -314,6 +315,47 @@ TEST_F(MainWindowTest, NewAndOpenAskBeforeDroppingUnsavedChanges) {
   m_prompts.said.clear();
   m_window->NewTheme();
   EXPECT_TRUE(m_prompts.said.isEmpty());
+}
+
+// With an engine that cannot run, Open must not hold defaults (or the old theme) under the path of
+// the file it failed to read: the next save would overwrite that file.
+TEST_F(MainWindowTest, OpenWithAnEngineThatCannotRunKeepsTheDocumentAndItsPath) {
+  m_window->NewTheme();
+  m_prompts.savePath = ThemePath();
+  m_window->SaveTheme();
+  m_window->Document().SetVariable("name", "Unsaved edit");
+  const QString other = m_designer.path() + "/Themes/Other/theme.xml";
+  ThemeVariables otherTheme;
+  NewThemeDocument(otherTheme);
+  otherTheme.SetVariable("name", "Other");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(other).path()));
+  ASSERT_TRUE(SaveThemeDocument(otherTheme, other));
+  QFile otherFile(other);
+  ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+  const QByteArray otherBytes = otherFile.readAll();
+  otherFile.close();
+
+  ASSERT_TRUE(QFile::remove(m_designer.path() + "/engine"));  // the engine is gone
+  m_prompts.said.clear();
+  m_prompts.openPath = other;
+  m_prompts.choice = SaveChoice::Discard;
+  m_window->findChild<QAction*>("ActionOpen")->trigger();
+  ASSERT_EQ(m_prompts.said.size(), 2);  // the unsaved-changes question, then the failure
+  EXPECT_TRUE(m_prompts.said[1].startsWith("The theme engine could not be started: ")) << m_prompts.said[1].toStdString();
+  EXPECT_FALSE(m_prompts.said.contains(kMandatoryFieldsMissing));
+  EXPECT_EQ(m_window->Document().GetVariable("name"), "Unsaved edit");
+  EXPECT_TRUE(m_window->Document().Modified());
+  EXPECT_TRUE(m_window->windowTitle().endsWith(ThemePath())) << m_window->windowTitle().toStdString();
+
+  // Saving now writes to the theme that was open, never to the one that failed to open.
+  m_prompts.savePath.clear();
+  m_prompts.choice = SaveChoice::Cancel;
+  m_window->findChild<QAction*>("ActionSave")->trigger();
+  ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(otherFile.readAll(), otherBytes);
+  QFile saved(ThemePath());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("<name>Unsaved edit</name>"));
 }
 
 TEST_F(MainWindowTest, TitleNamesThemeAndFileAfterTheMark) {
