@@ -9,6 +9,11 @@ namespace kestrine::canvas {
 
 bool AddManualSizeKeys(document::ThemeVariables& variables, GadgetMode mode, int count) {
   if (variables.GetVariable(QStringLiteral("positionmethod")) == u"automatic") return false;
+  AddGadgetSizeKeys(variables, mode, count);
+  return true;
+}
+
+void AddGadgetSizeKeys(document::ThemeVariables& variables, GadgetMode mode, int count) {
   const QString base = mode == GadgetMode::Undocked ? QStringLiteral("large") : QStringLiteral("small");
   const QString suffix = ModeSuffix(mode);
   const int width = std::max(ReadLenientNumber(variables.GetVariable(base + QStringLiteral("_width"))), kMinimumManualWidth);
@@ -18,7 +23,6 @@ bool AddManualSizeKeys(document::ThemeVariables& variables, GadgetMode mode, int
   // AddVariable refuses a second occurrence, so existing size keys stay as they are.
   variables.AddVariable(QStringLiteral("gadget_manual_width_") + number + suffix, QString::number(width));
   variables.AddVariable(QStringLiteral("gadget_manual_height_") + number + suffix, QString::number(height));
-  return true;
 }
 
 }  // namespace kestrine::canvas

@@ -17,5 +17,7 @@ inline constexpr int kMinimumManualHeight = 100;
 // the minimum, where they are missing; keys already there keep their values. False (nothing
 // changed) with automatic positioning.
 bool AddManualSizeKeys(document::ThemeVariables& variables, GadgetMode mode, int count);
+// The same keys whatever the positioning says (a dialog that is about to switch it to manual).
+void AddGadgetSizeKeys(document::ThemeVariables& variables, GadgetMode mode, int count);
 
 }  // namespace kestrine::canvas

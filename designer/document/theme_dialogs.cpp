@@ -1,14 +1,36 @@
 #include "designer/document/theme_dialogs.h"
 
+#include "designer/document/copy_values.h"
 #include "designer/document/install_dialog.h"
 #include "designer/document/install_theme_command.h"
 #include "designer/document/kestrine_unit.h"
+#include "designer/document/sound_editor.h"
+#include "designer/document/theme_properties.h"
+#include "designer/texts/string_list_editor.h"
 
 namespace kestrine::document {
 
 void AttachThemeDialogs(TKestrine& window) {
   auto* installDialog = new TInstallDialog(&window, EngineThemeNameReader(window.DesignerFolder()));
   window.SetLinkAction(QStringLiteral("Label3"), [&window, installDialog] { InstallThemeCommand(window, *installDialog); });
+
+  const auto pick = [&window](const QString& filter, const QString& title) { return window.PickThemeFile(filter, title); };
+  ThemePropertiesHost host;
+  host.document = &window.Document();
+  host.pickThemeFile = pick;
+  host.mode = [&window] { return window.PreviewMode(); };
+  host.drawnAccounts = [&window] { return window.PreviewMailboxCount(); };
+  host.redraw = [&window] { window.RenderPreview(true); };
+  auto* properties = new TThemeProperties(&window, host);
+  window.SetThemePropertiesAction([properties](bool chooseThumbnail) { properties->ShowProperties(chooseThumbnail); });
+
+  auto* copyValues = new TCopyValues(properties, window.Document());
+  properties->SetCopyAction([copyValues] { copyValues->exec(); });
+  auto* statusTexts = new texts::TStringListEditor(properties, window.Document());
+  properties->SetMessagesAction([statusTexts] { statusTexts->EditStatusTexts(); });
+
+  auto* sounds = new TSoundEditor(&window, {&window.Document(), pick, [&window] { return window.ThemeFolder(); }});
+  window.SetLinkAction(QStringLiteral("Label17"), [sounds] { sounds->ShowSounds(); });
 }
 
 }  // namespace kestrine::document

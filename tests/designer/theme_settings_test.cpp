@@ -1,0 +1,156 @@
+// The theme's general variables, sounds, status texts and the copy between the modes, on real
+// documents without a display.
+#include <gtest/gtest.h>
+
+#include "designer/document/edit_step.h"
+#include "designer/document/mode_copy.h"
+#include "designer/document/theme_document.h"
+#include "designer/document/theme_properties_values.h"
+#include "designer/document/theme_sounds.h"
+#include "designer/texts/status_texts.h"
+#include "tests/designer/qt_printers.h"
+
+namespace kestrine::document {
+namespace {
+
+ThemeVariables& DefaultTheme(ThemeVariables& document) {
+  NewThemeDocument(document);
+  document.ClearHistory();
+  return document;
+}
+
+TEST(ThemeProperties, ReadShowsUnlimitedAndKeepsTheCaseOfFreeTexts) {
+  ThemeVariables document;
+  DefaultTheme(document);
+  document.SetVariable("name", "Blue Sky");
+  const ThemePropertiesValues values = ReadThemeProperties(document);
+  EXPECT_EQ(values, (ThemePropertiesValues{"Blue Sky", "Unlimited", "Unknow Artist (UA)", "This is my Theme",
+                                           "thumbnail.png", "30000", "1000", "automatic", "automatic"}));
+}
+
+TEST(ThemeProperties, WriteIsOneUndoStepWithTheAccountsAndDescriptionRules) {
+  struct Case {
+    const char* accountsShown;
+    const char* accountsStored;
+  };
+  for (const Case& c : {Case{"Unlimited", "999"}, Case{"5", "5"}, Case{"unlimited", "unlimited"}}) {
+    SCOPED_TRACE(c.accountsShown);
+    ThemeVariables document;
+    DefaultTheme(document);
+    const std::vector<TThemeVariable> before = document.List();
+    ThemePropertiesValues values = ReadThemeProperties(document);
+    values.accounts = c.accountsShown;
+    values.description = "First line\nsecond line\r\nThird";
+    values.creator = "Ann O'Neil";
+    values.style = "manual";
+    WriteThemeProperties(document, values);
+    EXPECT_EQ(document.GetVariable("accounts"), c.accountsStored);
+    EXPECT_EQ(document.GetVariable("description"), "First linesecond lineThird");
+    EXPECT_EQ(document.GetVariable("creator"), "Ann O'Neil");
+    EXPECT_EQ(document.GetVariable("style"), "manual");
+    EXPECT_EQ(document.RowCount(), static_cast<int>(before.size()));
+    EXPECT_EQ(document.UndoStack().count(), 1);
+    document.UndoStack().undo();
+    EXPECT_EQ(document.List(), before);
+  }
+}
+
+TEST(ThemeProperties, AMissingVariableIsNotCreated) {
+  ThemeVariables document;
+  document.AddVariable("name", "Bare");
+  ThemePropertiesValues values = ReadThemeProperties(document);
+  values.name = "Renamed";
+  values.mailboxRefresh = "500";
+  WriteThemeProperties(document, values);
+  EXPECT_EQ(document.List(), (std::vector<TThemeVariable>{{"name", "Renamed"}}));
+}
+
+TEST(ThemeSounds, RoundTripAsOneStep) {
+  ThemeVariables document;
+  DefaultTheme(document);
+  QStringList files;
+  for (int i = 0; i < kThemeSoundCount; ++i) files << QString("sounds/s%1.wav").arg(i);
+  WriteThemeSounds(document, files);
+  EXPECT_EQ(ReadThemeSounds(document), files);
+  EXPECT_EQ(document.GetVariable("sound_error"), "sounds/s9.wav");
+  EXPECT_EQ(document.UndoStack().count(), 1);
+}
+
+// A theme with sizes, a mode-free key and one docked picture object.
+void SmallTheme(ThemeVariables& document) {
+  for (const auto& [key, value] : std::vector<std::pair<QString, QString>>{
+           {"name", "Blue"}, {"small_width", "120"}, {"small_height", "16"}, {"large_width", "250"},
+           {"firstmailboxX_small", "39"}, {"firstmailboxX_large", "92"},
+           {"additional_image_id_small", "0"}, {"additional_imageurl_small", "Pics/A.png"}})
+    document.AddVariable(key, value);
+  document.ClearHistory();
+}
+
+TEST(CopyValues, DockedToUndockedLogsAndShiftsTheSizes) {
+  ThemeVariables document;
+  SmallTheme(document);
+  const QStringList log = CopyModeValues(document, CopyDirection::DockedToUndocked);
+  EXPECT_EQ(log, QStringList({"Removing item : firstmailboxx_large", "Removing item : large_width", "",
+                              "Total items removed : 2", "",
+                              "small_width=104 -> large_width", "small_height=4 -> large_height",
+                              "firstmailboxx_small=39 -> firstmailboxX_large",
+                              "additional_image_id_small=0 -> additional_image_id_large",
+                              "additional_imageurl_small=Pics/A.png -> additional_imageurl_large", "",
+                              "Total items added : 5", ""}));
+  EXPECT_EQ(document.List(), (std::vector<TThemeVariable>{
+                                 {"name", "Blue"}, {"small_width", "120"}, {"small_height", "16"},
+                                 {"firstmailboxX_small", "39"}, {"additional_image_id_small", "0"},
+                                 {"additional_imageurl_small", "Pics/A.png"}, {"large_width", "104"},
+                                 {"large_height", "4"}, {"firstmailboxX_large", "39"},
+                                 {"additional_image_id_large", "0"}, {"additional_imageurl_large", "Pics/A.png"}}));
+  EXPECT_EQ(document.UndoStack().count(), 1);
+}
+
+// Docked to undocked and back, each twice: the second copy of a direction changes nothing and
+// adds what the first added, and keys of neither mode are never touched.
+TEST(CopyValues, EachDirectionTwiceIsTheSameAsOnce) {
+  ThemeVariables document;
+  SmallTheme(document);
+  for (CopyDirection direction : {CopyDirection::DockedToUndocked, CopyDirection::UndockedToDocked}) {
+    const QStringList firstLog = CopyModeValues(document, direction);
+    const std::vector<TThemeVariable> once = document.List();
+    const QStringList secondLog = CopyModeValues(document, direction);
+    EXPECT_EQ(secondLog.filter(" -> "), firstLog.filter(" -> "));
+    EXPECT_EQ(document.List(), once);
+    EXPECT_EQ(document.GetVariable("name", 0), "Blue");
+    EXPECT_EQ(document.CountVariable("name"), 1);
+  }
+  // Back from undocked: the undocked copy of the docked width comes back 16 wider.
+  EXPECT_EQ(document.GetVariable("small_width"), "120");
+  EXPECT_EQ(document.GetVariable("small_height"), "16");
+  EXPECT_EQ(document.List().back().value, "Pics/A.png");
+}
+
+TEST(StatusTexts, RoundTripKeepsCaseAndDropsEmptiesAndStrays) {
+  using namespace texts;
+  ThemeVariables document;
+  DefaultTheme(document);
+  document.AddVariable("status_text_ready", "Bereit ZUM Abruf");
+  document.AddVariable("status_text_highest", "Höchste");
+  document.AddVariable("my_status_text_extra", "typed by hand");
+  document.ClearHistory();
+
+  std::vector<QStringList> texts;
+  for (const StatusTextCategory& category : kStatusTextCategories) texts.push_back(ReadStatusTexts(document, category.texts));
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].value(0), "Bereit ZUM Abruf");
+  EXPECT_EQ(texts[0].value(11), "Höchste");
+  EXPECT_TRUE(texts[1].isEmpty());
+  texts[0][11] = "";               // "Highest" emptied
+  texts[2][5] = "Unbekannt (99)";  // "99 (Unknown)"
+  WriteStatusTexts(document, texts);
+
+  QStringList statusKeys;
+  for (const TThemeVariable& pair : document.List())
+    if (pair.key.contains("status_text_")) statusKeys << pair.key + "=" + pair.value;
+  EXPECT_EQ(statusKeys, QStringList({"status_text_ready=Bereit ZUM Abruf", "status_text_error_99=Unbekannt (99)"}));
+  EXPECT_EQ(document.UndoStack().count(), 1);
+}
+
+}  // namespace
+}  // namespace kestrine::document
