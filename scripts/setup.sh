@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   dovecot-imapd dovecot-pop3d
   xvfb xauth xdg-utils xdg-user-dirs
+  alsa-utils
   fonts-dejavu-core fontconfig
   python3
   clang

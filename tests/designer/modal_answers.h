@@ -28,12 +28,8 @@ class ModalAnswers {
 
   template <class Dialog>
   void On(std::function<void(Dialog*)> answer) {
-    m_answers.push_back([answer](QWidget* modal) {
-      auto* dialog = qobject_cast<Dialog*>(modal);
-      if (!dialog) return false;
-      answer(dialog);
-      return true;
-    });
+    m_answers.push_back({[](QWidget* modal) { return qobject_cast<Dialog*>(modal) != nullptr; },
+                         [answer](QWidget* modal) { answer(qobject_cast<Dialog*>(modal)); }});
   }
   bool AllGiven() const { return m_answers.empty(); }
   // The texts of the message boxes answered, in order.
@@ -44,18 +40,27 @@ class ModalAnswers {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) m_lastAnswered = nullptr;
     if (m_answers.empty() || !modal || !modal->isVisible() || modal == m_lastAnswered) return;
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      if (!m_answers.front()(modal)) return;
-      m_texts << box->text();
-    } else if (!m_answers.front()(modal)) {
-      return;
-    }
-    m_lastAnswered = modal;
+    if (!m_answers.front().matches(modal)) return;
+    // Taken off before it runs: an answer that opens the next dialog waits for it inside.
+    const Answer answer = m_answers.front();
     m_answers.pop_front();
+    m_lastAnswered = modal;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) m_texts << box->text();
+    // Run from a timer of its own: Qt does not fire the polling timer again while its handler
+    // runs, and an answer that opens a dialog needs the polling inside that dialog's loop.
+    QPointer<QWidget> target(modal);
+    QTimer::singleShot(0, [answer, target] {
+      if (target) answer.act(target);
+    });
   }
 
+  struct Answer {
+    std::function<bool(QWidget*)> matches;
+    std::function<void(QWidget*)> act;
+  };
+
   QTimer m_timer;
-  std::deque<std::function<bool(QWidget*)>> m_answers;
+  std::deque<Answer> m_answers;
   QStringList m_texts;
   QPointer<QWidget> m_lastAnswered;  // cleared when that window goes, so a new one at its address counts
 };
