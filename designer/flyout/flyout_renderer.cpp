@@ -23,6 +23,12 @@ const QColor kAttachmentHatch(102, 102, 102);
 constexpr char16_t kPreviewSample[] = u"My mail example.";
 constexpr char16_t kAttachmentSample[] = u"Attachment1 (Save)";
 constexpr int kMissingButtonImage = 8;  // the size of an image button whose picture is unreadable
+// Sizes read from a theme file are drawn at most this large: beyond the surface nothing shows,
+// and sums of larger values could overflow.
+constexpr int kMaxDrawnSize = 4 * kFlyoutSurfaceSize;
+constexpr int kMaxDrawnPointSize = 400;
+
+int DrawnSize(int size) { return std::clamp(size, 0, kMaxDrawnSize); }
 
 // Cells inside another cell's merged area: neither drawn nor hit.
 std::vector<std::vector<bool>> CoveredByOthers(const TTable& table) {
@@ -43,7 +49,7 @@ std::vector<std::vector<bool>> CoveredByOthers(const TTable& table) {
 int PreviewRowHeight(const TTable& table, int row) {
   for (int column = 0; column < table.ColumnCount(); ++column) {
     const TContentInfo& content = table.Cell(column, row).Content;
-    if (content.ContentType == kPreviewArea) return ReadLenientNumber(content.Value);
+    if (content.ContentType == kPreviewArea) return DrawnSize(ReadLenientNumber(content.Value));
   }
   return -1;
 }
@@ -139,7 +145,7 @@ const FlyoutRenderer::FontEntry& FlyoutRenderer::FontFor(const QString& family, 
   const QString key = family + u'\n' + QString::number(enteredSize);
   if (FontEntry* found = m_fonts.value(key)) return *found;
   QFont font(family);
-  font.setPointSize(std::max(DrawnPointSize(enteredSize), 1));
+  font.setPointSize(std::clamp(DrawnPointSize(enteredSize), 1, kMaxDrawnPointSize));
   // Measured on an image, as drawn: the same resolution as the surface.
   static const QImage device(1, 1, QImage::Format_RGB32);
   m_fontStore.push_back(std::make_unique<FontEntry>(FontEntry{font, QFontMetrics(font, &device), key}));
@@ -168,7 +174,8 @@ const FlyoutRenderer::TextSprite& FlyoutRenderer::Sprite(const FontEntry& font, 
   // A little room on the right for glyphs that reach past their advance (italics, overhangs).
   const int slack = font.metrics.maxWidth() / 2 + 1;
   const int width = std::min(sprite.width + slack, kFlyoutSurfaceSize * 2);
-  sprite.image = QImage(std::max(width, 1), std::max(font.metrics.height(), 1), QImage::Format_ARGB32_Premultiplied);
+  sprite.image = QImage(std::max(width, 1), std::clamp(font.metrics.height(), 1, kFlyoutSurfaceSize),
+                        QImage::Format_ARGB32_Premultiplied);
   sprite.image.fill(Qt::transparent);
   QPainter painter(&sprite.image);
   painter.setFont(font.font);
@@ -228,7 +235,8 @@ void FlyoutRenderer::TileImage(QPainter& painter, const QString& fileName, const
 }
 
 std::vector<int> FlyoutRenderer::GrownRowHeights(const TTable& table) {
-  std::vector<int> heights = table.RowHeights;
+  std::vector<int> heights(table.RowHeights.size());
+  std::transform(table.RowHeights.begin(), table.RowHeights.end(), heights.begin(), DrawnSize);
   for (int row = 0; row < table.RowCount(); ++row) {
     for (int column = 0; column < table.ColumnCount(); ++column) {
       const TAdditionalParameters& cell = table.Cell(column, row);
@@ -293,7 +301,7 @@ int FlyoutRenderer::DrawTable(QPainter& painter, const TTable& table, int top, i
   const bool markers = scene.adjust.visible && scene.adjust.table == tableIndex;
   std::vector<int> columnLefts(table.ColumnCount() + 1, 0);
   for (int column = 0; column < table.ColumnCount(); ++column)
-    columnLefts[column + 1] = columnLefts[column] + table.ColumnWidths[column];
+    columnLefts[column + 1] = columnLefts[column] + DrawnSize(table.ColumnWidths[column]);
   std::vector<int> rowTops(table.RowCount() + 1, top);
 
   int y = top;
@@ -306,7 +314,7 @@ int FlyoutRenderer::DrawTable(QPainter& painter, const TTable& table, int top, i
       const int x = columnLefts[column];
       const TAdditionalParameters& cell = table.Cell(column, row);
       if (!covered[column][row] && y < kFlyoutSurfaceSize) {
-        int width = table.ColumnWidths[column];
+        int width = columnLefts[column + 1] - x;
         int height = rowHeight;
         if (cell.IsMergeOrigin()) {
           width = columnLefts[std::min(column + cell.ColSpan, table.ColumnCount() - 1) + 1] - x;
@@ -329,7 +337,7 @@ int FlyoutRenderer::DrawTable(QPainter& painter, const TTable& table, int top, i
         m_areas.push_back({x, y, x + rect.width(), y + rect.height(), column, row, tableIndex});
       }
       if (markers && scene.adjust.column == column && row == 0)
-        painter.drawImage(x + table.ColumnWidths[column] / 2 - 8, top, ColumnMarker());
+        painter.drawImage(x + (columnLefts[column + 1] - x) / 2 - 8, top, ColumnMarker());
     }
     if (markers && scene.adjust.row == row) painter.drawImage(0, y + rowHeight / 2 - 8, RowMarker());
     y += heights[row];
@@ -360,7 +368,8 @@ void FlyoutRenderer::DrawCellContent(QPainter& painter, const TAdditionalParamet
       DrawButtons(painter, content, rect.topLeft(), font, color);
       return;
     case kPreviewArea: {
-      const QRect area(rect.topLeft(), QSize(ReadLenientNumber(content.Key), ReadLenientNumber(content.Value)));
+      const QRect area(rect.topLeft(),
+                       QSize(DrawnSize(ReadLenientNumber(content.Key)), DrawnSize(ReadLenientNumber(content.Value))));
       painter.setBrush(QBrush(kPreviewHatch, Qt::CrossPattern));
       if (!area.isEmpty()) DrawOutline(painter, area);
       painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "designer/document/key_text.h"
@@ -201,9 +202,9 @@ bool TTable::IsSpecialRow(int row) const {
 }
 
 int TTable::TotalWidth() const {
-  int total = 0;
+  long long total = 0;  // widths come from theme files and may be absurd
   for (int width : ColumnWidths) total += width;
-  return total;
+  return static_cast<int>(std::clamp<long long>(total, 0, std::numeric_limits<int>::max()));
 }
 
 TTable& AddTable(FlyoutTableList& tables, int tableType, int columns, int rows, int columnWidth, int rowHeight) {

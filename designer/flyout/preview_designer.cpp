@@ -226,7 +226,7 @@ TPreviewDesigner::TPreviewDesigner(ThemeVariables& document, FlyoutDesignerServi
   connect(&m_document, &ThemeVariables::changed, this, &TPreviewDesigner::DocumentChanged);
 }
 
-TPreviewDesigner::~TPreviewDesigner() = default;
+TPreviewDesigner::~TPreviewDesigner() { m_paintStroke.reset(); }
 
 QWidget* TPreviewDesigner::FlyOutImage() const { return m_flyOutImage; }
 
@@ -424,6 +424,13 @@ void TPreviewDesigner::showEvent(QShowEvent* event) {
   FormShow();
 }
 
+void TPreviewDesigner::hideEvent(QHideEvent* event) {
+  // A stroke cut short by closing still ends as one step.
+  m_paintStroke.reset();
+  m_leftDown = false;
+  QWidget::hideEvent(event);
+}
+
 void TPreviewDesigner::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   emit closed();
@@ -494,6 +501,8 @@ const TCellArea* TPreviewDesigner::AreaAt(QPoint at) const {
 void TPreviewDesigner::FlyOutImageMouseDown(Qt::MouseButton button, QPoint at) {
   m_pointer = at;
   if (button == Qt::LeftButton) m_leftDown = true;
+  if (button == Qt::LeftButton && m_formatPainter->isChecked() && !m_paintStroke)
+    m_paintStroke = std::make_unique<document::EditStep>(m_document, tr("Format painter"));
   if (button == Qt::RightButton) m_rightDown = true;
   TrackPointer();
 }
@@ -507,6 +516,7 @@ void TPreviewDesigner::FlyOutImageMouseUp(Qt::MouseButton button) {
   if (button == Qt::RightButton) m_rightDown = false;
   if (button != Qt::LeftButton) return;
   m_leftDown = false;
+  m_paintStroke.reset();
   if (!m_selection.active) return;
   const TCellArea* area = AreaAt(m_pointer);
   if (!area || area->TableIndex != m_selection.table || area->Column < m_selection.startColumn ||

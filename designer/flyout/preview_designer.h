@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "designer/flyout/flyout_renderer.h"
 #include "designer/flyout/flyout_tables.h"
@@ -24,6 +25,7 @@ class QAction;
 class QScrollBar;
 
 namespace kestrine::document {
+class EditStep;
 class ThemeVariables;
 }
 
@@ -88,6 +90,7 @@ class TPreviewDesigner : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -162,6 +165,8 @@ class TPreviewDesigner : public QWidget {
     int table = -1, column = 0, row = 0;
   } m_painterSource;
   TAdditionalParameters m_clipboard;
+  // A format painter stroke, from press to release, is one undo step.
+  std::unique_ptr<document::EditStep> m_paintStroke;
 
   // Controls.
   QWidget* m_panel1;

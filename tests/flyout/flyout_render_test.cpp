@@ -162,3 +162,33 @@ TEST(DrawnPointSize, ScalesAndRounds) {
 
 }  // namespace
 }  // namespace kestrine::flyout
+
+namespace kestrine::flyout {
+namespace {
+
+// Sizes come from theme files: absurd ones must draw (what fits) without running out of memory
+// or overflowing the layout.
+TEST(DrawFlyout, AbsurdSizesStillDraw) {
+  FlyoutTableList tables;
+  TTable& table = AddTable(tables, kMailTable, 3, 3, 2000000000, 2000000000);
+  table.FontSize = 2000000000;
+  table.Cell(0, 0).Content.Value = QStringLiteral("%su%");
+  table.Cell(1, 1).Font = {QStringLiteral("serif"), -50, QStringLiteral("zz"), QStringLiteral("center"), QString()};
+  table.Cell(1, 1).Content.Value = QStringLiteral("x");
+  SetCellContent(table, 0, 2, {kPreviewArea, QStringLiteral("-7"), QStringLiteral("99999999999")});
+  AddTable(tables, kGenericTable, 1, 1, -30, -30);
+  FlyoutRenderer renderer;
+  FlyoutScene scene;
+  scene.tables = &tables;
+  scene.mails = kMaxSampleMails;
+  scene.flyoutColor = QStringLiteral("FFFFFF");
+  renderer.DrawFlyout(scene);
+  EXPECT_FALSE(renderer.CellAreas().empty());
+  for (const TCellArea& area : renderer.CellAreas()) {
+    EXPECT_GE(area.Right, area.Left);
+    EXPECT_GE(area.Bottom, area.Top);
+  }
+}
+
+}  // namespace
+}  // namespace kestrine::flyout

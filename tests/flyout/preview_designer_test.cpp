@@ -257,10 +257,18 @@ TEST_F(PreviewDesignerTest, CopyPasteCutAndFormatPainter) {
 
   MenuOn(CellCentre(0, 0, 0), "FormatPainter");
   EXPECT_TRUE(m_designer->MenuAction("FormatPainter")->isChecked());
-  QTest::mouseClick(m_designer->FlyOutImage(), Qt::LeftButton, {}, CellCentre(0, 1, 0));
-  EXPECT_EQ(Table().Cell(1, 0).Background.Color, "ff0000");
-  EXPECT_EQ(Table().Cell(1, 0).Font.Name, "serif");
-  EXPECT_EQ(Table().Cell(1, 0).Content.Value, "");  // the painter carries formats only
+  const int steps = m_document.UndoStack().count();
+  QWidget* view = m_designer->FlyOutImage();
+  QTest::mousePress(view, Qt::LeftButton, {}, CellCentre(0, 1, 0));
+  QTest::mouseMove(view, CellCentre(0, 2, 0));
+  QTest::mouseMove(view, CellCentre(0, 2, 1));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, CellCentre(0, 2, 1));
+  for (auto [column, row] : {std::pair{1, 0}, {2, 0}}) {
+    EXPECT_EQ(Table().Cell(column, row).Background.Color, "ff0000");
+    EXPECT_EQ(Table().Cell(column, row).Font.Name, "serif");
+    EXPECT_EQ(Table().Cell(column, row).Content.Value, "");  // the painter carries formats only
+  }
+  EXPECT_EQ(m_document.UndoStack().count(), steps + 1);  // one stroke, one step
 }
 
 TEST_F(PreviewDesignerTest, NewTablesThroughTheDialog) {
