@@ -22,6 +22,9 @@
 #include "designer/canvas/headless_render.h"
 #include "designer/canvas/preview_installer.h"
 #endif
+#if KESTRINE_WITH_OBJECT_MENU
+#include "designer/canvas/object_menu.h"
+#endif
 
 namespace {
 
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
 #endif
 #if KESTRINE_WITH_FLYOUT
   kestrine::flyout::InstallFlyoutDesigner(window);
+#endif
+#if KESTRINE_WITH_OBJECT_MENU
+  kestrine::canvas::InstallObjectMenu(window);
 #endif
   window.show();
   window.FormCreate();

@@ -1,11 +1,13 @@
 #pragma once
-// Drives a modal dialog the way a person would: the script runs once the dialog's own event loop
-// has started, clicking and typing into its widgets; a dialog the script left open (a refused
-// "Ok") is noted and then cancelled so the test goes on.
+// Drives a modal dialog the way a person would: the script runs once the dialog is shown in its
+// own event loop, clicking and typing into its widgets; a dialog the script left open (a refused
+// "Ok") is noted and then cancelled so the test goes on. The script waits for the dialog to be
+// shown, as other event loops (an engine run) may turn before the dialog opens.
 #include <QDialog>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace kestrine::testing {
 
@@ -15,11 +17,24 @@ struct ModalRun {
 
 template <class Show>
 auto WhileModal(QDialog& dialog, ModalRun& run, std::function<void()> script, Show show) {
-  QTimer::singleShot(0, &dialog, [&dialog, &run, script = std::move(script)] {
+  auto waiting = std::make_shared<QTimer>();
+  waiting->setInterval(5);
+  QObject::connect(waiting.get(), &QTimer::timeout, &dialog, [&dialog, &run, script = std::move(script), waiting] {
+    if (!dialog.isVisible()) return;
+    waiting->stop();
     script();
     run.leftOpen = dialog.isVisible();
     if (run.leftOpen) dialog.reject();
   });
+  waiting->start();
+  // The connection holds the timer; dropping it ends the timer with this call.
+  struct Finish {
+    std::shared_ptr<QTimer> timer;
+    ~Finish() {
+      timer->stop();
+      timer->disconnect();
+    }
+  } finish{waiting};
   return show();
 }
 
