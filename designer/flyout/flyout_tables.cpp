@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "designer/document/edit_step.h"
 #include "designer/document/key_text.h"
 #include "designer/document/theme_variables.h"
 #include "platform/text/leading_integer.h"
@@ -259,7 +260,9 @@ void StoreFlyoutTables(document::ThemeVariables& document, const FlyoutTables& f
     next.push_back({std::move(variable.key), std::move(variable.value)});
   if (next == document.List()) return;
   // One rebuild instead of a delete per key: a big table has thousands of keys, and deleting
-  // them one pattern at a time costs a scan of the whole list each.
+  // them one pattern at a time costs a scan of the whole list each. The rebuild is one step, so
+  // it is undone as a whole and the history copies the list once, not once per key.
+  document::EditStep step(document, QStringLiteral("Flyout tables"));
   document.Clear();
   for (const document::TThemeVariable& variable : next) document.AppendVariable(variable.key, variable.value);
   document.RenumberItemIds();

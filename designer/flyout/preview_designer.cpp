@@ -702,8 +702,8 @@ void TPreviewDesigner::SetBorder(bool light, bool dark) {
   const TCellArea* area = ContextCell();
   if (!area) return;
   const TTable& table = Tables()[area->TableIndex];
-  QString color = light ? (table.BorderColorLight.isEmpty() ? table.TableColor : table.BorderColorLight)
-                        : table.BorderColorDark;
+  const QString& border = light ? table.BorderColorLight : table.BorderColorDark;
+  QString color = border.isEmpty() ? table.TableColor : border;
   int width = table.BorderWidth;
   if (!m_colorChooser->ChooseColor(color, width)) return;
   const TCellArea target = *area;
