@@ -9,7 +9,6 @@
 #include "engine/checking/mail_clients.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/scramble.h"
-#include "platform/text/utf.h"
 
 namespace ostrel::actions {
 
@@ -26,7 +25,7 @@ std::optional<std::vector<std::u16string>> ListFolders(frame::Run& run, const ac
   if (!checking::ConnectSucceeded(imap->Connect(checking::EndpointOf(run, params)))) return std::nullopt;
   run.connected = true;
   std::optional<std::vector<std::u16string>> names;
-  if (imap->Login(bf::text::U8(params.UserId), bf::mail::Secret(bf::text::U8(params.Password))).ok()) {
+  if (checking::LoginImap(*imap, params)) {
     if (auto folders = imap->List(u"", u"*")) {
       names.emplace();
       for (auto& folder : *folders) names->push_back(std::move(folder.name));

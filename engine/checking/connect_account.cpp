@@ -32,8 +32,7 @@ int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TSe
     imap.Disconnect();
     return kStageNotConnected;
   }
-  if (!imap.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() || !imap.IsAuthenticated()) {
-    if (imap.HasCapability("LOGINDISABLED")) ReportEncryptionRequired(params);
+  if (!LoginImap(imap, params)) {
     (void)imap.Logout();
     return kStageConnected;
   }
@@ -87,6 +86,12 @@ bool ConnectSucceeded(const bf::mail::Status& connect) {
     std::fflush(stderr);
   }
   return connect.ok();
+}
+
+bool LoginImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
+  if (imap.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() && imap.IsAuthenticated()) return true;
+  if (imap.HasCapability("LOGINDISABLED")) ReportEncryptionRequired(params);
+  return false;
 }
 
 bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& params) {

@@ -8,6 +8,7 @@
 
 #include "engine/accounts/account_records.h"
 #include "engine/frame/run.h"
+#include "platform/mail/imap_client.h"
 #include "platform/mail/mail_endpoint.h"
 #include "platform/mail/mail_status.h"
 
@@ -33,6 +34,10 @@ bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& pa
 // the command records the failure of the step it was in.
 inline constexpr std::int32_t kDefaultMailTimeOutSeconds = 120;
 inline constexpr std::int32_t kDefaultDownloadTimeOutSeconds = 600;
+
+// Logs the connected IMAP4 client in with the account's user and password; false when that
+// failed. A server that allows no login without encryption is told apart on standard error.
+bool LoginImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params);
 
 // Whether a connect succeeded. The stored error of a refused certificate is the plain "not
 // valid" text callers know, so the verification's reason (expired, unknown issuer, wrong host

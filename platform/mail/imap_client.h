@@ -108,7 +108,9 @@ class ImapClient {
   virtual Status Connect(const Endpoint& endpoint) = 0;
   // LOGIN with both arguments quoted, or sent as literals when they need it. A CR, LF or NUL
   // in either is refused locally (kLocal) before anything is sent. A server that announced
-  // LOGINDISABLED gets no LOGIN at all (kRefused, RFC 3501 §6.2.3).
+  // LOGINDISABLED gets no LOGIN at all (kRefused, RFC 3501 §6.2.3). On a plain connection
+  // whose server has announced no capabilities yet, CAPABILITY is asked first, so a server
+  // that tells LOGINDISABLED only when asked never sees the password either.
   virtual Status Login(std::string_view user, const Secret& password) = 0;
   // Whether the capability (compared without regard to ASCII case) is in the list the server
   // last announced on this connection: in its greeting, a CAPABILITY answer or a response code.

@@ -157,6 +157,7 @@ class ImapSession final : public ImapClient {
   Status NeedState(ImapState least, std::string_view what) const;
   void NoteCapabilities(const ImapResponse& response);
   Status AskCapabilities();
+  Status LearnCapabilitiesBeforeLogin();
   Status StartTls(const Endpoint& endpoint);
   void Drop();
 
@@ -173,6 +174,7 @@ class ImapSession final : public ImapClient {
   std::vector<std::string> m_capabilities;
   bool m_capabilitiesKnown = false;
   std::size_t m_commandBytes = 0;  // received since the current command (or connect) began
+  bool m_encrypted = false;  // TLS from the first byte, or STARTTLS completed
 };
 
 void ImapSession::Drop() {
@@ -182,6 +184,7 @@ void ImapSession::Drop() {
   m_state = ImapState::kDisconnected;
   m_capabilities.clear();
   m_capabilitiesKnown = false;
+  m_encrypted = false;
 }
 
 // Words of a capability list, from a CAPABILITY response or a [CAPABILITY ...] code.
@@ -244,7 +247,18 @@ Status ImapSession::StartTls(const Endpoint& endpoint) {
   m_capabilities.clear();
   m_capabilitiesKnown = false;
   if (Status upgraded = m_stream->UpgradeToTls(endpoint); !upgraded) return Fail(upgraded);
+  m_encrypted = true;
   if (Status asked = AskCapabilities(); !asked) return Fail(asked);
+  return Status();
+}
+
+// A server may keep LOGINDISABLED out of its greeting and tell it only when asked (RFC 3501
+// §6.1.1), so a plain connection asks before the password could go out. A server that turns
+// CAPABILITY down announced nothing, and the login goes ahead as it always did.
+Status ImapSession::LearnCapabilitiesBeforeLogin() {
+  if (m_encrypted || m_capabilitiesKnown) return Status();
+  Result<ImapResponse> done = Execute("CAPABILITY", {{"CAPABILITY", false}});
+  if (!done && done.kind() != ErrorKind::kRefused) return done.status();
   return Status();
 }
 
@@ -377,6 +391,7 @@ Status ImapSession::Connect(const Endpoint& endpoint) {
   Result<std::unique_ptr<MailStream>> stream = OpenMailStream(endpoint);
   if (!stream) return stream.status();
   m_stream = std::move(stream.value());
+  m_encrypted = endpoint.implicitTls;
   Result<ImapResponse> greeting = ReadResponse();
   if (!greeting) return greeting.status();
   if (greeting->kind != ImapResponse::Kind::kUntagged) return ProtocolError("greeting is not untagged");
@@ -402,6 +417,7 @@ Status ImapSession::Login(std::string_view user, const Secret& password) {
   if (HasLineBreakOrNul(user) || HasLineBreakOrNul(password.reveal())) {
     return Status(ErrorKind::kLocal, "login: the user name or password holds a line break");
   }
+  if (Status learned = LearnCapabilitiesBeforeLogin(); !learned) return learned;
   if (HasCapability("LOGINDISABLED")) {
     return Status(ErrorKind::kRefused, "IMAP server " + m_peer +
                                            " allows no login on this connection (LOGINDISABLED); the password was not sent");

@@ -534,8 +534,9 @@ TEST_F(MailActions, TestServerThatBreaksOffNamesTheStepReached) {
 
 TEST_F(MailActions, TestServerSelectsTheMailboxAgain) {
   // Logs in and selects, then drops the line at the test's own SELECT.
-  bf::testing::FaultServer broken({"send:* OK ready\\r\\n", "recv", "send:A0001 OK logged in\\r\\n", "recv",
-                                   "send:* 1 EXISTS\\r\\nA0002 OK [READ-WRITE] selected\\r\\n", "recv", "close"});
+  bf::testing::FaultServer broken({"send:* OK ready\\r\\n", "recv", "send:* CAPABILITY IMAP4rev1\\r\\n{tag} OK\\r\\n",
+                                   "recv", "send:{tag} OK logged in\\r\\n", "recv",
+                                   "send:* 1 EXISTS\\r\\n{tag} OK [READ-WRITE] selected\\r\\n", "recv", "close"});
   ASSERT_TRUE(broken.Running());
   box.AddAccount("acc", "IMAP4", "127.0.0.1", broken.Port(), user, kPassword, 10, false, "INBOX");
   Engine({"TESTSERVER", "?acc"});
@@ -603,6 +604,39 @@ TEST_F(MailActions, EveryCommandThatConnectsHonoursStartTls) {
   Engine({"TESTSERVER", "?acc"});
   EXPECT_EQ(Transfer("TestOutput"), u"Unable to connect to acc, check SSL settings.");
   EXPECT_EQ(Transfer("TestStage"), u"Testing...(20%)");
+}
+
+// A plain account on a server that allows no login without encryption, whether the server
+// says so in its greeting (the test Dovecot's STARTTLS host) or only when asked (a scripted
+// one): the test and the folder listing send no password and say why they failed.
+TEST_F(MailActions, PlainLoginRefusedByTheServerIsExplained) {
+  bf::testing::FaultServer askedOnly({"send:* OK hi\\r\\n", "recv",
+                                      "send:* CAPABILITY IMAP4rev1 STARTTLS LOGINDISABLED\\r\\n{tag} OK\\r\\n", "recv",
+                                      "send:* BYE\\r\\n{tag} OK bye\\r\\n"});
+  ASSERT_TRUE(askedOnly.Running());
+  struct Way {
+    const char* name;
+    std::string host;
+    std::uint16_t port;
+  };
+  const Way ways[] = {{"told in the greeting", server.StartTlsHost(), server.ImapPort()},
+                      {"told only when asked", "127.0.0.1", askedOnly.Port()}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    box.AddAccount("acc", "IMAP4", way.host, way.port, user, kPassword, 10, 0);
+    auto tested = Engine({"TESTSERVER", "?acc"});
+    EXPECT_EQ(Transfer("TestOutput"), u"Incorrect user name or password to acc.");
+    EXPECT_NE(tested.errors.find("requires an encrypted connection"), std::string::npos) << tested.errors;
+    auto listed = Engine({"GETIMAPFOLDERS", "?acc"});
+    EXPECT_EQ(Transfer("FolderListStatus"), u"1");
+    EXPECT_EQ(Transfer("FolderListService"), u"");
+    EXPECT_NE(listed.errors.find("requires an encrypted connection"), std::string::npos) << listed.errors;
+    EXPECT_NE(listed.errors.find("UseSSL"), std::string::npos) << listed.errors;
+  }
+  const std::string received = askedOnly.Received();
+  EXPECT_NE(received.find("CAPABILITY"), std::string::npos) << received;
+  EXPECT_EQ(received.find("LOGIN"), std::string::npos) << received;
+  EXPECT_EQ(received.find(kPassword), std::string::npos) << received;
 }
 
 TEST_F(MailActions, ClientOpensTheMailProgramAsOneArgument) {

@@ -21,8 +21,10 @@ constexpr long kMemoryCeilingKb = 64 * 1024;
 // Any engine still running by then is hung; the harness kills it (exit code -1).
 constexpr int kHungAfterSeconds = 40;
 
-const std::vector<std::string> kImapLogin = {"send:* OK scripted\\r\\n", "recv", "send:A0001 OK logged in\\r\\n",
-                                             "recv"};
+// The greeting names no capabilities, so the engine asks for them before its plain login.
+const std::vector<std::string> kImapLogin = {"send:* OK scripted\\r\\n", "recv",
+                                             "send:* CAPABILITY IMAP4rev1\\r\\n{tag} OK\\r\\n", "recv",
+                                             "send:{tag} OK logged in\\r\\n", "recv"};
 const std::vector<std::string> kPop3Login = {"send:+OK scripted\\r\\n", "recv", "send:+OK\\r\\n", "recv",
                                              "send:+OK in\\r\\n"};
 
@@ -31,7 +33,7 @@ std::vector<std::string> Then(std::vector<std::string> start, const std::vector<
   return start;
 }
 
-const std::string kSelected = "send:* 2 EXISTS\\r\\nA0002 OK [READ-WRITE] selected\\r\\n";
+const std::string kSelected = "send:* 2 EXISTS\\r\\n{tag} OK [READ-WRITE] selected\\r\\n";
 
 class HostileServer : public ::testing::Test {
  protected:
@@ -89,14 +91,14 @@ TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
   };
   const Case cases[] = {
       {"a hundred million messages claimed, none sent",
-       Then(kImapLogin, {"send:* 100000000 EXISTS\\r\\nA0002 OK [READ-WRITE] selected\\r\\n", "recv",
-                         "send:A0003 OK done\\r\\n", "recv", "send:* BYE\\r\\nA0004 OK bye\\r\\n"})},
+       Then(kImapLogin, {"send:* 100000000 EXISTS\\r\\n{tag} OK [READ-WRITE] selected\\r\\n", "recv",
+                         "send:{tag} OK done\\r\\n", "recv", "send:* BYE\\r\\n{tag} OK bye\\r\\n"})},
       {"unasked FETCH literals without end",
        Then(kImapLogin, {kSelected, "recv",
                          "many:1500:* 9{n} FETCH (BODY[HEADER] {" + std::to_string(bigLiteral.size()) + "}\\r\\n" +
                              bigLiteral + ")\\r\\n",
                          "send:* 1 FETCH (UID 1 FLAGS () RFC822.SIZE 5)\\r\\n* 2 FETCH (UID 2 FLAGS () RFC822.SIZE 5)\\r\\n"
-                         "A0003 OK done\\r\\n"})},
+                         "{tag} OK done\\r\\n"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,8 +113,8 @@ TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
 }
 
 TEST_F(HostileServer, TwoMillionFoldersAreCutToTheFolderCap) {
-  FaultServer server(Then(kImapLogin, {"many:2000000:* LIST () \"/\" f{n}\\r\\n", "send:A0002 OK listed\\r\\n", "recv",
-                                       "send:* BYE\\r\\nA0003 OK bye\\r\\n"}));
+  FaultServer server(Then(kImapLogin, {"many:2000000:* LIST () \"/\" f{n}\\r\\n", "send:{tag} OK listed\\r\\n", "recv",
+                                       "send:* BYE\\r\\n{tag} OK bye\\r\\n"}));
   ASSERT_TRUE(server.Running());
   box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
   const auto result = box.RunFull({"GETIMAPFOLDERS", "?acc"}, {}, kHungAfterSeconds);

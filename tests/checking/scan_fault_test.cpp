@@ -13,10 +13,13 @@ using bf::testing::ScriptedServer;
 using bf::testing::ScriptStep;
 
 constexpr const char* kImapGreeting = "* OK scripted\r\n";
-const std::string kLoginAndSelect[] = {"{tag} OK logged in\r\n", "* 2 EXISTS\r\n{tag} OK [READ-WRITE] selected\r\n"};
+// The greeting names no capabilities, so the engine asks for them before its plain login.
+const std::string kLoginAndSelect[] = {"* CAPABILITY IMAP4rev1\r\n{tag} OK\r\n", "{tag} OK logged in\r\n",
+                                       "* 2 EXISTS\r\n{tag} OK [READ-WRITE] selected\r\n"};
 
 std::vector<ScriptStep> ImapScript(std::vector<ScriptStep> afterSelect) {
-  std::vector<ScriptStep> steps{{"LOGIN", kLoginAndSelect[0]}, {"SELECT", kLoginAndSelect[1]}};
+  std::vector<ScriptStep> steps{
+      {"CAPABILITY", kLoginAndSelect[0]}, {"LOGIN", kLoginAndSelect[1]}, {"SELECT", kLoginAndSelect[2]}};
   steps.insert(steps.end(), afterSelect.begin(), afterSelect.end());
   return steps;
 }
@@ -42,7 +45,7 @@ TEST_F(ScanFault, ImapConnectionCutMidFetch) {
   ScriptedServer server(kImapGreeting, ImapScript({{"FETCH", "* 1 FETCH (UID 7 FLAGS (", true}}));
   Prepare("IMAP4", server.Port());
   box.Run({"INSTANTCHECK", "0"});
-  EXPECT_EQ(server.Received(), (std::vector<std::string>{"LOGIN", "SELECT", "FETCH"}));
+  EXPECT_EQ(server.Received(), (std::vector<std::string>{"CAPABILITY", "LOGIN", "SELECT", "FETCH"}));
   ExpectRetrievalErrorAndListsKept();
 }
 
@@ -93,7 +96,7 @@ TEST_F(ScanFault, AccountRemovedDuringCheckGetsNothingWritten) {
                   {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}}));
   Prepare("IMAP4", server.Port());
   box.Run({"INSTANTCHECK", "0"});
-  EXPECT_EQ(server.Received(), (std::vector<std::string>{"LOGIN", "SELECT", "FETCH", "UID", "LOGOUT"}));
+  EXPECT_EQ(server.Received(), (std::vector<std::string>{"CAPABILITY", "LOGIN", "SELECT", "FETCH", "UID", "LOGOUT"}));
   EXPECT_FALSE(box.Store().KeyExists({u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"acc"}));
 }
 

@@ -258,6 +258,71 @@ TEST_F(ImapClientTest, StartTlsUpgradesBeforeTheLoginAndAsksCapabilitiesAgain) {
   EXPECT_EQ(plain->State(), ImapState::kConnected);
 }
 
+// The command words a scripted server received, in order ("A0001 LOGIN u p" gives "LOGIN").
+std::vector<std::string> CommandWords(const std::string& received) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < received.size();) {
+    std::size_t end = received.find("\r\n", start);
+    if (end == std::string::npos) end = received.size();
+    const std::string line = received.substr(start, end - start);
+    const std::size_t space = line.find(' ');
+    words.push_back(space == std::string::npos ? std::string() : line.substr(space + 1, line.find(' ', space + 1) - space - 1));
+    start = end + 2;
+  }
+  return words;
+}
+
+// A plain connection learns the capabilities before the password could go out, wherever the
+// server tells them; LOGINDISABLED in any of these places keeps the LOGIN line unsent.
+TEST_F(ImapClientTest, PlainLoginOnlyWhereTheServerAllowsIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    ErrorKind kind;
+    std::vector<std::string> sent;
+  };
+  // Whatever comes after the capabilities gets the login's answer, so a script whose LOGIN
+  // never comes still answers the LOGOUT in its place.
+  const std::string loginOk = "send:{tag} OK logged in\\r\\n";
+  const std::string bye = "send:* BYE\\r\\n{tag} OK bye\\r\\n";
+  const Case cases[] = {
+      {"LOGINDISABLED only in the CAPABILITY answer",
+       {"send:* OK hi\\r\\n", "recv", "send:* CAPABILITY IMAP4rev1 STARTTLS LOGINDISABLED\\r\\n{tag} OK\\r\\n",
+        "recv", loginOk, "recv", bye},
+       ErrorKind::kRefused, {"CAPABILITY", "LOGOUT"}},
+      {"LOGINDISABLED in the code of the CAPABILITY completion",
+       {"send:* OK hi\\r\\n", "recv", "send:{tag} OK [CAPABILITY IMAP4rev1 LOGINDISABLED] done\\r\\n", "recv",
+        loginOk, "recv", bye},
+       ErrorKind::kRefused, {"CAPABILITY", "LOGOUT"}},
+      {"LOGINDISABLED in the greeting",
+       {"send:* OK [CAPABILITY IMAP4rev1 LOGINDISABLED] hi\\r\\n", "recv", loginOk, "recv", bye},
+       ErrorKind::kRefused, {"LOGOUT"}},
+      {"login allowed, told when asked",
+       {"send:* OK hi\\r\\n", "recv", "send:* CAPABILITY IMAP4rev1 AUTH=PLAIN\\r\\n{tag} OK\\r\\n", "recv", loginOk, "recv", bye},
+       ErrorKind::kNone, {"CAPABILITY", "LOGIN", "LOGOUT"}},
+      {"login allowed, told in the greeting",
+       {"send:* OK [CAPABILITY IMAP4rev1] hi\\r\\n", "recv", loginOk, "recv", bye}, ErrorKind::kNone, {"LOGIN", "LOGOUT"}},
+      {"CAPABILITY turned down: nothing announced",
+       {"send:* OK hi\\r\\n", "recv", "send:{tag} BAD unknown command\\r\\n", "recv", loginOk, "recv", bye},
+       ErrorKind::kNone, {"CAPABILITY", "LOGIN", "LOGOUT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultServer server(c.steps);
+    ASSERT_TRUE(server.Running());
+    auto client = NewImapSession();
+    ASSERT_TRUE(client->Connect(FaultEndpoint(server.Port())).ok());
+    Status login = client->Login("ann", Secret("s3cret"));
+    EXPECT_EQ(login.kind(), c.kind) << login.message();
+    EXPECT_EQ(client->State(), c.kind == ErrorKind::kNone ? ImapState::kAuthenticated : ImapState::kConnected);
+    EXPECT_TRUE(client->Logout().ok());
+    EXPECT_EQ(CommandWords(server.Received()), c.sent);
+    if (c.kind != ErrorKind::kNone) {
+      EXPECT_EQ(server.Received().find("s3cret"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(ImapClientTest, StartTlsWithCertificatesThatDoNotVerifyFailsClosed) {
   for (const std::string& host : {Server().WrongHost(), Server().UnknownCaHost()}) {
     SCOPED_TRACE(host);
@@ -324,8 +389,9 @@ TEST_F(ImapClientTest, NoListenerIsATransientFailure) {
 
 // The faults a real server does not make, each from a scripted server.
 TEST_F(ImapClientTest, BrokenServersEndTheSessionWithTheRightKind) {
-  const std::string loggedIn[] = {"send:* OK ready\\r\\n", "recv", "send:A0001 OK logged in\\r\\n", "recv",
-                                  "send:* 1 EXISTS\\r\\nA0002 OK [READ-WRITE] selected\\r\\n", "recv"};
+  const std::string loggedIn[] = {"send:* OK ready\\r\\n", "recv", "send:* CAPABILITY IMAP4rev1\\r\\n{tag} OK\\r\\n",
+                                  "recv", "send:{tag} OK logged in\\r\\n", "recv",
+                                  "send:* 1 EXISTS\\r\\n{tag} OK [READ-WRITE] selected\\r\\n", "recv"};
   auto script = [&](std::vector<std::string> tail) {
     std::vector<std::string> steps(std::begin(loggedIn), std::end(loggedIn));
     steps.insert(steps.end(), tail.begin(), tail.end());
@@ -343,7 +409,7 @@ TEST_F(ImapClientTest, BrokenServersEndTheSessionWithTheRightKind) {
       {"garbage", script({"send:\\x00\\xff\\xfe garbage\\r\\n", "sleep:3000"}), ErrorKind::kProtocol, "broke the protocol"},
       {"silence", script({"sleep:3000"}), ErrorKind::kTransient, "no answer"},
       {"answer to another command", script({"send:A0999 OK done\\r\\n", "sleep:3000"}), ErrorKind::kProtocol, "A0999"},
-      {"mistyped FETCH item", script({"send:* 1 FETCH (UID seven)\\r\\nA0003 OK\\r\\n", "sleep:3000"}),
+      {"mistyped FETCH item", script({"send:* 1 FETCH (UID seven)\\r\\n{tag} OK\\r\\n", "sleep:3000"}),
        ErrorKind::kProtocol, "FETCH"},
   };
   for (const Case& c : cases) {

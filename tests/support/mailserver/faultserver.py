@@ -4,8 +4,10 @@
   faultserver.py PORTFILE STEP...
 
 Listens on a free loopback port, writes it to PORTFILE, then serves each connection with the
-same script and goes on until killed. Steps:
-  send:TEXT    sends TEXT (backslash escapes: \\r \\n \\xNN)
+same script and goes on until killed. Every line received is appended to the file "received"
+beside PORTFILE. Steps:
+  send:TEXT    sends TEXT (backslash escapes: \\r \\n \\xNN); {tag} becomes the first word
+               of the line last received, so IMAP scripts need not count the client's tags
   recv         reads one line from the client
   sleep:MS     waits
   drip:MS:TEXT sends TEXT one byte at a time, MS between bytes
@@ -13,6 +15,7 @@ same script and goes on until killed. Steps:
   repeat       the steps after it run again and again until the client hangs up
   close        closes the connection (also the end of the script)
 """
+import os
 import socket
 import sys
 import time
@@ -34,14 +37,31 @@ def many(connection, argument):
     connection.sendall(b"".join(batch))
 
 
-def play(connection, reader, steps):
+class Client:
+    def __init__(self, connection, log):
+        self.connection = connection
+        self.reader = connection.makefile("rb")
+        self.log = log
+        self.tag = b""
+
+    def readline(self):
+        line = self.reader.readline()
+        if line:
+            self.log.write(line)
+            self.log.flush()
+            self.tag = line.split(b" ", 1)[0].rstrip(b"\r\n")
+        return line
+
+
+def play(client, steps):
     """Runs steps; False when the script ends the connection or the client hung up."""
+    connection = client.connection
     for index, step in enumerate(steps):
         kind, _, argument = step.partition(":")
         if kind == "send":
-            connection.sendall(unescape(argument))
+            connection.sendall(unescape(argument).replace(b"{tag}", client.tag))
         elif kind == "recv":
-            if not reader.readline():
+            if not client.readline():
                 return False
         elif kind == "sleep":
             time.sleep(int(argument) / 1000)
@@ -53,7 +73,7 @@ def play(connection, reader, steps):
         elif kind == "many":
             many(connection, argument)
         elif kind == "repeat":
-            while play(connection, reader, steps[index + 1:]):
+            while play(client, steps[index + 1:]):
                 pass
             return False
         elif kind == "close":
@@ -61,8 +81,8 @@ def play(connection, reader, steps):
     return True
 
 
-def serve(connection, steps):
-    play(connection, connection.makefile("rb"), steps)
+def serve(connection, steps, log):
+    play(Client(connection, log), steps)
 
 
 def main(argv):
@@ -72,14 +92,14 @@ def main(argv):
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
     listener.listen(8)
+    log = open(os.path.join(os.path.dirname(os.path.abspath(argv[1])), "received"), "ab")
     with open(argv[1] + ".tmp", "w") as f:
         f.write(str(listener.getsockname()[1]))
-    import os
     os.rename(argv[1] + ".tmp", argv[1])
     while True:
         connection, _ = listener.accept()
         try:
-            serve(connection, argv[2:])
+            serve(connection, argv[2:], log)
         except OSError:
             pass
         finally:

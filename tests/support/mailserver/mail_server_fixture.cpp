@@ -156,6 +156,10 @@ FaultServer::FaultServer(const std::vector<std::string>& steps) : m_dir(MakeTemp
   }
 }
 
+std::string FaultServer::Received() const {
+  return m_dir.empty() || !fs::exists(m_dir + "/received") ? std::string() : ReadFile(m_dir + "/received");
+}
+
 FaultServer::~FaultServer() {
   if (m_process) {
     m_process->Kill();

@@ -78,8 +78,9 @@ std::string SamplePath(const std::string& name);
 std::string ReadSample(const std::string& name);
 
 // A loopback server that plays the same script to every connection (see faultserver.py):
-// steps "send:TEXT" (escapes \r \n \xNN), "recv" (one line), "sleep:MS", "drip:MS:TEXT",
-// "many:N:TEXT", "repeat" (what follows, until the client hangs up), "close".
+// steps "send:TEXT" (escapes \r \n \xNN; "{tag}" is the first word of the line last
+// received), "recv" (one line), "sleep:MS", "drip:MS:TEXT", "many:N:TEXT", "repeat" (what
+// follows, until the client hangs up), "close".
 class FaultServer {
  public:
   explicit FaultServer(const std::vector<std::string>& steps);
@@ -89,6 +90,8 @@ class FaultServer {
 
   bool Running() const { return m_port != 0; }
   std::uint16_t Port() const { return m_port; }
+  // Every line received so far, over all connections, CRLF as sent.
+  std::string Received() const;
 
  private:
   std::unique_ptr<bf::os::ChildProcess> m_process;
