@@ -1,5 +1,7 @@
 #include "designer/document/theme_dialogs.h"
 
+#include "designer/document/background_color_editor.h"
+#include "designer/document/background_selector.h"
 #include "designer/document/copy_values.h"
 #include "designer/document/install_dialog.h"
 #include "designer/document/install_theme_command.h"
@@ -28,6 +30,12 @@ void AttachThemeDialogs(TKestrine& window) {
   properties->SetCopyAction([copyValues] { copyValues->exec(); });
   auto* statusTexts = new texts::TStringListEditor(properties, window.Document());
   properties->SetMessagesAction([statusTexts] { statusTexts->EditStatusTexts(); });
+
+  auto* colorEditor = new TBackgroundColorEditor(properties, window.Document());
+  properties->SetBackgroundColorAction([colorEditor] { colorEditor->ShowEditor(); });
+  auto* selector =
+      new TBackgroundSelector(properties, {&window.Document(), pick, [&window] { return window.ThemeFolder(); }});
+  properties->SetBackgroundSelectorAction([selector] { selector->ShowSelector(); });
 
   auto* sounds = new TSoundEditor(&window, {&window.Document(), pick, [&window] { return window.ThemeFolder(); }});
   window.SetLinkAction(QStringLiteral("Label17"), [sounds] { sounds->ShowSounds(); });

@@ -2,6 +2,12 @@
 // documents without a display.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "designer/document/background_pictures.h"
+#include "designer/document/background_selector.h"
+#include "designer/document/background_template.h"
 #include "designer/document/edit_step.h"
 #include "designer/document/mode_copy.h"
 #include "designer/document/theme_document.h"
@@ -150,6 +156,71 @@ TEST(StatusTexts, RoundTripKeepsCaseAndDropsEmptiesAndStrays) {
     if (pair.key.contains("status_text_")) statusKeys << pair.key + "=" + pair.value;
   EXPECT_EQ(statusKeys, QStringList({"status_text_ready=Bereit ZUM Abruf", "status_text_error_99=Unbekannt (99)"}));
   EXPECT_EQ(document.UndoStack().count(), 1);
+}
+
+TEST(BackgroundPictures, WrittenBackGroupedByModeLeavingOtherBackgroundKeys) {
+  ThemeVariables document;
+  for (const auto& [key, value] : std::vector<std::pair<QString, QString>>{
+           {"style", "manual"}, {"background_url_small", "old.png"}, {"background_width_small", "120"},
+           {"background_height_small", "16"}, {"flyouttable_spanning_background_x_0", "3"},
+           {"flyouttable_spanning_background_x_0", "4"}})
+    document.AddVariable(key, value, true);
+  document.ClearHistory();
+  EXPECT_EQ(ReadBackgroundPictures(document), (std::vector<BackgroundPicture>{{"old.png", "120", "16", true}}));
+
+  const std::vector<BackgroundPicture> rows = {
+      {"a.png", "120", "16", true}, {"b.png", "250", "39", false}, {"c.png", "wide", "20", true}};
+  WriteBackgroundPictures(document, rows);
+  EXPECT_EQ(ReadBackgroundPictures(document),
+            (std::vector<BackgroundPicture>{rows[0], rows[2], rows[1]}));  // docked first
+  EXPECT_EQ(document.CountVariable("flyouttable_spanning_background_x_0"), 2);
+  EXPECT_EQ(document.UndoStack().count(), 1);
+
+  WriteBackgroundPictures(document, {});
+  for (const TThemeVariable& pair : document.List())
+    EXPECT_FALSE(pair.key.startsWith("background_")) << pair.key.toStdString();
+  EXPECT_EQ(document.CountVariable("flyouttable_spanning_background_x_0"), 2);
+}
+
+TEST(BackgroundTemplate, FillPointsHoldTheDefaultsAndTakeTheColours) {
+  struct Case {
+    const char* name;
+    QColor top, bottom;
+    QRgb topSeen, topGlossSeen, bottomSeen, bottomGlossSeen;
+  };
+  const Case cases[] = {
+      {"defaults", QColor(3, 28, 42), QColor(19, 44, 58), kTopArea.color, kTopGlossArea.color, kBottomArea.color,
+       kBottomGlossArea.color},
+      {"top red 255, gloss capped", QColor(255, 28, 42), QColor(19, 44, 58), qRgb(255, 28, 42), qRgb(255, 48, 62),
+       kBottomArea.color, kBottomGlossArea.color},
+      // A chosen colour equal to another area's default does not run into that area.
+      {"top takes the gloss default", QColor(23, 48, 62), QColor(39, 64, 78), qRgb(23, 48, 62), qRgb(43, 68, 82),
+       qRgb(39, 64, 78), qRgb(59, 84, 98)},
+  };
+  const QImage& plain = BackgroundTemplate();
+  EXPECT_EQ(plain.size(), QSize(kTemplateWidth, kTemplateHeight));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage image = RecolouredTemplate(c.top, c.bottom);
+    const std::pair<const TemplateArea*, QRgb> expected[] = {
+        {&kTopArea, c.topSeen}, {&kTopGlossArea, c.topGlossSeen}, {&kBottomArea, c.bottomSeen},
+        {&kBottomGlossArea, c.bottomGlossSeen}};
+    for (const auto& [area, colour] : expected)
+      for (QPoint point : {area->first, area->second}) {
+        EXPECT_EQ(plain.pixel(point) & 0xffffff, area->color & 0xffffff) << point.x() << "," << point.y();
+        EXPECT_EQ(image.pixel(point) & 0xffffff, colour & 0xffffff) << point.x() << "," << point.y();
+      }
+    EXPECT_EQ(image.pixel(0, 0), plain.pixel(0, 0));  // outside every area
+  }
+}
+
+TEST(BackgroundPictures, MeasuredAsThePreviewDrawsThem) {
+  QTemporaryDir theme;
+  QImage picture(30, 20, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(theme.path() + "/Back.png"));
+  EXPECT_EQ(MeasureThemePicture(theme.path() + "/", "Back.png"), QSize(30, 20));
+  EXPECT_EQ(MeasureThemePicture(theme.path() + "/", "missing.png"), QSize(16, 16));
 }
 
 }  // namespace
