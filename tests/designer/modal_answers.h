@@ -31,6 +31,13 @@ class ModalAnswers {
     m_answers.push_back({[](QWidget* modal) { return qobject_cast<Dialog*>(modal) != nullptr; },
                          [answer](QWidget* modal) { answer(qobject_cast<Dialog*>(modal)); }});
   }
+  // An answer for the next dialog, ahead of those already waiting (a dialog an answer opens).
+  template <class Dialog>
+  void OnNext(std::function<void(Dialog*)> answer) {
+    On<Dialog>(std::move(answer));
+    m_answers.push_front(m_answers.back());
+    m_answers.pop_back();
+  }
   bool AllGiven() const { return m_answers.empty(); }
   // The texts of the message boxes answered, in order.
   const QStringList& Texts() const { return m_texts; }

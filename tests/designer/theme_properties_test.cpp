@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +18,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "designer/document/background_color_editor.h"
+#include "designer/document/background_selector.h"
 #include "designer/document/copy_values.h"
 #include "designer/document/designer_settings.h"
 #include "designer/document/kestrine_unit.h"
@@ -266,6 +273,119 @@ TEST(SoundPlayer, AWaveFilePlaysToItsEndOnADevice) {
   player.Play(folder.path() + "/missing.wav");
   ASSERT_EQ(problem.count(), 1);
   EXPECT_EQ(problem.at(0).at(0).toString(), folder.path() + "/missing.wav cannot be found.");
+}
+
+}  // namespace
+}  // namespace kestrine::document
+
+namespace kestrine::document {
+namespace {
+
+TEST_F(ThemeDialogsTest, ColourEditorShowsTheColoursAndWritesWhatTheControlsSet) {
+  ModalAnswers answers;
+  QImage preview;
+  answers.On<TThemeProperties>([](TThemeProperties* dialog) { Click(dialog, "Button6"); });
+  answers.On<TBackgroundColorEditor>([](TBackgroundColorEditor* editor) {
+    QStringList shown;
+    for (const char* name : {"TR", "TG", "TB", "BR", "BG", "BB"}) shown << Child<QSpinBox>(editor, name)->text();
+    EXPECT_EQ(shown, QStringList({"3", "28", "42", "19", "44", "58"}));
+    Click(editor, "Button1");
+  });
+  answers.On<TThemeProperties>([](TThemeProperties* dialog) { Click(dialog, "Button6"); });
+  answers.On<TBackgroundColorEditor>([&preview](TBackgroundColorEditor* editor) {
+    auto* red = Child<QSpinBox>(editor, "TR");
+    Retype(red, "255");
+    QTest::keyClick(red, Qt::Key_Tab);
+    // Dragging the green bar of the bottom colour: pressed at 10, moved to 50 (127), released.
+    QWidget* bar = Child<QWidget>(editor, "BGG");
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 5), bar->mapToGlobal(QPointF(50, 5)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(50, 5));
+    EXPECT_EQ(Child<QSpinBox>(editor, "BG")->value(), 127);
+    preview = editor->Preview();
+    Click(editor, "Button1");
+  });
+  answers.On<TThemeProperties>([](TThemeProperties* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  OpenProperties();
+  EXPECT_TRUE(answers.AllGiven());
+  EXPECT_EQ(preview.pixel(50, 50) & 0xffffff, qRgb(255, 28, 42) & 0xffffff);
+  EXPECT_EQ(preview.pixel(400, 50) & 0xffffff, qRgb(255, 48, 62) & 0xffffff);
+  EXPECT_EQ(preview.pixel(250, 100) & 0xffffff, qRgb(19, 127, 58) & 0xffffff);
+  const auto raw = [this](const char* key) {
+    for (const TThemeVariable& pair : Document().List())
+      if (pair.key == key) return pair.value;
+    return QString();
+  };
+  EXPECT_EQ(raw("topcolor"), "FF1C2A");
+  EXPECT_EQ(raw("bottomcolor"), "137F3A");
+  Document().UndoStack().undo();
+  EXPECT_EQ(raw("topcolor"), "031C2A");  // the first Ok, without changes
+  EXPECT_EQ(raw("bottomcolor"), "132C3A");
+}
+
+void OpenContextMenu(QTreeWidget* list, QMenu* menu) {
+  QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QApplication::sendEvent(list->viewport(), &press);
+  menu->hide();
+}
+
+TEST_F(ThemeDialogsTest, BackgroundSelectorAddsSwitchesForcesAndWritesBack) {
+  QImage picture(30, 20, QImage::Format_ARGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(ThemeFolder() + "Back.png"));
+  WriteFile(m_designer.path() + "/elsewhere.png", "png");
+  ModalAnswers answers;
+  answers.On<TThemeProperties>([](TThemeProperties* dialog) {
+    auto* style = Child<QComboBox>(dialog, "ComboBox2");
+    style->setFocus();
+    QTest::keyClick(style, Qt::Key_Down);
+    Click(dialog, "Button5");
+  });
+  answers.On<TBackgroundSelector>([this, &answers](TBackgroundSelector* selector) {
+    auto* list = Child<QTreeWidget>(selector, "ListView1");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    OpenContextMenu(list, selector->PopupMenu1());
+    for (QAction* action : selector->PopupMenu1()->actions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    m_chosen = ThemeFolder() + "Back.png";
+    Click(selector, "Button1");
+    m_chosen = ThemeFolder() + "Missing.png";
+    Click(selector, "Button2");
+    m_chosen = m_designer.path() + "/elsewhere.png";
+    Click(selector, "Button1");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0) + " " + list->topLevelItem(0)->text(1) + "x" + list->topLevelItem(0)->text(2) +
+                  " " + list->topLevelItem(0)->text(3),
+              "Back.png 30x20 docked");
+    EXPECT_EQ(list->topLevelItem(1)->text(1) + "x" + list->topLevelItem(1)->text(2), "16x16");
+    // The missing picture's row: switched to docked, its width forced by hand.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    OpenContextMenu(list, selector->PopupMenu1());
+    QAction* switchMode = selector->PopupMenu1()->findChild<QAction*>("Switch");
+    ASSERT_TRUE(switchMode->isEnabled());
+    switchMode->trigger();
+    answers.OnNext<QInputDialog>([](QInputDialog* input) {
+      EXPECT_EQ(input->labelText(), "New Width");
+      EXPECT_EQ(input->textValue(), "16");
+      auto* edit = input->findChild<QLineEdit*>();
+      edit->selectAll();
+      QTest::keyClicks(edit, "wide");
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    selector->PopupMenu1()->findChild<QAction*>("ForceWidth")->trigger();
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "wide");
+    Click(selector, "Button3");
+  });
+  answers.On<TThemeProperties>([](TThemeProperties* dialog) { Click(dialog, "Button1"); });
+  OpenProperties();
+  EXPECT_TRUE(answers.AllGiven());
+  EXPECT_TRUE(m_told.contains("Image must be located in the same folder with theme."));
+  EXPECT_EQ(Document().GetVariable("style"), "manual");
+  EXPECT_EQ(Document().CountVariable("background_url_small"), 2);
+  EXPECT_EQ(Document().CountVariable("background_url_large"), 0);
+  EXPECT_EQ(Document().GetVariable("background_width_small", 1), "wide");
+  EXPECT_EQ(Document().GetVariable("background_height_small", 0), "20");
 }
 
 }  // namespace
