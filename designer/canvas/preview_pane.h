@@ -11,9 +11,16 @@
 
 #include <functional>
 
+#include "designer/canvas/canvas_editing.h"
 #include "designer/canvas/item_list.h"
 #include "designer/canvas/preview_renderer.h"
 #include "designer/document/preview_area.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
 
 namespace kestrine::document {
 class TKestrine;
@@ -23,6 +30,7 @@ namespace kestrine::canvas {
 
 class TPreviewCanvas;
 class THideShowItems;
+class TValueSelector;
 
 inline constexpr int kTimer1Milliseconds = 100;
 inline constexpr int kTimer2Milliseconds = 10;
@@ -44,6 +52,30 @@ class PreviewPane : public QObject, public document::PreviewArea {
   void StopAnimation() override;
   void StartAnimation() override;
   void ClearItemList() override { m_items.Clear(); }
+  void ResetSelection() override;
+  void ChooseValue(const QString& key, const QString& value, int row, bool forced) override;
+
+  // ChooseEnumeratedValue: for a key with a fixed set of values, the value selector when forced
+  // or when value is outside the set; the choice becomes row's value through the key list's
+  // edit handling. Returns the value the row ends with.
+  QString ChooseEnumeratedValue(const QString& key, const QString& value, int row, bool force);
+
+  // The object menu: runs on a right-button press on Image1, with State().MenuObject the object
+  // under the pointer (-1 none) and the press position on the screen.
+  using ObjectMenuHandler = std::function<void(const QPoint& globalPosition)>;
+  void SetObjectMenuHandler(ObjectMenuHandler handler) { m_objectMenu = std::move(handler); }
+
+  // The mouse handlers of Image1, in gadget pixels.
+  void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+  void Image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at);
+  void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+  // The tool list's choice.
+  void ListView2SelectItem(int row);
+  // Enter in QuickX / QuickY and "Set".
+  void Button1Click();
+  // Zoom: one of kZoomLevels (1, 2, 4, 8), or a step along them.
+  void SetZoom(int zoom);
+  void StepZoom(int steps);
 
   // The main window's control handlers.
   void Timer1Timer();
@@ -56,6 +88,15 @@ class PreviewPane : public QObject, public document::PreviewArea {
   void RefreshItemList();
 
   PreviewRenderer& Renderer() { return m_renderer; }
+  CanvasEditor& Editor() { return m_editor; }
+  QListWidget* ListView2() const { return m_tools; }
+  QLineEdit* QuickX() const { return m_quickX; }
+  QLineEdit* QuickY() const { return m_quickY; }
+  QLineEdit* Xcdr() const { return m_xcdr; }
+  QLineEdit* Ycdr() const { return m_ycdr; }
+  QCheckBox* SnapToGrid() const { return m_snap; }
+  QPushButton* SetButton() const { return m_set; }
+  TValueSelector* ValueSelector() const { return m_valueSelector; }
   ItemList& Items() { return m_items; }
   TPreviewCanvas* Image1() const { return m_image1; }
   THideShowItems* ItemListWindow() const { return m_itemListWindow; }
@@ -68,12 +109,29 @@ class PreviewPane : public QObject, public document::PreviewArea {
 
  private:
   void PrepareEnvironment();
+  void BuildPanel();
+  void BuildZoomMenu();
+  void Apply(const CanvasFeedback& feedback);
+  void ShowQuickFields(const QuickFields& fields);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   document::TKestrine& m_window;
   ErrorReporter m_reportError;
   ItemList m_items;
   PreviewRenderer m_renderer;
-  TPreviewCanvas* m_image1;  // owned by the window once placed
+  CanvasEditor m_editor;
+  QWidget* m_panel;  // Widget(): the tools, Image1 and the fields; owned by the window once placed
+  TPreviewCanvas* m_image1;
+  QScrollArea* m_scroll = nullptr;
+  QListWidget* m_tools = nullptr;
+  QLineEdit* m_xcdr = nullptr;
+  QLineEdit* m_ycdr = nullptr;
+  QCheckBox* m_snap = nullptr;
+  QLineEdit* m_quickX = nullptr;
+  QLineEdit* m_quickY = nullptr;
+  QPushButton* m_set = nullptr;
+  TValueSelector* m_valueSelector = nullptr;
+  ObjectMenuHandler m_objectMenu;
   THideShowItems* m_itemListWindow;
   QTimer m_timer1;
   QTimer m_timer2;

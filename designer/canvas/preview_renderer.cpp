@@ -103,6 +103,7 @@ QString PreviewRenderer::RenderPreview(bool reloadBackground, const ThemeSnapsho
 
   if (count == 0) {
     state.PreviewCache = NewSurface(gadget);
+    state.GadgetDrawn = false;
     return {};
   }
   if (reloadBackground) {
@@ -117,11 +118,14 @@ QString PreviewRenderer::RenderPreview(bool reloadBackground, const ThemeSnapsho
     QPainter painter(&surface);
     m_fontFamily = QGuiApplication::font().family();
     DrawFrame(painter);
+    // Nothing is drawn past the gadget's frame: the window shows what a headless picture holds.
+    if (state.GadgetWidth > 0 && state.GadgetHeight > 0) painter.setClipRect(0, 0, state.GadgetWidth, state.GadgetHeight);
     DrawPictures(painter, variables, layout);
     DrawTexts(painter, variables, layout);
     DrawMailboxRows(painter, variables, layout);
   }
   state.PreviewCache = std::move(surface);
+  state.GadgetDrawn = true;
   return {};
 }
 
@@ -185,9 +189,6 @@ void PreviewRenderer::DrawFrame(QPainter& painter) {
   // Drawn twice over: semi-transparent pixels of a generated frame weigh twice.
   painter.drawImage(0, 0, state.BackgroundPicture);
   painter.drawImage(0, 0, state.BackgroundPicture);
-  // The resize corner.
-  painter.setPen(QPen(Qt::black, 0));
-  OutlineRect(painter, state.GadgetWidth - 2, state.GadgetHeight - 2, state.GadgetWidth + 2, state.GadgetHeight + 2);
   if (!state.DrawGrid) return;
   const int cellWidth = std::max(state.GridWidth, 1);
   const int cellHeight = std::max(state.GridHeight, 1);
@@ -346,8 +347,12 @@ QImage PreviewRenderer::ComposeImage1() const {
   const auto valid = [&](int index) { return index >= 0 && static_cast<std::size_t>(index) < state.Objects.size(); };
   const bool hover = valid(state.HoverObject) && state.DragObject == -1;
   const bool guide = valid(state.GuideObject);
-  if (image.isNull() || (!hover && !guide)) return image;
+  if (image.isNull() || !state.GadgetDrawn) return image;
   QPainter painter(&image);
+  // The resize corner: a mark of the window only, never of a saved or headless picture.
+  painter.setPen(QPen(Qt::black, 0));
+  OutlineRect(painter, state.GadgetWidth - 2, state.GadgetHeight - 2, state.GadgetWidth + 2, state.GadgetHeight + 2);
+  if (!hover && !guide) return image;
   painter.setPen(DottedPen(state.PulseColor.Color()));
   if (hover) {
     const TSelectableObject& object = state.Objects[state.HoverObject];

@@ -52,6 +52,7 @@ struct PreviewState {
   int GadgetWidth = 0;
   int GadgetHeight = 0;
   QImage PreviewCache;  // the last finished render, without overlays
+  bool GadgetDrawn = false;  // the last render drew a gadget (not an empty canvas)
   SelectableObjects Objects;
   int HoverObject = -1;
   int DragObject = -1;  // -2: the gadget is being resized
@@ -91,7 +92,8 @@ class PreviewRenderer {
   // not be loaded; such a render is abandoned and the previous picture stays.
   QString RenderPreview(bool reloadBackground, const ThemeSnapshot& variables);
 
-  // What Image1 shows: PreviewCache with the hover outline and the guide line drawn over it.
+  // What Image1 shows: PreviewCache with the resize corner, the hover outline and the guide line
+  // drawn over it.
   QImage ComposeImage1() const;
 
   // Draws a theme picture at (x, y), or only measures it; returns its size.

@@ -552,15 +552,21 @@ void TKestrine::ListView1Change() { UpdateTitle(); }
 
 void TKestrine::ListView1Edited(int row) {
   const TThemeVariable pair = m_document.Row(row);
-  m_preview->ChooseValue(pair.key, pair.value, false);
+  m_preview->ChooseValue(pair.key, pair.value, row, false);
   RenderPreview(true);
+}
+
+void TKestrine::EditRowValue(int row, const QString& value) {
+  if (row < 0 || row >= m_document.RowCount()) return;
+  m_document.SetRowValue(row, value);
+  ListView1Edited(row);
 }
 
 void TKestrine::ListView1DblClick() {
   const int row = SelectedRow();
   if (row < 0) return;
   const TThemeVariable pair = m_document.Row(row);
-  m_preview->ChooseValue(AsciiLower(pair.key), AsciiLower(pair.value), true);
+  m_preview->ChooseValue(AsciiLower(pair.key), AsciiLower(pair.value), row, true);
   RenderPreview(true);
 }
 

@@ -127,6 +127,10 @@ class TKestrine : public QMainWindow {
   // A file inside the theme folder, as a path relative to it; empty when refused or cancelled.
   QString PickThemeFile(const QString& filter, const QString& title);
 
+  // Gives a key-list row a new value as an accepted in-place edit would (the value chooser's
+  // answer, for one).
+  void EditRowValue(int row, const QString& value);
+
   // The key/value editor.
   void InsertKey();
   void ModifyKey();

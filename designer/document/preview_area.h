@@ -25,9 +25,9 @@ class PreviewArea {
   virtual void ClearItemList() {}
   // Clears the canvas selection and disables the quick position fields (a new theme).
   virtual void ResetSelection() {}
-  // The value chooser for a row's key and value; forced opens it, otherwise it opens only for a
-  // key with a fixed set of values given a value outside the set.
-  virtual void ChooseValue(const QString& key, const QString& value, bool forced) {}
+  // The value chooser for a key-list row's key and value; forced opens it, otherwise it opens
+  // only for a key with a fixed set of values given a value outside the set.
+  virtual void ChooseValue(const QString& key, const QString& value, int row, bool forced) {}
 };
 
 }  // namespace kestrine::document

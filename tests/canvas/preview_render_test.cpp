@@ -100,7 +100,9 @@ TEST(RenderPreview, ThemeBackgroundDropsAlphaAndMakesBlackTransparent) {
   EXPECT_EQ(preview.At(100, 30), kRed);
   EXPECT_EQ(preview.At(100, 0), kRed);              // half-transparent became opaque
   EXPECT_EQ(preview.At(199, 30), kButtonFace);      // black is transparent
-  EXPECT_EQ(preview.At(198, 58), 0xFF000000);       // the resize corner
+  // The resize corner is drawn over the window's picture only, never into the render itself.
+  EXPECT_NE(preview.At(198, 58), 0xFF000000);
+  EXPECT_EQ(preview.renderer.ComposeImage1().pixel(198, 58), 0xFF000000);
 }
 
 TEST(RenderPreview, PeriodicRedrawWorksFromMemory) {
