@@ -183,10 +183,11 @@ QImage CanvasEditor::ResizeFeedback(int dx, int dy) const {
   painter.fillRect(QRect(0, pictureHeight + 1, image.width(), image.height()), face);
   painter.setBrush(Qt::NoBrush);
   const QPoint corner(m_state.GadgetWidth + dx, m_state.GadgetHeight + dy);
+  // Outlines covering the pixels from the first corner up to one short of the second.
   painter.setPen(QPen(Qt::black, 3));
-  painter.drawRect(QRect(QPoint(-1, -1), corner - QPoint(1, 1)));
+  painter.drawRect(QRect(-1, -1, corner.x(), corner.y()));
   painter.setPen(QPen(Qt::white, 1));
-  painter.drawRect(QRect(QPoint(1, 1), corner - QPoint(1, 1)));
+  painter.drawRect(QRect(1, 1, corner.x() - 2, corner.y() - 2));
   return image;
 }
 

@@ -90,7 +90,8 @@ void PreviewPane::BuildPanel() {
       {kPointerTool, ""}, {kNewPictureTool, "New Image Element"}, {kNewTextTool, "New Text Element"}};
   for (const auto& [tool, caption] : tools) new QListWidgetItem(ToolIcon(tool), tr(caption), m_tools);
   m_tools->setCurrentRow(kPointerTool);
-  m_tools->setFixedWidth(150);
+  m_tools->setFixedWidth(175);
+  m_tools->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_tools->setMaximumHeight(3 * 34 + 6);
   connect(m_tools, &QListWidget::currentRowChanged, this, &PreviewPane::ListView2SelectItem);
   auto* side = new QVBoxLayout;

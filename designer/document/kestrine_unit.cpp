@@ -258,7 +258,10 @@ void TKestrine::BuildLinkPanel() {
   for (const LinkSpec& link : kLinks) {
     auto* label = new QLabel(tr(link.text), panel);
     label->setObjectName(QString::fromLatin1(link.name));
-    label->setStyleSheet(QStringLiteral("QLabel { color: #0000ff; } QLabel:disabled { color: gray; }"));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
+    label->setPalette(palette);
+    ShowLinkHover(label, false);
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
     column->addWidget(label);
@@ -605,7 +608,24 @@ void TKestrine::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void ShowLinkHover(QLabel* label, bool hovered) {
+  QFont font = label->font();
+  font.setUnderline(hovered);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  const QColor color = hovered ? kLinkHoverColor : kLinkColor;
+  palette.setColor(QPalette::Active, QPalette::WindowText, color);
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+  label->setPalette(palette);
+}
+
 bool TKestrine::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    // Label1MouseEnter / Label1MouseLeave: a disabled link does not react to the pointer.
+    if (label && m_links.count(label->objectName()) && (label->isEnabled() || event->type() == QEvent::Leave))
+      ShowLinkHover(label, event->type() == QEvent::Enter);
+  }
   if (watched == m_listView && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
     const int row = SelectedRow();

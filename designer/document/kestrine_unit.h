@@ -5,6 +5,7 @@
 // The window holds the document and the theme file path; every change goes through the
 // document's operations. Questions and file choices go through Prompts so that the commands can
 // run without a person (the offscreen tests answer them).
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,11 @@ struct Prompts {
 inline constexpr char kMainCaption[] = "Kestrine v1.5";
 inline constexpr char kApplicationTitle[] = "Kestrine";
 inline constexpr char kUnsavedChangesQuestion[] = "Theme is not saved, do you want to save your changes first?";
+
+// The link labels' colours: pure blue, dark blue and underlined under the pointer.
+inline const QColor kLinkColor{0, 0, 0xFF};
+inline const QColor kLinkHoverColor{0, 0, 0x88};
+void ShowLinkHover(QLabel* label, bool hovered);
 
 // The window caption: "* " while modified, then the theme's name and file ("NAME — path"), the
 // name alone before the first save, the program's caption while no theme is open.

@@ -248,11 +248,11 @@ void ThemeVariables::StoreValue(int row, const QString& value, bool showInRows) 
 }
 
 void ThemeVariables::InsertPair(int row, TThemeVariable pair) {
-  // The snapshot follows appends (a drag creating a missing manual position); anything else
-  // would shift its rows, so it ends.
+  // The snapshot follows appends (a drag creating a missing manual position) with the row empty,
+  // as it was at the press; anything else would shift its rows, so it ends.
   if (m_held && row != RowCount()) ReleaseRows();
   m_rows->beginInsertRows({}, row, row);
-  if (m_held) m_snapshot.push_back(pair);
+  if (m_held) m_snapshot.push_back({pair.key, QString()});
   m_list.insert(m_list.begin() + row, std::move(pair));
   m_rows->endInsertRows();
   m_mutationChanged = true;

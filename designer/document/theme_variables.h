@@ -91,7 +91,8 @@ class ThemeVariables : public QObject {
   int OccurrenceOfRow(int row) const;
 
   // The press-time snapshot: the key list keeps the present values until ReleaseRows, which
-  // shows the list's values again. Removing or inserting inside the list releases it at once.
+  // shows the list's values again. Rows appended meanwhile show empty until then; removing or
+  // inserting inside the list releases it at once.
   void HoldRows();
   void ReleaseRows();
   bool RowsHeld() const { return m_held; }

@@ -106,7 +106,8 @@ TEST(SetVariable, CreatingWhileHeldShowsTheNewRow) {
   document.SetVariable("manualmailbox_positionx_caption_small", "12", true, 1);
   EXPECT_TRUE(document.RowsHeld());
   EXPECT_EQ(document.Rows().rowCount(), 3);
-  EXPECT_EQ(document.GetVariableRow("manualmailbox_positionx_caption_small", 1), "12");
+  EXPECT_EQ(document.GetVariableRow("manualmailbox_positionx_caption_small", 1), "") << "not there at the press";
+  EXPECT_EQ(document.GetVariable("manualmailbox_positionx_caption_small", 1), "12");
   document.InsertRow(0, "first", "1");  // a row moved under the snapshot ends it
   EXPECT_FALSE(document.RowsHeld());
   EXPECT_EQ(Both(document).size(), 4u);
