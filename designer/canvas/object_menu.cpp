@@ -339,6 +339,7 @@ void InstallObjectMenu(document::TKestrine& window) {
   auto* pane = dynamic_cast<PreviewPane*>(&window.Preview());
   if (!pane) return;
   auto* menu = new TObjectMenu(window, *pane);
+  pane->SetObjectMenuHandler([menu](const QPoint& globalPosition) { menu->PopupMenu1Popup(globalPosition); });
   window.SetLinkAction(QStringLiteral("Label6"), [menu] { menu->ShowGridSetup(); });
 }
 

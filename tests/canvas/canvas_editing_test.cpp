@@ -66,6 +66,13 @@ class CanvasEditingTest : public CanvasWindowTest, public ::testing::WithParamIn
       }
     }
     m_pane->SnapToGrid()->setChecked(false);
+    StopTimers();
+  }
+  // The periodic redraw would interleave with the scripted events at its own pace; the tests
+  // render where a handler asks for it.
+  void StopTimers() {
+    m_pane->Timer1().stop();
+    m_pane->Timer2().stop();
   }
   void AddText(int x, int y, const QString& anchor = {}, const QString& replicate = {}) {
     const int n = Document().CountVariable("additional_text_id_small");
