@@ -20,13 +20,16 @@
 
 #include "designer/canvas/grid_setup.h"
 #include "designer/canvas/object_menu.h"
+#include "designer/canvas/object_properties.h"
 #include "designer/canvas/preview_pane.h"
 #include "designer/canvas/properties.h"
 #include "designer/document/kestrine_unit.h"
 #include "designer/flyout/font_picker.h"
 #include "designer/texts/caption_editor.h"
+#include "designer/texts/condition_editor.h"
 #include "tests/canvas/item_fixture.h"
 #include "tests/flyout/modal_script.h"
+#include "tests/support/combo_keys.h"
 #include "tests/support/engine_sandbox.h"
 
 namespace kestrine::canvas {
@@ -86,6 +89,7 @@ class ObjectMenuTest : public ::testing::Test {
   document::ThemeVariables& Document() { return m_window->Document(); }
   QString Get(const char* key, int n = 0) { return Document().GetVariable(key, n); }
   int UndoCount() { return Document().UndoStack().count(); }
+  QString StoredValueOfPicture() { return StoredValue(Document(), "additional_imageurl_small", 0); }
 
   // Opens the menu on the drawn object of that kind and index, as a right click on it does.
   bool OpenMenuOn(ObjectKind kind, int index) {
@@ -290,8 +294,8 @@ TEST_F(ObjectMenuTest, PropertiesListTheObjectsKeysAndWriteAnEditAtItsOccurrence
     list->setFocus();
     list->setCurrentCell(xRow, 1);
     QTest::keyClick(list, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, list);
+    QLineEdit* editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "F2 starts editing the value";
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "77");
     QTest::keyClick(editor, Qt::Key_Return);
@@ -304,6 +308,54 @@ TEST_F(ObjectMenuTest, PropertiesListTheObjectsKeysAndWriteAnEditAtItsOccurrence
   EXPECT_EQ(Get("additional_textx_small", 1), "77");
   EXPECT_EQ(Get("additional_textx_small", 0), "10");
   EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(ObjectMenuTest, ConditionsThroughTheMenuAreOneStepAndClosingStoresNothing) {
+  texts::TConditionEditor& editor = *m_menu->ConditionEditor();
+  WhileModal(editor, m_run, [&] {
+    QComboBox* function = editor.findChild<QComboBox*>("ComboBox4");
+    function->setFocus();
+    QTest::keyClick(function, Qt::Key_Down);  // "Show if condition is true"
+    ASSERT_TRUE(kestrine::testing::ChooseEntry(editor.findChild<QComboBox*>("ComboBox8"), "hand"));
+    QTest::mouseClick(editor.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  }, [&] { Trigger(okPicture, 0, "Condition1"); });
+  EXPECT_EQ(m_told, QStringList{"Your condition is not valid, do you want to continue anyway?"});
+  EXPECT_EQ(Get("additional_image_condition_small"), "show");
+  EXPECT_EQ(Get("additional_Image_onmouseover_cursor_small"), "hand");
+  EXPECT_EQ(UndoCount(), 1);
+  EXPECT_EQ(State().HoverObject, -1);
+
+  WhileModal(editor, m_run, [&] {
+    QTest::mouseClick(editor.findChild<QPushButton*>("Button2"), Qt::LeftButton);  // "Remove"
+    editor.close();
+  }, [&] { Trigger(okPicture, 0, "Condition1"); });
+  EXPECT_EQ(Get("additional_image_condition_small"), "show");
+  EXPECT_EQ(UndoCount(), 1);
+  Document().UndoStack().undo();
+  EXPECT_EQ(Get("additional_image_condition_small"), "");
+}
+
+TEST_F(ObjectMenuTest, SelectPictureTakesAGifInsideTheThemeFolderAndAsksAboutAnimation) {
+  ASSERT_TRUE(QDir().mkpath(m_designer.path() + "/Themes/Menu/art"));
+  m_window->SaveTheme();
+  const int saved = UndoCount();
+  m_told.clear();
+  m_openPath = m_designer.path() + "/elsewhere/blink.gif";
+  Trigger(okPicture, 0, "ChangeItem1");
+  EXPECT_EQ(m_told, QStringList{"Image must be located in the same folder with theme."});
+  EXPECT_EQ(Get("additional_imageurl_small"), "picture.png");
+  EXPECT_EQ(UndoCount(), saved);
+
+  m_told.clear();
+  m_openPath = m_designer.path() + "/Themes/Menu/art/Blink.GIF";
+  Trigger(okPicture, 0, "ChangeItem1");
+  EXPECT_EQ(m_told, QStringList{"Graphic Interchange Format may contain animation, would you like to enable "
+                                "animation property for this object?"});
+  EXPECT_EQ(StoredValueOfPicture(), "art/Blink.GIF");
+  EXPECT_EQ(Get("additional_imageanim_small"), "true");
+  EXPECT_EQ(UndoCount(), saved + 1);
+  ASSERT_TRUE(OpenMenuOn(okPicture, 0));
+  EXPECT_TRUE(Entry("AnimateObject1")->isChecked());
 }
 
 TEST_F(ObjectMenuTest, GridSettingsLinkOpensTheGridWindowAndItsFieldsClamp) {
