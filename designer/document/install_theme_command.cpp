@@ -43,8 +43,10 @@ void InstallThemeCommand(TKestrine& window, TInstallDialog& dialog) {
   if (target.isEmpty()) return;
 
   window.SaveTheme(true);
+  // A save that failed (and told why) leaves the document modified: the folder on disk is not the
+  // theme being edited, and installing it would pass an old version off as this one.
   const QString themeFolder = window.ThemeFolder();
-  if (themeFolder.isEmpty() || !QFileInfo(window.ThemePath()).isFile()) {
+  if (themeFolder.isEmpty() || !QFileInfo(window.ThemePath()).isFile() || document.Modified()) {
     Tell(&window, QObject::tr(kInstallFailed));
     return;
   }

@@ -19,6 +19,9 @@ QTableWidget* MakeList(QWidget* parent, const char* name, std::span<const Status
   list->verticalHeader()->hide();
   list->setColumnWidth(0, 101);
   list->setColumnWidth(1, 142);
+  list->horizontalHeader()->setStretchLastSection(true);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
   list->setEditTriggers(QAbstractItemView::AllEditTriggers);
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     auto* label = new QTableWidgetItem(QObject::tr(rows[static_cast<std::size_t>(row)].label));

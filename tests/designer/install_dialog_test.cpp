@@ -220,6 +220,23 @@ TEST_F(InstallThemeCommandTest, UpgradesTheInstalledThemeOfTheSameName) {
   EXPECT_EQ(Files(Themes() + "blue"), Files(m_designer.path() + "/Themes/Blue"));
 }
 
+// The theme cannot be saved (a folder stands where theme.xml goes): the old folder on disk is not
+// installed in its place.
+TEST_F(InstallThemeCommandTest, AFailedSaveInstallsNothing) {
+  OpenWindow(m_root.path() + "/gadgets");
+  const QString themeXml = m_designer.path() + "/Themes/Blue/theme.xml";
+  ASSERT_TRUE(QFile::remove(themeXml));
+  ASSERT_TRUE(QDir().mkpath(themeXml + "/blocked"));
+  ModalAnswers answers;
+  answers.On<TInstallDialog>([](TInstallDialog* dialog) { QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton); });
+  answers.On<QMessageBox>(Acknowledge);
+  QTest::mouseClick(m_window->LinkLabel("Label3"), Qt::LeftButton);
+  EXPECT_TRUE(answers.AllGiven());
+  EXPECT_EQ(answers.Texts(), QStringList({kInstallFailed}));
+  EXPECT_FALSE(m_told.isEmpty());  // the save said why it failed
+  EXPECT_EQ(Files(Themes() + "blue"), QStringList({"stale.png", "theme.xml"}));
+}
+
 TEST_F(InstallThemeCommandTest, WithoutAGadgetSaysSo) {
   OpenWindow(m_root.path() + "/no-gadgets");
   ModalAnswers answers;
