@@ -22,7 +22,10 @@ QSpinBox* UpDown(QWidget* parent, const char* name) {
   auto* upDown = new QSpinBox(parent);
   upDown->setObjectName(QString::fromLatin1(name));
   upDown->setRange(0, kMaxAdjustSize);
-  upDown->setFixedWidth(24);
+  // Only its arrows show: the number stands in the edit beside it.
+  upDown->setFixedWidth(20);
+  upDown->setStyleSheet(QStringLiteral(
+      "QSpinBox { color: transparent; selection-color: transparent; selection-background-color: transparent; }"));
   return upDown;
 }
 
@@ -49,6 +52,11 @@ TAdjustWidthAndHeight::TAdjustWidthAndHeight(QWidget* parent)
   m_previousRow = Button(this, "Button4", tr("Previous"));
   auto* close = Button(this, "Button5", tr("Close"));
   auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 6, 8, 6);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(4);
+  for (QWidget* edit : {static_cast<QWidget*>(m_width), static_cast<QWidget*>(m_height)}) edit->setFixedWidth(48);
+  for (QPushButton* button : {m_nextColumn, m_previousColumn, m_nextRow, m_previousRow, close}) button->setFixedWidth(64);
   grid->addWidget(new QLabel(tr("Column Width"), this), 0, 0);
   grid->addWidget(m_width, 0, 1);
   grid->addWidget(m_widthUpDown, 0, 2);
