@@ -436,8 +436,6 @@ void TPreviewDesigner::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
-bool TPreviewDesigner::eventFilter(QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); }
-
 void TPreviewDesigner::FormShow() {
   RefreshBoxes();
   m_renderer.Revalidate();

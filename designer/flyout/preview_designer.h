@@ -7,7 +7,6 @@
 // every change goes back to it as one edit (read the tables, change them, write them back), so
 // the key list, undo and saving see exactly what the design view shows. Each change is one undo
 // step; a change of the document from elsewhere (undo, the key list) redraws the view.
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -91,7 +90,6 @@ class TPreviewDesigner : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class FlyoutImageView;

@@ -485,6 +485,19 @@ TEST(FlyoutDesignerInWindow, OpensFromTheLinkAndItsTablesAreSaved) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
   ASSERT_EQ(LoadFlyoutTables(window.Document()).tables.size(), 1u);
 
+  // The window's Edit → Undo takes the table away again, and the design view follows.
+  EXPECT_FALSE(designer->CellAreas().empty());
+  auto* undo = window.findChild<QAction*>("ActionUndo");
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text(), "&Undo New table");
+  undo->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(LoadFlyoutTables(window.Document()).tables.empty());
+  EXPECT_TRUE(designer->CellAreas().empty());
+  window.findChild<QAction*>("ActionRedo")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(designer->CellAreas().size(), 15u);
+
   window.SaveTheme();
   QFile saved(themePath);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
