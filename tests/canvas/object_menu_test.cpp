@@ -291,6 +291,8 @@ TEST_F(ObjectMenuTest, PropertiesListTheObjectsKeysAndWriteAnEditAtItsOccurrence
     for (int row = 0; row < list->rowCount(); ++row) keys << list->item(row, 0)->text();
     const int xRow = static_cast<int>(keys.indexOf("additional_textx_small"));
     ASSERT_GE(xRow, 0);
+    // Shown is not yet active: keys go to the focus widget of the active window.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&properties));
     list->setFocus();
     list->setCurrentCell(xRow, 1);
     QTest::keyClick(list, Qt::Key_F2);
