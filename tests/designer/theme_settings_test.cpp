@@ -2,6 +2,8 @@
 // documents without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -117,19 +119,31 @@ TEST(CopyValues, DockedToUndockedLogsAndShiftsTheSizes) {
 TEST(CopyValues, EachDirectionTwiceIsTheSameAsOnce) {
   ThemeVariables document;
   SmallTheme(document);
+  document.AddVariable("flyout_width", "400");
+  document.AddVariable("caption_text_small", "Mail %u%");
+  const auto modeFree = [&document] {
+    std::vector<TThemeVariable> pairs;
+    for (const TThemeVariable& pair : document.List())
+      if (!AsciiLower(pair.key).contains("small") && !AsciiLower(pair.key).contains("large")) pairs.push_back(pair);
+    return pairs;
+  };
+  const std::vector<TThemeVariable> untouched = modeFree();
   for (CopyDirection direction : {CopyDirection::DockedToUndocked, CopyDirection::UndockedToDocked}) {
     const QStringList firstLog = CopyModeValues(document, direction);
     const std::vector<TThemeVariable> once = document.List();
     const QStringList secondLog = CopyModeValues(document, direction);
     EXPECT_EQ(secondLog.filter(" -> "), firstLog.filter(" -> "));
     EXPECT_EQ(document.List(), once);
-    EXPECT_EQ(document.GetVariable("name", 0), "Blue");
-    EXPECT_EQ(document.CountVariable("name"), 1);
+    EXPECT_EQ(modeFree(), untouched);
   }
   // Back from undocked: the undocked copy of the docked width comes back 16 wider.
   EXPECT_EQ(document.GetVariable("small_width"), "120");
   EXPECT_EQ(document.GetVariable("small_height"), "16");
-  EXPECT_EQ(document.List().back().value, "Pics/A.png");
+  const auto copied = std::find_if(document.List().begin(), document.List().end(),
+                                   [](const TThemeVariable& pair) { return pair.key == "additional_imageurl_small"; });
+  ASSERT_NE(copied, document.List().end());
+  EXPECT_EQ(copied->value, "Pics/A.png");  // copied as typed
+  EXPECT_EQ(document.GetVariable("caption_text_small"), "Mail %u%");
 }
 
 TEST(StatusTexts, RoundTripKeepsCaseAndDropsEmptiesAndStrays) {
