@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "designer/texts/placeholders.h"
+
 namespace kestrine::flyout {
 namespace {
 
@@ -34,50 +36,6 @@ constexpr const char* kMessageFields[] = {
     "%rA% = Message Receive hours (AM/PM)",
 };
 
-constexpr const char* kMailboxPlaceholders[] = {
-    "%c% = Mailbox name",
-    "%u% = Unread Count for mailbox",
-    "%t% = Total Count for mailbox",
-    "%ld% = Last Update Day",
-    "%lm% = Last Update month",
-    "%ly% = Last Update year (2 digits)",
-    "%lY% = Last Update year (4 digits)",
-    "%lh% = Last Update hour (12h)",
-    "%lH% = Last Update hour (24h)",
-    "%lA% = Last Update AM/PM",
-    "%lmi% = Last Update minute",
-    "%ms% = Mailbox status (updating, waiting, error)",
-    "%mst% = Mailbox status info",
-    "%mbs% = Mailbox Size (bytes) integer",
-    "%mbk% = Mailbox Size (kilos) integer",
-    "%mbM% = Mailbox Size (megas) two digits",
-    "%mbG% = Mailbox Size (gigas) two digits",
-    "%S1% = Subject of last arrived mail",
-    "%S2% = Subject of second last arrived mail",
-    "%S3% = Subject of third last arrived mail",
-    "%S4% = Subject of fourth last arrived mail",
-    "%S5% = Subject of fifth last arrived mail",
-    "%F1% = Sender info of last arrived mail",
-    "%F2% = Sender info of second last arrived mail",
-    "%F3% = Sender info of third last arrived mail",
-    "%F4% = Sender info of fourth last arrived mail",
-    "%F5% = Sender info of fifth last arrived mail",
-    "%nh% = Hours to next update",
-    "%nm% = Minutes to next update",
-    "%ns% = Seconds to next update",
-    "%nM% = Minutes to next update (total, 1,5h=90minutes)",
-    "%h% = Current Time hours (12h)",
-    "%H% = Current Time hours (24h)",
-    "%A% = Current Time hours (AM/PM)",
-    "%mi% = Current Time minutes",
-    "%s% = Current Time seconds",
-    "%d% = Current day",
-    "%m% = Current month",
-    "%y% = Current year (2 digits)",
-    "%Y% = Current year (4 digits)",
-    "%env_[EnvironmentVariable]% = Display Environment Variable",
-};
-
 struct IconEntry {
   const char* text;
   const char* key;
@@ -97,7 +55,7 @@ constexpr IconEntry kIcons[] = {
 
 constexpr const char* kContentTypeNames[] = {"String Content", "Buttons", "Preview Area", "Attachment List"};
 
-static_assert(std::size(kMessageFields) == 21 && std::size(kMailboxPlaceholders) == 41 && std::size(kIcons) == 9);
+static_assert(std::size(kMessageFields) == 21 && std::size(kIcons) == 9);
 
 }  // namespace
 
@@ -111,16 +69,12 @@ QStringList ButtonActionEntries(bool mailTable) {
 QStringList TemplateEntries() {
   QStringList entries;
   for (const char* field : kMessageFields) entries << QString::fromLatin1(field);
-  for (const char* placeholder : kMailboxPlaceholders) entries << QString::fromLatin1(placeholder);
+  entries << texts::CaptionPlaceholderEntries();
   for (const IconEntry& icon : kIcons) entries << QString::fromLatin1(icon.text);
   return entries;
 }
 
-QString TokenOf(const QString& entry) {
-  const qsizetype first = entry.indexOf(u'%');
-  const qsizetype second = first < 0 ? -1 : entry.indexOf(u'%', first + 1);
-  return second < 0 ? entry : entry.left(second + 1);
-}
+QString TokenOf(const QString& entry) { return texts::TokenOfEntry(entry); }
 
 QString IconKeyOfToken(const QString& token) {
   for (const IconEntry& icon : kIcons)

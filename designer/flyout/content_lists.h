@@ -9,8 +9,8 @@ namespace kestrine::flyout {
 // The actions a button may trigger: all thirteen for a cell of the mail table, the three that
 // need no message otherwise.
 QStringList ButtonActionEntries(bool mailTable);
-// The placeholders a text may hold: the 21 message fields, the 41 mailbox placeholders and the
-// 9 icons, in that order.
+// The placeholders a text may hold: the 21 message fields, the 41 mailbox placeholders of the
+// caption editor and the 9 icons, in that order.
 QStringList TemplateEntries();
 // The token of an entry: from its first character up to and including its second "%"; the
 // whole entry when it has no second "%".
