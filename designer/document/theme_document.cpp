@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "designer/document/engine_bridge.h"
+#include "designer/document/file_name_case.h"
 #include "designer/document/theme_defaults.h"
 #include "designer/document/theme_file_writer.h"
 #include "designer/flyout/flyout_tables.h"
@@ -61,6 +62,7 @@ void NewThemeDocument(ThemeVariables& document, const Progress& progress) {
 
 bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error, const Progress& progress) {
   flyout::NormalizeFlyoutTables(document);
+  MatchFileNamesToFolder(document, ThemeFolderOf(path));
   document.SortVariables(progress);
   return WriteThemeFile(document, path, error, [&] {
     if (progress) progress(5);

@@ -45,7 +45,8 @@ ThemeReply ReadThemeWithEngine(const QString& designerFolder, const QString& the
 // A new theme: empty, then the defaults, sorted.
 void NewThemeDocument(ThemeVariables& document, const Progress& progress = {});
 
-// Saving: sorted, then written. False with error set when the file could not be written.
+// Saving: file names spelt as the files of the target's folder are (MatchFileNamesToFolder),
+// sorted, then written. False with error set when the file could not be written.
 bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error = nullptr,
                        const Progress& progress = {});
 

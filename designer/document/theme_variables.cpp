@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "designer/document/key_text.h"
+#include "designer/document/value_case.h"
 #include "designer/document/variable_rows.h"
 
 namespace kestrine::document {
@@ -19,7 +20,7 @@ QString ReadOccurrence(const std::vector<TThemeVariable>& pairs, const QString& 
   int match = 0;
   for (const TThemeVariable& pair : pairs) {
     if (!SameKey(pair.key, key)) continue;
-    if (match == n) return ThemeVariables::IsCaseKeptKey(key) ? pair.value : AsciiLower(pair.value);
+    if (match == n) return ReadBackValue(key, pair.value);
     ++match;
   }
   return MissingValue(key);

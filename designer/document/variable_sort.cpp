@@ -6,7 +6,7 @@
 // re-saved by any copy of the designer keeps every line where it was: sort the distinct keys by a
 // prefixed form, walk them group by group and emit each group record by record, then rebuild both
 // list from the emitted pairs. Values are re-read through the document's reading rules, so
-// they come out lower-cased unless case-kept, and a missing colour occurrence comes out white.
+// they come out lower-cased unless their case is kept, and a missing colour occurrence comes out white.
 #include <QHash>
 #include <QSet>
 
@@ -15,6 +15,7 @@
 
 #include "designer/document/key_text.h"
 #include "designer/document/theme_variables.h"
+#include "designer/document/value_case.h"
 #include "designer/document/variable_rows.h"
 
 namespace kestrine::document {
@@ -107,7 +108,7 @@ class OccurrenceIndex {
     auto it = m_values.constFind(AsciiLowerText(key));
     if (it == m_values.constEnd() || n >= static_cast<int>(it->size())) return MissingValue(key);
     const QString& value = *(*it)[static_cast<std::size_t>(n)];
-    return ThemeVariables::IsCaseKeptKey(key) ? value : AsciiLowerText(value);
+    return ReadBackValue(key, value);
   }
 
  private:

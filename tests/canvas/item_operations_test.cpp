@@ -193,7 +193,7 @@ TEST(ItemOperations, SelectPictureStoresThePathAndAsksAboutAnimationOnlyWhenItMa
       return c.answer;
     });
     EXPECT_EQ(asked, c.asked);
-    EXPECT_EQ(document.GetVariable("additional_imageurl_small"), QString(c.path).toLower());
+    EXPECT_EQ(document.GetVariable("additional_imageurl_small"), QString(c.path));  // file names keep their case
     EXPECT_EQ(document.GetVariable("additional_imageanim_small"), c.animAfter);
   }
 }

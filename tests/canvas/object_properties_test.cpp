@@ -66,7 +66,7 @@ TEST(ObjectProperties, AnItemsEditGoesToItsOwnOccurrence) {
   ThemeVariables document;
   for (int i = 0; i < 3; ++i) testing::AddPicture(document, "_small");
   WriteProperty(document, {okPicture, 2, GadgetMode::Docked}, "additional_imageurl_small", "Sub/Pic.png");
-  EXPECT_EQ(document.GetVariable("additional_imageurl_small", 2), "sub/pic.png");
+  EXPECT_EQ(document.GetVariable("additional_imageurl_small", 2), "Sub/Pic.png");  // file names keep their case
   EXPECT_EQ(StoredValue(document, "additional_imageurl_small", 2), "Sub/Pic.png");
   EXPECT_EQ(document.GetVariable("additional_imageurl_small", 0), "picture.png");
   EXPECT_EQ(document.GetVariable("additional_imageurl_small", 1), "picture.png");

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "designer/document/file_name_case.h"
 #include "designer/document/theme_defaults.h"
 #include "designer/document/theme_document.h"
 #include "designer/document/theme_file_reader.h"
 #include "designer/document/save_flow.h"
 #include "designer/document/theme_file_writer.h"
 #include "designer/document/thumbnail.h"
+#include "designer/document/value_case.h"
 
 namespace kestrine::document {
 namespace {
@@ -137,6 +142,55 @@ TEST(UnescapeReaderValue, UndoesTheReadersEscaping) {
       {"plain", "plain"}, {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(UnescapeReaderValue(c.reply), QString(c.value)) << c.reply;
+}
+
+TEST(ReadBackValue, FilesProgramsAndPictureFieldsKeepTheirCase) {
+  struct Case { const char* key; const char* value; const char* read; };
+  const Case cases[] = {
+      {"additional_imageurl_small", "Pic.PNG", "Pic.PNG"},
+      {"Additional_ImageUrl_Large", "Img/A.gif", "Img/A.gif"},
+      {"background_url_large", "Back.PNG", "Back.PNG"},
+      {"thumbnail", "Thumb.png", "Thumb.png"},
+      {"sound_newmail", "Sounds/New.WAV", "Sounds/New.WAV"},
+      {"flyout_icons_unread", "Icons/U.png", "Icons/U.png"},
+      {"additional_Image_onclick_small", "/opt/Mail/Client", "/opt/Mail/Client"},
+      {"additional_text_onclick_large", "%Flyout%", "%Flyout%"},
+      {"flyout_color", "Tile.PNG", "Tile.PNG"},            // a tiled picture
+      {"flyout_color", "FFAA00", "ffaa00"},                // a colour reads as before
+      {"flyouttable_tablecolor_0", "Grid.png", "Grid.png"},
+      {"flyouttable_tablecolor_0", "ABCDEF", "abcdef"},
+      {"flyouttable_spanning_backgroundcolor_0_1", "Cell.PNG", "Cell.PNG"},
+      {"tablebordercolorlight_0", "Edge.PNG", "Edge.PNG"},
+      {"caption_fontcolor_small", "AABBCC", "aabbcc"},     // colours only
+      {"caption_font_small", "Segoe UI", "segoe ui"},
+      {"style", "Automatic", "automatic"},
+      {"name", "My Theme", "My Theme"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadBackValue(c.key, c.value), QString(c.read)) << c.key << " " << c.value;
+}
+
+TEST(FileNameAsSpelt, MatchesTheOneFileThatDiffersInCase) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/";
+  for (const char* file : {"Pic.PNG", "Sounds/New.WAV", "Twin.png", "twin.PNG", "exact.png"}) {
+    QDir().mkpath(QFileInfo(folder + file).path());
+    QFile touched(folder + file);
+    ASSERT_TRUE(touched.open(QIODevice::WriteOnly));
+  }
+  struct Case { const char* stored; const char* written; };
+  const Case cases[] = {
+      {"pic.png", "Pic.PNG"},
+      {"sounds/new.wav", "Sounds/New.WAV"},
+      {"SOUNDS/NEW.WAV", "Sounds/New.WAV"},
+      {"exact.png", "exact.png"},
+      {"twin.png", "twin.png"},            // two files match: kept as stored
+      {"missing.png", "missing.png"},
+      {"../Pic.PNG", "../Pic.PNG"},        // outside the theme folder
+      {"/abs/pic.png", "/abs/pic.png"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileNameAsSpelt(folder, c.stored), QString(c.written)) << c.stored;
+  EXPECT_EQ(FileNameAsSpelt("", "pic.png"), "pic.png");
 }
 
 TEST(OpenThemeDocument, EmptyReplyGivesDefaultsAndReportsThem) {

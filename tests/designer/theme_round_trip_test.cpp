@@ -134,6 +134,60 @@ TEST_F(ThemeRoundTrip, LargeValueOpensWhole) {
   EXPECT_EQ(reopened.GetVariable("name"), "After the large value");
 }
 
+// Names of files and programs keep their letter case: the gadget opens them as written.
+struct NamedFile { const char* key; const char* value; };
+constexpr NamedFile kNamedFiles[] = {
+    {"additional_imageurl_small", "Pic.PNG"},
+    {"sound_newmail", "Sounds/New.WAV"},
+    {"thumbnail", "Thumb.png"},
+    {"flyout_color", "Tile.PNG"},
+    {"additional_image_onclick_small", "/opt/Mail/Client"},
+};
+
+class FileNameRoundTrip : public ThemeRoundTrip {
+ protected:
+  // A theme folder holding the named files, and a theme naming them as given.
+  ThemeVariables& NamingTheme(const QString& folder) {
+    for (const char* file : {"Pic.PNG", "Sounds/New.WAV", "Thumb.png", "Tile.PNG"}) {
+      QDir().mkpath(QFileInfo(folder + file).path());
+      QFile picture(folder + file);
+      EXPECT_TRUE(picture.open(QIODevice::WriteOnly));
+    }
+    NewThemeDocument(m_document);
+    m_document.AddVariable("additional_image_id_small", "0");
+    for (const NamedFile& named : kNamedFiles) Set(m_document, named.key, named.value);
+    Set(m_document, "caption_fontcolor_small", "AABBCC");  // a colour reads lower case as ever
+    return m_document;
+  }
+  ThemeVariables m_document;
+};
+
+TEST_F(FileNameRoundTrip, NamesKeepTheirCase) {
+  const QByteArray saved = SaveAndResaveTwice(NamingTheme(Work("a/")));
+  for (const NamedFile& named : kNamedFiles)
+    EXPECT_TRUE(saved.contains(QStringLiteral("<%1>%2</%1>").arg(named.key, named.value).toLatin1())) << named.key;
+  EXPECT_TRUE(saved.contains("<caption_fontcolor_small>aabbcc</caption_fontcolor_small>"));
+}
+
+// Themes saved while names were read in lower case get the names the files have.
+TEST_F(FileNameRoundTrip, LowerCaseNamesAreRepairedToTheFiles) {
+  const QString folder = Work("lower/");
+  NamingTheme(folder);
+  for (const NamedFile& named : kNamedFiles) Set(m_document, named.key, QString(named.value).toLower());
+  Set(m_document, "sound_error", "gone.wav");  // no such file: kept as stored
+  // Saved where the files are not, the names stay as stored; that file is then put beside them.
+  ASSERT_TRUE(Save(m_document, Work("elsewhere/theme.xml")));
+  ASSERT_TRUE(ReadBytes(Work("elsewhere/theme.xml")).contains("<thumbnail>thumb.png</thumbnail>"));
+  ASSERT_TRUE(QFile::copy(Work("elsewhere/theme.xml"), folder + "theme.xml"));
+  const QByteArray repaired = Resave(folder + "theme.xml", folder + "theme.xml");
+  for (const NamedFile& named : kNamedFiles) {
+    // A program path is no file of the theme: it stays as stored.
+    const QString expected = QString(named.key).contains("onclick") ? QString(named.value).toLower() : named.value;
+    EXPECT_TRUE(repaired.contains(QStringLiteral("<%1>%2</%1>").arg(named.key, expected).toLatin1())) << named.key;
+  }
+  EXPECT_TRUE(repaired.contains("<sound_error>gone.wav</sound_error>"));
+}
+
 // An engine that cannot run must not turn Open into a trap: the document stays as it was.
 TEST_F(ThemeRoundTrip, EngineThatCannotRunKeepsTheDocument) {
   ThemeVariables document;

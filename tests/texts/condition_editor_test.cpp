@@ -193,7 +193,7 @@ TEST_F(ConditionEditorTest, ProgramPickerFillsTheClickActionAndClosingWritesNoth
     Click("Button3");
     Click("Button1");
   }));
-  EXPECT_EQ(m_document.GetVariable("additional_text_onclick_small", 1), "/opt/mail tools/open.sh");
+  EXPECT_EQ(m_document.GetVariable("additional_text_onclick_small", 1), "/opt/Mail Tools/Open.sh");  // a program path keeps its case
   EXPECT_EQ(ReadConditionVariables(m_document, m_target).onclick, "/opt/Mail Tools/Open.sh");
 
   EXPECT_FALSE(Edit([&] {
