@@ -463,12 +463,16 @@ void TPreviewDesigner::LayoutDesignView() {
   const int height = std::clamp(FlyoutHeight, 0, kFlyoutSurfaceSize);
   const QRect frame(24 - m_hScrollbar->value(), 17 - m_vScrollbar->value(), width + 15, std::max(height + 24, 400));
   m_image2->setGeometry(frame);
-  m_image2->setPixmap(FrameOf(frame.size()));
   m_image1->setGeometry(frame.right() + 1, frame.top(), 150, frame.height());
-  QPixmap side(m_image1->size());
-  side.fill(Qt::black);
-  QPainter(&side).drawImage(1, 0, SidePicture());
-  m_image1->setPixmap(side);
+  // The frame is laid out again on every move of a held button; its pictures change only with
+  // the flyout's size.
+  if (m_image2->pixmap().size() != frame.size()) {
+    m_image2->setPixmap(FrameOf(frame.size()));
+    QPixmap side(m_image1->size());
+    side.fill(Qt::black);
+    QPainter(&side).drawImage(1, 0, SidePicture());
+    m_image1->setPixmap(side);
+  }
   m_flyoutArea->setGeometry(frame.left() + 10, frame.top() + 10, width, height);
   m_scrollBar1->setGeometry(std::max(width - 17, 0), 0, 17, height);
   m_flyoutArea->raise();
