@@ -68,7 +68,7 @@ std::u16string AttachmentMark(std::string_view mediaType) {
 std::u16string SingleLineField(std::u16string_view text) {
   std::u16string field(text);
   for (char16_t& unit : field) {
-    if (unit == u'\t' || unit == u'\r' || unit == u'\n') unit = u' ';
+    if (unit < u' ') unit = u' ';
   }
   return field;
 }

@@ -24,9 +24,10 @@ std::u16string PriorityText(bf::mail::Priority priority);  // "Highest" ... "Low
 // "Attachment" for multipart/mixed (any letter case), else empty.
 std::u16string AttachmentMark(std::string_view mediaType);
 
-// A header text as the lists and the data file keep it: TAB, CR and LF each become a space.
-// Both are TAB-separated and line-based, so a sender could otherwise split an item (shifting
-// every later message against its digest) or start a new field or line.
+// A header text as the lists and the data file keep it: every control character (TAB, CR, LF,
+// the backspace that opens a data file record, ...) becomes a space. Both are TAB-separated and
+// line-based, so a sender could otherwise split an item (shifting every later message against
+// its digest) or start a new field, record or line.
 std::u16string SingleLineField(std::u16string_view text);
 
 // The stored detail fields of one message header, each a single line without TAB.

@@ -554,6 +554,10 @@ class HostileHeaders : public MailCheck, public ::testing::WithParamInterface<st
 
 TEST_P(HostileHeaders, KeepListsInStepAndTheDataFileInShape) {
   const std::string messages[] = {
+      // A backspace before a field's TAB would read as the start of another account's record;
+  // no control character is display text.
+      "From: =?UTF-8?Q?ends=08?= <b@example.org>\nCc: =?UTF-8?Q?nul=00bell=07bs=08?= <c@example.org>\n"
+      "Subject: =?UTF-8?Q?x=08?=\nMessage-ID: <h0@example.org>\n\nx\n",
       "From: Filler <filler@example.org>\nSubject: evil \tbf%%_:\t inside\nMessage-ID: <h1@example.org>\n\nx\n",
       "From: Filler <filler@example.org>\nSubject: folded\n\tcontinued\nMessage-ID: <h2@example.org>\n\nx\n",
       "From: =?UTF-8?Q?tab=09name?= <t@example.org>\nTo: =?UTF-8?Q?line=0Abreak?= <l@example.org>\n"
@@ -573,11 +577,13 @@ TEST_P(HostileHeaders, KeepListsInStepAndTheDataFileInShape) {
   ASSERT_EQ(subjects.size(), slots);
   EXPECT_EQ(subjects[0], u"Message 4");  // the newest keeps its place beside its digest
   EXPECT_EQ(subjects[3], u"evil  bf%%_:  inside");
-  for (const char* list : {"MailSubject", "MailSenders", "MailReceivers"}) {
+  for (const char* list : {"MailSubject", "MailSenders", "MailReceivers", "MailCC"}) {
     for (const auto& item : List(list)) {
-      EXPECT_EQ(item.find_first_of(u"\t\r\n"), std::u16string::npos) << list;
+      EXPECT_EQ(std::find_if(item.begin(), item.end(), [](char16_t unit) { return unit < u' '; }), item.end())
+          << list;
     }
   }
+  EXPECT_EQ(subjects[4], u"x ");
   EXPECT_EQ(List("MailSenders")[1], u"tab name (t@example.org)");
 
   auto expectOneLineOfFields = [&] {
@@ -587,11 +593,12 @@ TEST_P(HostileHeaders, KeepListsInStepAndTheDataFileInShape) {
     EXPECT_EQ(file.find_first_of("\r\n"), file.size() - 2) << "one line";
     // The opening TAB after the backspace, then every field followed by its TAB.
     EXPECT_EQ(std::count(file.begin(), file.end(), '\t'), static_cast<long>(1 + 16 + 16 * slots));
+    EXPECT_EQ(file.find("\b\t", 1), std::string::npos) << "one record";
   };
   expectOneLineOfFields();
   // Lists stored by an older engine may hold a raw TAB or line break: the file stays in shape.
   box.WriteString(CheckingSandbox::Account("acc"), "MailSubject",
-                  ostrel::store::JoinList({u"a\tb", u"c\r\nd", u"e", u"f", u"g"}));
+                  ostrel::store::JoinList({u"a\tb", u"c\r\nd", u"e", u"f", u"g\b"}));
   expectOneLineOfFields();
 }
 
