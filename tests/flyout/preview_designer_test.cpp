@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -269,6 +270,61 @@ TEST_F(PreviewDesignerTest, CopyPasteCutAndFormatPainter) {
     EXPECT_EQ(Table().Cell(column, row).Content.Value, "");  // the painter carries formats only
   }
   EXPECT_EQ(m_document.UndoStack().count(), steps + 1);  // one stroke, one step
+}
+
+TEST_F(PreviewDesignerTest, BordersBackgroundsAndFontsThroughTheirPickers) {
+  Open(Grid(2, 1));
+  const auto setWidthBar = [](QWidget* chooser, int width) {
+    chooser->findChild<QScrollBar*>("ScrollBar4")->setValue(width);
+  };
+  // "Cancel" keeps the border as it was, width bar or not.
+  WhenModal([&](QWidget* chooser) {
+    setWidthBar(chooser, 3);
+    Click(chooser, "Button2");
+  });
+  MenuOn(CellCentre(0, 0, 0), "SetLightBorder");
+  EXPECT_EQ(Table().BorderWidth, 1);
+  EXPECT_EQ(m_document.UndoStack().count(), 0);
+
+  WhenModal([&](QWidget* chooser) {
+    auto* text = chooser->findChild<QLineEdit*>("Edit1");
+    text->selectAll();
+    QTest::keyClicks(text, "FF8000");
+    setWidthBar(chooser, 3);
+    Click(chooser, "Button3");
+  });
+  MenuOn(CellCentre(0, 0, 0), "SetBothBorders");
+  EXPECT_EQ(Table().BorderWidth, 3);
+  EXPECT_EQ(Table().BorderColorLight, "ff8000");
+  EXPECT_EQ(Table().BorderColorDark, "ff8000");
+  EXPECT_EQ(m_designer->Surface().pixel(1, kFlyoutTop + 15) & 0xffffff, qRgb(255, 128, 0) & 0xffffff);
+
+  WhenModal([](QWidget* chooser) {
+    auto* text = chooser->findChild<QLineEdit*>("Edit1");
+    text->selectAll();
+    QTest::keyClicks(text, "00FF00");
+    Click(chooser, "Button3");
+  });
+  MenuOn(CellCentre(0, 1, 0), "CellBackground");
+  EXPECT_EQ(Table().Cell(1, 0).Background.Color, "00ff00");
+  EXPECT_EQ(m_designer->Surface().pixel(120, kFlyoutTop + 15) & 0xffffff, qRgb(0, 255, 0) & 0xffffff);
+
+  // The cell's own font: the picker starts from the table's, with V-Align offered.
+  WhenModal([](QWidget* picker) {
+    EXPECT_TRUE(picker->findChild<QComboBox*>("ComboBox3")->isEnabled());
+    EXPECT_FALSE(picker->findChild<QWidget*>("ColorBox2")->isEnabled());
+    auto* size = picker->findChild<QLineEdit*>("Edit1");
+    EXPECT_EQ(size->text(), "12");
+    size->selectAll();
+    QTest::keyClicks(size, "20");
+    picker->findChild<QComboBox*>("ComboBox3")->setCurrentIndex(1);
+    Click(picker, "Button2");
+  });
+  MenuOn(CellCentre(0, 0, 0), "FormatCell");
+  EXPECT_EQ(Table().Cell(0, 0).Font.Size, 20);
+  EXPECT_EQ(Table().Cell(0, 0).Font.VAlign, "middle");
+  EXPECT_FALSE(Table().Cell(0, 0).Font.Name.isEmpty());
+  EXPECT_EQ(m_document.UndoStack().count(), 3);
 }
 
 TEST_F(PreviewDesignerTest, NewTablesThroughTheDialog) {
