@@ -1,5 +1,6 @@
 #include "engine/actions/imap_folders.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,12 @@
 namespace ostrel::actions {
 
 namespace {
+
+// The stored list and the LISTIMAPFOLDERS reply are TAB-separated: a name holding a TAB or
+// another control character would come out as folders that do not exist, so it is left out.
+bool ListableName(std::u16string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char16_t unit) { return unit < u' '; });
+}
 
 // Logs in without selecting MailboxName: listing folders is how a wrong MailboxName gets
 // mended, so it must not depend on that name.
@@ -28,7 +35,8 @@ std::optional<std::vector<std::u16string>> ListFolders(frame::Run& run, const ac
   if (checking::LoginImap(*imap, params)) {
     if (auto folders = imap->List(u"", u"*")) {
       names.emplace();
-      for (auto& folder : *folders) names->push_back(std::move(folder.name));
+      for (auto& folder : *folders)
+        if (ListableName(folder.name)) names->push_back(std::move(folder.name));
     }
   }
   (void)EndSession(run, params);

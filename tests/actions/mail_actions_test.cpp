@@ -548,6 +548,8 @@ TEST_F(MailActions, TestServerSelectsTheMailboxAgain) {
 TEST_F(MailActions, ImapFoldersDecodedAndListed) {
   ASSERT_TRUE(server.AddFolder(user, "Entw\xc3\xbcrfe")) << server.Error();
   ASSERT_TRUE(server.AddFolder(user, "Sent")) << server.Error();
+  // The TAB-separated list cannot carry this name: it would read as two folders.
+  ASSERT_TRUE(server.AddFolder(user, "tab\there")) << server.Error();
   Imap("NoSuchMailbox");  // listing is how a wrong mailbox name gets mended
   Engine({"GETIMAPFOLDERS", "?acc"});
   EXPECT_EQ(Transfer("FolderListStatus"), u"1");
