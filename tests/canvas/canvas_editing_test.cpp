@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -419,6 +421,67 @@ TEST_P(CanvasEditingTest, ValueSelectorForKeysWithAFixedSet) {
   EXPECT_EQ(Document().GetVariable("keepsize_small"), "fix");
   list->model()->setData(list->model()->index(list->currentIndex().row(), VariableRows::kValueColumn), "Center");
   EXPECT_EQ(Document().GetVariable("keepsize_small"), "center");
+}
+
+TEST_P(CanvasEditingTest, WindowClipsToTheGadgetAndKeepsTheCornerMarkToItself) {
+  NewTheme();
+  Set("small_width", "120");
+  Set("caption_text_small", "A caption far wider than the gadget it belongs to %c%");
+  Render();
+  const int width = State().GadgetWidth, height = State().GadgetHeight;
+  const TSelectableObject* caption = Find(okCaption, 0);
+  ASSERT_NE(caption, nullptr);
+  ASSERT_GT(caption->Right, width + 20) << "the caption reaches past the frame";
+  const QImage shown = Image1()->Shown();
+  for (int x = width + 3; x < caption->Right; ++x)
+    for (int y = caption->Top; y < caption->Bottom; ++y)
+      ASSERT_EQ(shown.pixel(x, y) | 0xFF000000, kButtonFace) << x << "," << y;
+  // Inside the frame the window shows what the render holds, and the corner mark besides.
+  EXPECT_EQ(shown.copy(0, 0, width - 2, height - 2), State().PreviewCache.copy(0, 0, width - 2, height - 2));
+  EXPECT_EQ(shown.pixel(width - 2, height - 2) | 0xFF000000, 0xFF000000);
+  EXPECT_NE(State().PreviewCache.pixel(width - 2, height - 2) | 0xFF000000, 0xFF000000);
+  // An empty canvas has no corner to drag.
+  m_window->DrawAccountsCombo()->setCurrentIndex(0);
+  const QImage empty = Image1()->Shown();
+  for (int x = 0; x < empty.width(); ++x)
+    for (int y = 0; y < empty.height(); ++y) ASSERT_EQ(empty.pixel(x, y) | 0xFF000000, kButtonFace) << x << "," << y;
+}
+
+TEST_P(CanvasEditingTest, ZoomSteppedByWheelAndMenuKeepsPixelsWhole) {
+  NewTheme();
+  Render();
+  QMenu* view = m_window->ViewMenu();
+  const auto action = [view](const char* name) -> QAction* {
+    for (QAction* candidate : view->actions())
+      if (candidate->objectName() == QLatin1String(name)) return candidate;
+    return nullptr;
+  };
+  action("ActionZoom400")->trigger();
+  EXPECT_EQ(Image1()->Zoom(), 4);
+  EXPECT_TRUE(action("ActionZoom400")->isChecked());
+  // Ctrl+wheel towards the user zooms out one level; a wheel without Ctrl scrolls instead.
+  QWheelEvent out(QPointF(10, 10), Image1()->mapToGlobal(QPointF(10, 10)), {}, {0, -120}, Qt::NoButton,
+                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Image1(), &out);
+  EXPECT_EQ(Image1()->Zoom(), 2);
+  QWheelEvent plain(QPointF(10, 10), Image1()->mapToGlobal(QPointF(10, 10)), {}, {0, -120}, Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Image1(), &plain);
+  EXPECT_EQ(Image1()->Zoom(), 2);
+  m_window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+  QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_Equal));
+  EXPECT_EQ(Image1()->Zoom(), 4);
+  // Each gadget pixel covers a whole 4 x 4 square of the widget, nearest neighbour.
+  const QImage grabbed = Image1()->grab().toImage();
+  const QImage& frame = Image1()->Shown();
+  for (const QPoint p : {QPoint(5, 5), QPoint(40, 12), QPoint(State().GadgetWidth - 2, State().GadgetHeight - 2)})
+    for (int dy = 0; dy < 4; ++dy)
+      for (int dx = 0; dx < 4; ++dx)
+        ASSERT_EQ(grabbed.pixel(p.x() * 4 + dx, p.y() * 4 + dy) | 0xFF000000, frame.pixel(p) | 0xFF000000) << p.x() << "," << p.y();
+  EXPECT_GE(Image1()->minimumWidth(), State().GadgetWidth * 4);
+  QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_0));
+  EXPECT_EQ(Image1()->Zoom(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zoom, CanvasEditingTest, ::testing::Values(1, 2),

@@ -443,6 +443,23 @@ TEST_F(MainWindowTest, KeyListFilterAndFullKeysInTooltips) {
   EXPECT_EQ(list->header()->sectionResizeMode(VariableRows::kKeyColumn), QHeaderView::Interactive);
 }
 
+TEST_F(MainWindowTest, EnabledLinksUnderlineInDarkBlueUnderThePointer) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  QLabel* open = m_window->LinkLabel("Label1");
+  QLabel* save = m_window->LinkLabel("Label2");  // disabled before a theme is open
+  ASSERT_FALSE(save->isEnabled());
+  const auto color = [](QLabel* label) { return label->palette().color(QPalette::Active, QPalette::WindowText); };
+  QTest::mouseMove(open);
+  EXPECT_TRUE(open->font().underline());
+  EXPECT_EQ(color(open), QColor(0, 0, 0x88));
+  QTest::mouseMove(save);
+  EXPECT_FALSE(open->font().underline());
+  EXPECT_EQ(color(open), QColor(0, 0, 0xFF));
+  EXPECT_FALSE(save->font().underline());
+  EXPECT_EQ(color(save), QColor(0, 0, 0xFF));
+}
+
 TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {
   const QString program = QString::fromStdString(KESTRINE_PROGRAM);
   QProcess resave;
