@@ -2,10 +2,21 @@
 # Builds Brindlefold and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build}
-scripts/build.sh
+# --sanitize: the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-sanitize/ (or $BUILD_DIR); any report fails the test that met it.
+if [ "${1:-}" = "--sanitize" ]; then
+  build_dir=${BUILD_DIR:-build-sanitize}
+  sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  BUILD_DIR=$build_dir scripts/build.sh -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
+  # Leaks are not checked: Qt, fontconfig and GLib keep process-lifetime allocations on purpose.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+else
+  build_dir=${BUILD_DIR:-build}
+  scripts/build.sh
+fi
 export QT_QPA_PLATFORM=offscreen
 # The mail tests start Dovecot from a private configuration, which needs root; the build above
 # ran as the caller.
 run_tests=(ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600)
-if [ "$(id -u)" -eq 0 ]; then "${run_tests[@]}"; else sudo --preserve-env=QT_QPA_PLATFORM "${run_tests[@]}"; fi
+if [ "$(id -u)" -eq 0 ]; then "${run_tests[@]}"; else sudo --preserve-env=QT_QPA_PLATFORM,ASAN_OPTIONS,UBSAN_OPTIONS "${run_tests[@]}"; fi

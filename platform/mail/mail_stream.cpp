@@ -1,5 +1,7 @@
 #include "platform/mail/mail_stream.h"
 
+#include "platform/os/unique_fd.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -30,28 +32,7 @@ using SslCtxPtr = std::unique_ptr<SSL_CTX, ReleaseWith<SSL_CTX_free>>;
 using SslPtr = std::unique_ptr<SSL, ReleaseWith<SSL_free>>;
 using AddrInfoPtr = std::unique_ptr<addrinfo, ReleaseWith<freeaddrinfo>>;
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : m_fd(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-  }
-  ~UniqueFd() { Reset(); }
-  int get() const { return m_fd; }
-  void Reset() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-  }
-
- private:
-  int m_fd = -1;
-};
+using os::UniqueFd;
 
 std::string SystemError(int code) { return std::strerror(code); }
 

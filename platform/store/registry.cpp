@@ -30,8 +30,6 @@ constexpr int kSchemaVersion = 1;
 // PRAGMA application_id of our files ("BFRG"): tells them from other programs' databases.
 constexpr std::int32_t kApplicationId = 0x42465247;
 constexpr std::int64_t kRootId = 1;
-// Slots of the prepared statements that are not queries of one operation.
-constexpr int kBeginReadSlot = 13, kBeginWriteSlot = 14, kCommitSlot = 15;
 
 // An SQLite failure inside one operation; the operation's boundary turns it into its fallback.
 struct StoreFailure : std::runtime_error {
@@ -197,7 +195,7 @@ class Registry::Impl {
  public:
   Impl(std::string path, std::string vfs) : m_path(std::move(path)), m_vfs(std::move(vfs)) {}
   ~Impl() {
-    m_statements = {};
+    m_statements.clear();
     if (m_db) sqlite3_close_v2(m_db);
   }
 
@@ -218,13 +216,13 @@ class Registry::Impl {
   void Begin(bool write);
   // A stepped statement holds its read snapshot until reset; every transaction ends with this.
   void ResetStatements() {
-    for (auto& statement : m_statements)
+    for (auto& [sql, statement] : m_statements)
       if (statement.Valid()) statement.Reset();
   }
   // Transaction control runs through prepared statements: most engine runs are a few short
   // transactions, and preparing BEGIN and COMMIT anew each time is a good part of their cost.
-  void Control(int slot, const char* sql) {
-    Statement& statement = Prepared(slot, sql);
+  void Control(std::string_view sql) {
+    Statement& statement = Prepared(sql);
     const int rc = statement.Step();
     statement.Reset();
     if (rc != SQLITE_DONE) Fail(rc);
@@ -234,14 +232,15 @@ class Registry::Impl {
     // SQLite ends a transaction by itself after some failures (a full disk, an I/O error);
     // what ran after that was not part of it, so the whole group counts as failed.
     if (sqlite3_get_autocommit(m_db)) throw StoreFailure(SQLITE_ABORT, "the transaction was ended by an earlier failure");
-    Control(kCommitSlot, "COMMIT");
+    Control("COMMIT");
   }
   void Rollback() {
     m_keyIds.clear();
     ResetStatements();
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
-  Statement& Prepared(int slot, const char* sql);
+  // The statement of this SQL text, prepared on first use and kept for the connection's life.
+  Statement& Prepared(std::string_view sql);
   [[noreturn]] void Fail(int code);
   void Check(int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
@@ -299,7 +298,7 @@ class Registry::Impl {
     PauseBeforeRetry(attempt);
     return 1;
   }
-  std::array<Statement, 16> m_statements;
+  std::unordered_map<std::string, Statement> m_statements;
 };
 
 void Registry::Impl::Report(const std::string& what) {
@@ -351,9 +350,9 @@ void Registry::Impl::Begin(bool write) {
   for (int attempt = 0;; ++attempt) {
     try {
       if (write)
-        Control(kBeginWriteSlot, "BEGIN IMMEDIATE");
+        Control("BEGIN IMMEDIATE");
       else
-        Control(kBeginReadSlot, "BEGIN");
+        Control("BEGIN");
       return;
     } catch (const StoreFailure& failure) {
       if ((failure.code & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) throw;
@@ -362,10 +361,10 @@ void Registry::Impl::Begin(bool write) {
   }
 }
 
-Statement& Registry::Impl::Prepared(int slot, const char* sql) {
-  Statement& statement = m_statements[static_cast<std::size_t>(slot)];
+Statement& Registry::Impl::Prepared(std::string_view sql) {
+  Statement& statement = m_statements[std::string(sql)];
   if (!statement.Valid()) {
-    statement = Statement(m_db, sql);
+    statement = Statement(m_db, std::string(sql).c_str());
     if (!statement.Valid()) Fail(sqlite3_errcode(m_db));
   }
   return statement.Reset();
@@ -511,7 +510,7 @@ bool Registry::Impl::Group(bool write, const std::function<void()>& work) {
 }
 
 std::optional<std::int64_t> Registry::Impl::FindChild(std::int64_t parent, std::u16string_view name) {
-  Statement& find = Prepared(0, "SELECT id FROM key WHERE parent=?1 AND folded=?2");
+  Statement& find = Prepared("SELECT id FROM key WHERE parent=?1 AND folded=?2");
   find.Bind(1, parent).BindBlob(2, FoldedName(name));
   const int rc = find.Step();
   Check(rc);
@@ -520,7 +519,7 @@ std::optional<std::int64_t> Registry::Impl::FindChild(std::int64_t parent, std::
 }
 
 std::int64_t Registry::Impl::CreateChild(std::int64_t parent, std::u16string_view name) {
-  Statement& insert = Prepared(1, "INSERT INTO key(parent, name, folded) VALUES(?1, ?2, ?3)");
+  Statement& insert = Prepared("INSERT INTO key(parent, name, folded) VALUES(?1, ?2, ?3)");
   insert.Bind(1, parent).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
   Check(insert.Step());
   return sqlite3_last_insert_rowid(m_db);
@@ -545,7 +544,7 @@ std::optional<std::int64_t> Registry::Impl::WalkKey(const KeyPath& key, bool cre
 }
 
 std::optional<Value> Registry::Impl::ReadValue(std::int64_t key, std::u16string_view name) {
-  Statement& read = Prepared(2, "SELECT kind, data FROM value WHERE key=?1 AND folded=?2");
+  Statement& read = Prepared("SELECT kind, data FROM value WHERE key=?1 AND folded=?2");
   read.Bind(1, key).BindBlob(2, FoldedName(name));
   const int rc = read.Step();
   Check(rc);
@@ -554,7 +553,7 @@ std::optional<Value> Registry::Impl::ReadValue(std::int64_t key, std::u16string_
 }
 
 std::vector<std::pair<std::u16string, std::int64_t>> Registry::Impl::Children(std::int64_t key) {
-  Statement& list = Prepared(3, "SELECT name, id FROM key WHERE parent=?1 ORDER BY folded");
+  Statement& list = Prepared("SELECT name, id FROM key WHERE parent=?1 ORDER BY folded");
   list.Bind(1, key);
   std::vector<std::pair<std::u16string, std::int64_t>> children;
   int rc;
@@ -567,18 +566,17 @@ void Registry::Impl::RemoveKeyTree(std::int64_t key) {
   m_keyIds.clear();
   static constexpr const char* kTree =
       "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT key.id FROM key JOIN tree ON key.parent = tree.id) ";
-  Statement& values = Prepared(4, (std::string(kTree) + "DELETE FROM value WHERE key IN tree").c_str());
+  Statement& values = Prepared(std::string(kTree) + "DELETE FROM value WHERE key IN tree");
   values.Bind(1, key);
   Check(values.Step());
-  Statement& keys = Prepared(5, (std::string(kTree) + "DELETE FROM key WHERE id IN tree").c_str());
+  Statement& keys = Prepared(std::string(kTree) + "DELETE FROM key WHERE id IN tree");
   keys.Bind(1, key);
   Check(keys.Step());
 }
 
 void Registry::Impl::CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName) {
   const std::int64_t target = CreateChild(targetParent, targetName);
-  Statement& copy = Prepared(6,
-                             "INSERT INTO value(key, name, folded, kind, data) "
+  Statement& copy = Prepared("INSERT INTO value(key, name, folded, kind, data) "
                              "SELECT ?1, name, folded, kind, data FROM value WHERE key=?2 ORDER BY rowid");
   copy.Bind(1, target).Bind(2, source);
   Check(copy.Step());
@@ -637,8 +635,7 @@ std::optional<Value> Registry::GetValue(const KeyPath& key, std::u16string_view 
 bool Registry::SetValue(const KeyPath& key, std::u16string_view name, const Value& value) {
   return m_impl->Transact(true, false, [&] {
     const std::int64_t id = m_impl->EnsureKey(key);
-    Statement& write = m_impl->Prepared(7,
-                                        "INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+    Statement& write = m_impl->Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
                                         "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data");
     write.Bind(1, id).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
     write.Bind(4, static_cast<int>(value.kind)).BindBlob(5, value.data);
@@ -651,7 +648,7 @@ bool Registry::DeleteValue(const KeyPath& key, std::u16string_view name) {
   return m_impl->Transact(true, false, [&] {
     const auto id = m_impl->FindKey(key);
     if (!id) return false;
-    Statement& remove = m_impl->Prepared(8, "DELETE FROM value WHERE key=?1 AND folded=?2");
+    Statement& remove = m_impl->Prepared("DELETE FROM value WHERE key=?1 AND folded=?2");
     remove.Bind(1, *id).BindBlob(2, FoldedName(name));
     m_impl->Check(remove.Step());
     return sqlite3_changes(m_impl->m_db) > 0;
@@ -694,7 +691,7 @@ std::vector<NamedValue> Registry::Values(const KeyPath& key) {
     std::vector<NamedValue> values;
     const auto id = m_impl->FindKey(key);
     if (!id) return values;
-    Statement& list = m_impl->Prepared(9, "SELECT name, kind, data FROM value WHERE key=?1 ORDER BY rowid");
+    Statement& list = m_impl->Prepared("SELECT name, kind, data FROM value WHERE key=?1 ORDER BY rowid");
     list.Bind(1, *id);
     int rc;
     while ((rc = list.Step()) == SQLITE_ROW)
@@ -709,7 +706,7 @@ std::vector<std::u16string> Registry::FoldedValueNames(const KeyPath& key) {
     std::vector<std::u16string> names;
     const auto id = m_impl->FindKey(key);
     if (!id) return names;
-    Statement& list = m_impl->Prepared(10, "SELECT folded FROM value WHERE key=?1");
+    Statement& list = m_impl->Prepared("SELECT folded FROM value WHERE key=?1");
     list.Bind(1, *id);
     int rc;
     while ((rc = list.Step()) == SQLITE_ROW) names.push_back(FromUtf16(list.ColumnBlob(0), true));
