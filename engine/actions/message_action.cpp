@@ -146,7 +146,7 @@ void Purge(frame::Run& run, std::u16string_view identifier) {
     if (params.Protocol == accounts::kProtocolPop3) return;
     (void)checking::ConnectAccount(run, params);
     if (!run.connected) return;
-    if (auto* imap = checking::ImapClientOf(run)) (void)imap->Expunge();
+    if (auto* imap = checking::ImapClientOf(run)) imap->Expunge().Ignore();
     (void)EndSession(run, params);
   } catch (...) {
     run.ReleaseMailClients();

@@ -33,11 +33,11 @@ int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TSe
     return kStageNotConnected;
   }
   if (!LoginImap(imap, params)) {
-    (void)imap.Logout();
+    imap.Logout().Ignore();
     return kStageConnected;
   }
   if (!imap.Select(params.MailboxName).ok()) {
-    (void)imap.Logout();
+    imap.Logout().Ignore();
     return kStageLoggedIn;
   }
   return kStageSelected;
@@ -50,7 +50,7 @@ int ConnectPop3(frame::Run& run, bf::mail::Pop3Client& pop3, const accounts::TSe
     return kStageNotConnected;
   }
   if (!pop3.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() || !pop3.IsAuthenticated()) {
-    (void)pop3.Quit();
+    pop3.Quit().Ignore();
     return kStageConnected;
   }
   return kStageLoggedIn;

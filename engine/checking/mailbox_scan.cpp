@@ -271,12 +271,12 @@ std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view ac
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = ImapClientOf(run)) {
       totals = ScanImap(*imap, account, params, stored);
-      (void)imap->Logout();
+      imap->Logout().Ignore();
     }
   } else if (params.Protocol == accounts::kProtocolPop3) {
     if (auto* pop3 = Pop3ClientOf(run)) {
       totals = ScanPop3(*pop3, account, params, stored);
-      (void)pop3->Quit();
+      pop3->Quit().Ignore();
     }
   }
   return totals;

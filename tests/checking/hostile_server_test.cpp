@@ -16,8 +16,16 @@ using bf::testing::CheckingSandbox;
 using bf::testing::FaultServer;
 
 // Well above what the engine needs for a check, far below what the replies below would make
-// it take if it believed them.
+// it take if it believed them. AddressSanitizer's shadow memory and quarantine make resident
+// sizes meaningless, so a sanitized build checks everything else.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryCeilingKb = 0;
+#else
 constexpr long kMemoryCeilingKb = 64 * 1024;
+#endif
+void ExpectSmall(long peakMemoryKb) {
+  if (kMemoryCeilingKb > 0) EXPECT_LT(peakMemoryKb, kMemoryCeilingKb);
+}
 // Any engine still running by then is hung; the harness kills it (exit code -1).
 constexpr int kHungAfterSeconds = 40;
 
@@ -106,7 +114,7 @@ TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
     FaultServer server(c.script);
     ASSERT_TRUE(server.Running());
     const auto result = Check("IMAP4", server);
-    EXPECT_LT(result.peakMemoryKb, kMemoryCeilingKb);
+    ExpectSmall(result.peakMemoryKb);
     EXPECT_EQ(StatusInfo(), u"1_4_Mail retrieval error.");
     EXPECT_FALSE(box.ValueExists(CheckingSandbox::Account("acc"), "LastUpdate"));
   }
@@ -119,7 +127,7 @@ TEST_F(HostileServer, TwoMillionFoldersAreCutToTheFolderCap) {
   box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
   const auto result = box.RunFull({"GETIMAPFOLDERS", "?acc"}, {}, kHungAfterSeconds);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_LT(result.peakMemoryKb, kMemoryCeilingKb);
+  ExpectSmall(result.peakMemoryKb);
   const auto folders = ostrel::store::SplitList(box.ReadString("Transfer", "FolderList"));
   ASSERT_EQ(folders.size(), 10000u);
   EXPECT_EQ(folders.front(), u"f1");
