@@ -111,7 +111,8 @@ class TObjectMenu : public QObject {
   std::mt19937 m_random;
 };
 
-// Gives the window its object menu and hangs "Grid settings..." on its link label.
+// Gives the window its object menu, opened by a right-button press on the preview, and hangs
+// "Grid settings..." on its link label.
 void InstallObjectMenu(document::TKestrine& window);
 
 }  // namespace kestrine::canvas

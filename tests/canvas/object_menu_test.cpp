@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,12 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "designer/canvas/grid_setup.h"
 #include "designer/canvas/object_menu.h"
 #include "designer/canvas/object_properties.h"
+#include "designer/canvas/preview_canvas.h"
 #include "designer/canvas/preview_pane.h"
 #include "designer/canvas/properties.h"
 #include "designer/document/kestrine_unit.h"
@@ -81,6 +85,13 @@ class ObjectMenuTest : public ::testing::Test {
     testing::AddText(document, "_large", {{"additional_text", "undocked"}});
     testing::AddPicture(document, "_small", {{"additional_imagex", "30"}, {"additional_imagey", "30"}});
     document.ClearHistory();
+    m_pane->SnapToGrid()->setChecked(false);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    // The periodic redraw would interleave with the scripted events; the tests render where a
+    // command asks for it.
+    m_pane->Timer1().stop();
+    m_pane->Timer2().stop();
     m_window->RenderPreview(true);
     ASSERT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
   }
@@ -91,14 +102,42 @@ class ObjectMenuTest : public ::testing::Test {
   int UndoCount() { return Document().UndoStack().count(); }
   QString StoredValueOfPicture() { return StoredValue(Document(), "additional_imageurl_small", 0); }
 
-  // Opens the menu on the drawn object of that kind and index, as a right click on it does.
+  // A right click on Image1 at a gadget pixel, the pointer moved there first as a hand would.
+  void RightClick(QPoint gadget) {
+    m_menu->PopupMenu1()->hide();
+    TPreviewCanvas* image1 = m_pane->Image1();
+    const QPoint inWindow = image1->mapTo(m_window.get(), gadget * image1->Zoom() + QPoint(image1->Zoom() / 2, image1->Zoom() / 2));
+    // A move to where the pointer already is would be dropped, so it comes from beside the spot.
+    QTest::mouseEvent(QTest::MouseMove, m_window->windowHandle(), Qt::NoButton, {}, inWindow + QPoint(1, 1));
+    QTest::mouseEvent(QTest::MouseMove, m_window->windowHandle(), Qt::NoButton, {}, inWindow);
+    QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, inWindow);
+    QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, inWindow);
+  }
+  // A pixel of the object that no object listed before it covers (the topmost one there).
+  std::optional<QPoint> PointOn(const TSelectableObject& target) {
+    const auto contains = [](const TSelectableObject& object, int x, int y) {
+      return object.Left <= x && x <= object.Right && object.Top <= y && y <= object.Bottom;
+    };
+    for (int y = target.Top; y <= target.Bottom; ++y)
+      for (int x = target.Left; x <= target.Right; ++x)
+        for (const TSelectableObject& object : State().Objects)
+          if (contains(object, x, y)) {
+            if (&object == &target) return QPoint(x, y);
+            break;
+          }
+    return std::nullopt;
+  }
+  // Opens the menu with a right click on the drawn object of that kind and index.
   bool OpenMenuOn(ObjectKind kind, int index) {
     m_window->RenderPreview(true);
-    for (std::size_t i = 0; i < State().Objects.size(); ++i)
-      if (State().Objects[i].Kind == kind && State().Objects[i].Index == index) {
-        State().MenuObject = static_cast<int>(i);
-        m_menu->PreparePopupMenu1();
-        return true;
+    for (const TSelectableObject& object : State().Objects)
+      if (object.Kind == kind && object.Index == index) {
+        const std::optional<QPoint> point = PointOn(object);
+        if (!point) return false;
+        RightClick(*point);
+        const int menuObject = State().MenuObject;
+        return m_menu->PopupMenu1()->isVisible() && menuObject >= 0 &&
+               State().Objects[menuObject].Kind == kind && State().Objects[menuObject].Index == index;
       }
     return false;
   }
@@ -113,6 +152,7 @@ class ObjectMenuTest : public ::testing::Test {
     ASSERT_TRUE(OpenMenuOn(kind, index)) << entry;
     QAction* action = Entry(entry);
     ASSERT_TRUE(action->isVisible() && action->isEnabled()) << entry;
+    m_menu->PopupMenu1()->hide();
     action->trigger();
   }
   QStringList VisibleEntries() {
@@ -158,8 +198,9 @@ TEST_F(ObjectMenuTest, EachKindIsOfferedItsEntriesOnly) {
     ASSERT_TRUE(OpenMenuOn(c.kind, c.index));
     EXPECT_EQ(VisibleEntries(), c.entries);
   }
-  State().MenuObject = -1;  // nothing under the pointer
-  m_menu->PreparePopupMenu1();
+  RightClick({State().GadgetWidth - 2, State().GadgetHeight - 8});  // no object there
+  EXPECT_EQ(State().MenuObject, -1);
+  EXPECT_TRUE(m_menu->PopupMenu1()->isVisible());
   EXPECT_TRUE(VisibleEntries().isEmpty());
   EXPECT_TRUE(m_menu->PopupMenu1()->actions().first()->isSeparator());
 
