@@ -52,7 +52,7 @@ struct QuickFields {
 struct CanvasFeedback {
   PointerShape pointer = PointerShape::Arrow;
   int x = 0, y = 0;                // the snapped position for XCDR / YCDR
-  bool showCache = false;          // Image1 shows PreviewCache at once (the outline goes)
+  bool showCache = false;          // Image1 shows the last render again at once, without the outline
   std::optional<QImage> resizeFeedback;  // drawn on Image1 directly while the corner is held
   bool render = false;             // RenderPreview afterwards
   bool reload = false;             // ... reloading the background

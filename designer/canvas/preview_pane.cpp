@@ -236,7 +236,8 @@ void PreviewPane::Apply(const CanvasFeedback& feedback) {
   m_image1->setCursor(CursorOf(feedback.pointer));
   m_xcdr->setText(QString::number(feedback.x));
   m_ycdr->setText(QString::number(feedback.y));
-  if (feedback.showCache) m_image1->ShowImage(m_renderer.State().PreviewCache);
+  // The outline goes at once; the resize corner is an overlay too and stays.
+  if (feedback.showCache) ShowOverlays();
   if (feedback.resizeFeedback) m_image1->ShowImage(*feedback.resizeFeedback);
   if (feedback.selectRow >= 0) m_window.SelectRow(feedback.selectRow);
   if (feedback.quick) ShowQuickFields(*feedback.quick);

@@ -20,8 +20,6 @@ void ThemeSnapshot::Add(const QString& key, const QString& value) {
   entry.rows.push_back(m_size++);
 }
 
-void ThemeSnapshot::AddRow(const QString& key) { m_rowsByKey[AsciiLowerText(key)].push_back(m_rowCount++); }
-
 const ThemeSnapshot::Occurrences* ThemeSnapshot::Find(QStringView key) const {
   const auto found = m_byKey.constFind(AsciiLowerText(key));
   return found == m_byKey.cend() ? nullptr : &found.value();
@@ -45,13 +43,8 @@ int ThemeSnapshot::Count(QStringView key) const {
 }
 
 int ThemeSnapshot::RowOfOccurrence(QStringView key, int n) const {
-  const std::vector<int>* rows = nullptr;
-  if (m_rowCount > 0) {
-    const auto found = m_rowsByKey.constFind(AsciiLowerText(key));
-    if (found != m_rowsByKey.cend()) rows = &found.value();
-  } else if (const Occurrences* entry = Find(key)) {
-    rows = &entry->rows;
-  }
+  const Occurrences* entry = Find(key);
+  const std::vector<int>* rows = entry ? &entry->rows : nullptr;
   if (!rows || rows->empty()) return 0;
   return (*rows)[n < 0 ? 0 : std::min(static_cast<std::size_t>(n), rows->size() - 1)];
 }

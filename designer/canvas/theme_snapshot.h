@@ -26,9 +26,6 @@ class ThemeSnapshot {
 
   // Appends the next variable of the list.
   void Add(const QString& key, const QString& value);
-  // Appends the key of the next row of the key list. Without rows, the list positions serve as
-  // row numbers (the two sides agree between user actions).
-  void AddRow(const QString& key);
   int Size() const { return m_size; }
 
   // Occurrence n of key as the document reads it.
@@ -50,9 +47,7 @@ class ThemeSnapshot {
   const Occurrences* Find(QStringView key) const;
 
   QHash<QString, Occurrences> m_byKey;  // ASCII-lower-cased key
-  QHash<QString, std::vector<int>> m_rowsByKey;
   int m_size = 0;
-  int m_rowCount = 0;
 };
 
 }  // namespace kestrine::canvas

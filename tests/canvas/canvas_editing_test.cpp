@@ -447,6 +447,22 @@ TEST_P(CanvasEditingTest, WindowClipsToTheGadgetAndKeepsTheCornerMarkToItself) {
     for (int y = 0; y < empty.height(); ++y) ASSERT_EQ(empty.pixel(x, y) | 0xFF000000, kButtonFace) << x << "," << y;
 }
 
+TEST_P(CanvasEditingTest, LeavingAnObjectDropsItsOutlineAtOnceAndKeepsTheCorner) {
+  NewTheme();
+  AddText(180, 20);
+  Render();
+  const TSelectableObject text = *Find(okText, 0);
+  Move(Center(text));
+  EXPECT_EQ(Image1()->cursor().shape(), Qt::PointingHandCursor);
+  m_pane->ShowOverlays();  // what the periodic redraw shows: the outline
+  const QRect area(text.Left, text.Top, text.Right - text.Left, text.Bottom - text.Top);
+  EXPECT_NE(Image1()->Shown().copy(area), State().PreviewCache.copy(area));
+  Move({text.Right + 40, text.Bottom + 40});
+  EXPECT_EQ(Image1()->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(Image1()->Shown().copy(area), State().PreviewCache.copy(area));
+  EXPECT_EQ(Image1()->Shown().pixel(State().GadgetWidth - 2, State().GadgetHeight - 2) | 0xFF000000, 0xFF000000);
+}
+
 TEST_P(CanvasEditingTest, ZoomSteppedByWheelAndMenuKeepsPixelsWhole) {
   NewTheme();
   Render();
