@@ -11,8 +11,8 @@
 namespace kestrine::canvas {
 namespace {
 
-// The engine writes a generated background here, relative to the designer's folder; the engine
-// resolves the same text relative to its own parent folder.
+// The engine writes a generated background here, relative to its own parent folder: beside
+// itself (GeneratedBackgroundFile).
 constexpr char kGeneratedBackground[] = "engine/default.png";
 
 // A picture's alpha is dropped and pure black becomes transparent: that is how a theme's own
@@ -165,9 +165,10 @@ QString PreviewRenderer::LoadThemeBackground(const ThemeSnapshot& variables, QSi
 }
 
 QString PreviewRenderer::GenerateBackground(const ThemeSnapshot& variables, QSize gadget) {
-  const QString output = m_environment.designerFolder + QLatin1String(kGeneratedBackground);
+  const QString output = document::GeneratedBackgroundFile(m_environment.designerFolder);
   // A picture left from an earlier run must not pass for this one.
-  QFile::remove(output);
+  if (QFile::exists(output) && !QFile::remove(output))
+    return QStringLiteral("The engine cannot build the background picture: %1 cannot be replaced.").arg(output);
   const bool docked = m_state.PreviewMode == GadgetMode::Docked;
   const document::EngineCall call{
       document::EngineProgram(m_environment.designerFolder), QStringLiteral("BUILDBACKGROUND"),

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include "designer/document/engine_copy.h"
 #include "platform/text/codepage.h"
 
 namespace kestrine::document {
@@ -82,6 +83,10 @@ QString EngineReplyFault(const EngineReply& reply) {
   return {};
 }
 
-QString EngineProgram(const QString& designerFolder) { return designerFolder + QStringLiteral("engine/ostrel"); }
+QString EngineProgram(const QString& designerFolder) { return EngineFolder(designerFolder) + QStringLiteral("ostrel"); }
+
+QString GeneratedBackgroundFile(const QString& designerFolder) {
+  return EngineFolder(designerFolder) + QStringLiteral("default.png");
+}
 
 }  // namespace kestrine::document

@@ -49,7 +49,10 @@ QString EngineReplyFault(const EngineReply& reply);
 EngineReply RunEngine(const EngineCall& call, const std::function<void()>& whileWaiting = {},
                       int waits = kEngineWaits);
 
-// The engine program beside the designer: designerFolder + "engine/ostrel".
+// The engine program the designer runs: "ostrel" in EngineFolder (designerFolder + "engine/", or
+// the per-user copy of a designer installed where it may not write).
 QString EngineProgram(const QString& designerFolder);
+// Where that engine's BUILDBACKGROUND writes its relative output "engine/default.png".
+QString GeneratedBackgroundFile(const QString& designerFolder);
 
 }  // namespace kestrine::document

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "designer/document/engine_copy.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
 
@@ -59,7 +60,7 @@ EngineUpgradeOffer CheckEngineUpgrade(const QString& gadgetFolder, const QString
   const QFileInfo gadgetEngine(offer.gadgetEngine);
   if (!gadgetEngine.isFile()) return offer;
   offer.gadgetTime = gadgetEngine.lastModified();
-  const QFileInfo privateEngine(designerFolder + QStringLiteral("engine/") + kEngineFileName);
+  const QFileInfo privateEngine(EngineFolder(designerFolder) + kEngineFileName);
   const QDateTime privateTime =
       privateEngine.exists() ? privateEngine.lastModified() : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
   offer.offered = offer.gadgetTime > privateTime;
@@ -67,7 +68,7 @@ EngineUpgradeOffer CheckEngineUpgrade(const QString& gadgetFolder, const QString
 }
 
 bool UpgradeEngine(const EngineUpgradeOffer& offer, const QString& gadgetFolder, const QString& designerFolder) {
-  const QString engineFolder = designerFolder + QStringLiteral("engine/");
+  const QString engineFolder = EngineFolder(designerFolder);
   if (!bf::os::MakeFolders(QFile::encodeName(engineFolder).toStdString())) return false;
   const QString client = gadgetFolder + QStringLiteral("Client/");
   struct Piece { const char* name; unsigned mode; };

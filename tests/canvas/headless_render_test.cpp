@@ -55,14 +55,15 @@ class HeadlessRender : public ::testing::Test {
   RenderRun Render(const QStringList& arguments) { return RunKestrine(QStringList{QStringLiteral("--render")} + arguments); }
 
   // The program without a display, as a build script or a terminal over SSH runs it.
-  RenderRun RunKestrine(const QStringList& arguments, QString* output = nullptr) {
+  RenderRun RunKestrine(const QStringList& arguments, QString* output = nullptr, const QString& designer = {}) {
     QProcess kestrine;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the render picks offscreen itself
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Work(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), Work(QStringLiteral("data")));
     kestrine.setProcessEnvironment(environment);
-    kestrine.start(Designer() + QStringLiteral("kestrine"), arguments);
+    kestrine.start((designer.isEmpty() ? Designer() : designer) + QStringLiteral("kestrine"), arguments);
     EXPECT_TRUE(kestrine.waitForFinished(60000));
     if (output) *output = QString::fromLocal8Bit(kestrine.readAllStandardOutput());
     return {kestrine.exitStatus() == QProcess::NormalExit ? kestrine.exitCode() : -1,
@@ -177,6 +178,64 @@ TEST_F(HeadlessRender, FileThatIsNoThemeIsRefused) {
       EXPECT_FALSE(QFile::exists(Work(QStringLiteral("out"))));
     }
   }
+}
+
+bool CanCreateFileIn(const QString& folder) {
+  QFile probe(folder + QStringLiteral("/probe"));
+  const bool created = probe.open(QIODevice::WriteOnly);
+  if (created) probe.remove();
+  return created;
+}
+
+// A folder nobody may write, as an installation for all users is; root is refused only by an
+// immutable folder. Undone when the object goes, so the temporary folders can be removed.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(const QString& folder) : m_folder(folder) {
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+    if (CanCreateFileIn(folder)) m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+  }
+  ~UnwritableFolder() {
+    if (m_immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder});
+    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  bool Unwritable() const { return !CanCreateFileIn(m_folder); }
+
+ private:
+  QString m_folder;
+  bool m_immutable = false;
+};
+
+// Installed for all users, the designer cannot write its engine folder: it runs a copy of the
+// engine of its own below XDG_DATA_HOME, and each theme's generated background is its own, never
+// a picture left there by another.
+TEST_F(HeadlessRender, ReadOnlyInstallationDrawsEachThemesOwnBackground) {
+  const QString installed = Work(QStringLiteral("installed/"));
+  ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("engine")));
+  ASSERT_TRUE(QFile::copy(Designer() + QStringLiteral("kestrine"), installed + QStringLiteral("kestrine")));
+  for (QDirIterator it(Designer() + QStringLiteral("engine"), QDir::Files); it.hasNext();) {
+    const QString file = it.next();
+    ASSERT_TRUE(QFile::copy(file, installed + QStringLiteral("engine/") + QFileInfo(file).fileName()));
+  }
+  // A picture left in the installed folder by whoever built it: it must never be shown.
+  QImage stale(400, 400, QImage::Format_RGB32);
+  stale.fill(qRgb(0, 255, 0));
+  ASSERT_TRUE(stale.save(installed + QStringLiteral("engine/default.png")));
+  const UnwritableFolder readOnly(installed + QStringLiteral("engine"));
+  if (!readOnly.Unwritable()) GTEST_SKIP() << "no way to make a folder unwritable here";
+
+  struct Case { const char* top; QRgb inside; };
+  const Case cases[] = {{"a01020", 0xA01020}, {"1030b0", 0x1030B0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.top);
+    const QString theme = WriteTheme(QStringLiteral("\t<topcolor>%1</topcolor>\r\n").arg(QString::fromLatin1(c.top)));
+    const RenderRun run = RunKestrine({QStringLiteral("--render"), theme, Work(QStringLiteral("out.png"))}, nullptr, installed);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(QImage(Work(QStringLiteral("out.png"))).pixel(30, 40) & 0xFFFFFF, c.inside);
+  }
+  EXPECT_TRUE(QFileInfo(Work(QStringLiteral("data/brindlefold/kestrine/engine/ostrel"))).isExecutable());
+  EXPECT_EQ(QImage(installed + QStringLiteral("engine/default.png")).pixel(0, 0), qRgb(0, 255, 0));
 }
 
 TEST_F(HeadlessRender, HelpAndVersionNeedNoDisplay) {

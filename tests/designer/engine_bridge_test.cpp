@@ -8,6 +8,7 @@
 
 #include "designer/document/designer_settings.h"
 #include "designer/document/engine_bridge.h"
+#include "designer/document/engine_copy.h"
 #include "designer/document/installed_gadgets.h"
 
 namespace kestrine::document {
@@ -129,6 +130,42 @@ TEST(EngineUpgrade, OfferedByFileTimesAndNotAgainAfterCopy) {
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.readAll(), (gadget + "Client/ostrel").toUtf8());
   EXPECT_TRUE(QFileInfo(designer + "engine/ostrel").isExecutable()) << std::oct << int(QFileInfo(designer + "engine/ostrel").permissions());
+}
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The per-user engine copy follows the installed engine by the newer-file rule.
+TEST(RefreshEngineCopy, CopiesWhenTheInstalledEngineIsNewer) {
+  QTemporaryDir dir;
+  const QString installed = dir.path() + "/installed/engine/";
+  const QString copy = dir.path() + "/copy/engine/";
+  const QDateTime first = QDateTime::currentDateTime().addDays(-2);
+  Touch(installed + "ostrel", first);
+  Touch(installed + "StackData.bfpack", first);
+  Touch(installed + "ostrel_image.so", first);
+  Touch(installed + "default.png", first);
+  QFile::setPermissions(installed + "ostrel", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_FALSE(RefreshEngineCopy(dir.path() + "/none/", copy));  // nothing installed
+  ASSERT_TRUE(RefreshEngineCopy(installed, copy));  // no copy yet
+  for (const char* name : {"ostrel", "StackData.bfpack", "ostrel_image.so"})
+    EXPECT_EQ(Contents(copy + name), Contents(installed + name)) << name;
+  EXPECT_FALSE(QFile::exists(copy + "default.png"));  // each engine builds its own
+  EXPECT_EQ(QFileInfo(copy + "ostrel").lastModified(), first);
+  EXPECT_TRUE(QFileInfo(copy + "ostrel").isExecutable());
+
+  Touch(copy + "StackData.bfpack", first);  // changed in the copy: kept while nothing newer is installed
+  QFile mark(copy + "StackData.bfpack");
+  ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+  mark.write("copy's own");
+  mark.close();
+  ASSERT_TRUE(RefreshEngineCopy(installed, copy));
+  EXPECT_EQ(Contents(copy + "StackData.bfpack"), "copy's own");
+  Touch(installed + "ostrel", QDateTime::currentDateTime().addDays(-1));  // a newer engine installed
+  ASSERT_TRUE(RefreshEngineCopy(installed, copy));
+  EXPECT_EQ(Contents(copy + "StackData.bfpack"), Contents(installed + "StackData.bfpack"));
 }
 
 TEST(DesignerSettings, IntegersBelowTheDesignerKey) {
