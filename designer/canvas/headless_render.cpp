@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "designer/canvas/gadget_picture.h"
 #include "designer/canvas/item_list.h"
 #include "designer/canvas/preview_renderer.h"
 #include "designer/document/theme_document.h"
@@ -108,12 +109,7 @@ HeadlessRenderResult RenderThemeHeadless(const HeadlessRenderRequest& request, c
   const ThemeSnapshot snapshot(variables);
   const QString failure = renderer.RenderPreview(true, snapshot);
   if (!failure.isEmpty()) return fail(document::kExitFailed, failure);
-  // The gadget area; a preview without a background picture keeps the size it was laid out for.
-  const QImage& frame = state.PreviewCache;
-  const QImage area = state.GadgetWidth <= 0 || state.GadgetHeight <= 0
-                         ? frame
-                         : frame.copy(0, 0, state.GadgetWidth, state.GadgetHeight);
-  result.image = area.convertToFormat(QImage::Format_RGB32);  // the canvas is opaque
+  result.image = GadgetPicture(state);
   return result;
 }
 

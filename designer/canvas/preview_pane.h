@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "designer/canvas/canvas_editing.h"
+#include "designer/canvas/gadget_picture.h"
 #include "designer/canvas/item_list.h"
 #include "designer/canvas/preview_renderer.h"
 #include "designer/document/preview_area.h"
@@ -48,7 +49,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   // PreviewArea
   QWidget* Widget() override;
   void RenderPreview(bool reloadBackground) override;
-  QImage LastRenderedPreview() const override { return m_renderer.State().PreviewCache; }
+  QImage LastRenderedPreview() const override { return GadgetPicture(m_renderer.State()); }
   void StopAnimation() override;
   void StartAnimation() override;
   void ClearItemList() override { m_items.Clear(); }

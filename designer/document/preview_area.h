@@ -16,7 +16,8 @@ class PreviewArea {
   virtual QWidget* Widget() = 0;
   // Redraws the preview from the document's variables.
   virtual void RenderPreview(bool reloadBackground) = 0;
-  // The picture last drawn (the thumbnail is made from it); null before the first drawing.
+  // The gadget as last drawn, its own area only (the thumbnail is made from it); null before the
+  // first drawing.
   virtual QImage LastRenderedPreview() const = 0;
   // The periodic redraw, stopped while a modal step must not be interleaved with it.
   virtual void StopAnimation() = 0;
