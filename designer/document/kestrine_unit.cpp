@@ -456,8 +456,9 @@ void TKestrine::SaveTheme(bool installing) {
     Tell(message);
   };
   steps.choosePath = [this] {
-    const QString path = m_prompts.saveFile(this, tr("Save as..."), ThemesFolder(), QStringLiteral("theme.xml"),
-                                            tr(kThemeFilter));
+    const QString path = ThemeFileForChoice(m_prompts.saveFile(this, tr("Save as..."), ThemesFolder(),
+                                                               QStringLiteral("theme.xml"), tr(kThemeFilter)),
+                                            ThemesFolder(), m_document.GetVariable(QStringLiteral("name")));
     if (!path.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
     return path;
   };

@@ -1,5 +1,6 @@
 #include "designer/document/theme_document.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "designer/document/engine_bridge.h"
@@ -79,6 +80,28 @@ QString ThemeFolderOf(const QString& themePath) {
   QString folder = QFileInfo(themePath).path();
   if (!folder.endsWith(u'/')) folder += u'/';
   return folder;
+}
+
+QString ThemeFolderName(const QString& themeName) {
+  constexpr qsizetype kMaxFolderName = 64;
+  QString name;
+  for (const QChar c : themeName) name += (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) ? u'_' : c;
+  const auto trimmable = [](QChar c) { return c == u' ' || c == u'.' || c.isSpace(); };
+  while (!name.isEmpty() && trimmable(name.front())) name.remove(0, 1);
+  name.truncate(kMaxFolderName);
+  while (!name.isEmpty() && trimmable(name.back())) name.chop(1);
+  return name.isEmpty() ? QStringLiteral("Theme") : name;
+}
+
+QString ThemeFileForChoice(const QString& chosen, const QString& themesFolder, const QString& themeName) {
+  if (chosen.isEmpty() || themesFolder.isEmpty()) return chosen;
+  if (QFileInfo(QFileInfo(chosen).absolutePath()).canonicalFilePath() != QFileInfo(themesFolder).canonicalFilePath())
+    return chosen;
+  const QString base = QDir(themesFolder).absoluteFilePath(ThemeFolderName(themeName));
+  QString folder = base;
+  for (int n = 2; QFileInfo::exists(folder + QStringLiteral("/theme.xml")); ++n) folder = base + u' ' + QString::number(n);
+  QDir().mkpath(folder);
+  return folder + QStringLiteral("/theme.xml");
 }
 
 }  // namespace kestrine::document

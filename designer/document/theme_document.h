@@ -54,6 +54,16 @@ bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* e
 // prefix), or empty when it lies outside. themeFolder ends with "/".
 QString RelativeToThemeFolder(const QString& chosen, const QString& themeFolder);
 
+// A theme's name made safe as a folder name: no "/" or control characters, no leading or
+// trailing spaces and dots, at most 64 characters; "Theme" when nothing is left.
+QString ThemeFolderName(const QString& themeName);
+
+// The file a save writes when the author chose the file chosen. A theme is a folder, so a file
+// chosen directly in the Themes root becomes theme.xml in a new folder there, named from the theme's
+// name (with " 2", " 3", ... when that folder already holds a theme), and the folder is made;
+// any other choice is kept.
+QString ThemeFileForChoice(const QString& chosen, const QString& themesFolder, const QString& themeName);
+
 // The folder part of a theme file path, with its trailing "/"; empty for an empty path.
 QString ThemeFolderOf(const QString& themePath);
 

@@ -358,6 +358,19 @@ TEST_F(MainWindowTest, OpenWithAnEngineThatCannotRunKeepsTheDocumentAndItsPath) 
   EXPECT_TRUE(saved.readAll().contains("<name>Unsaved edit</name>"));
 }
 
+// Enter in the save dialog accepts its "theme.xml" in the Themes root; the theme still gets a
+// folder of its own.
+TEST_F(MainWindowTest, SaveAsIntoTheThemesRootMakesAThemeFolder) {
+  m_window->NewTheme();
+  m_window->Document().SetVariable("name", "Night Sky");
+  m_prompts.savePath = m_designer.path() + "/Themes/theme.xml";
+  m_window->findChild<QAction*>("ActionSaveAs")->trigger();
+  EXPECT_FALSE(QFile::exists(m_designer.path() + "/Themes/theme.xml"));
+  const QString saved = m_designer.path() + "/Themes/Night Sky/theme.xml";
+  ASSERT_TRUE(QFile::exists(saved));
+  EXPECT_TRUE(m_window->windowTitle().endsWith(saved)) << m_window->windowTitle().toStdString();
+}
+
 TEST_F(MainWindowTest, TitleNamesThemeAndFileAfterTheMark) {
   EXPECT_EQ(MainWindowTitle(false, "Blue", "", true), "* Kestrine v1.5");
   EXPECT_EQ(MainWindowTitle(true, "Blue", "", true), "* Blue");

@@ -254,6 +254,32 @@ TEST(Thumbnail, ScaledToFitAndCentred) {
   EXPECT_TRUE(error.contains("No such file or directory")) << error.toStdString();
 }
 
+TEST(ThemeFolderName, SafeForTheFileSystem) {
+  struct Case { const char* name; const char* folder; };
+  const Case cases[] = {
+      {"Blue Night", "Blue Night"}, {"a/b\\c", "a_b_c"}, {"  ..hidden. ", "hidden"}, {"..", "Theme"},
+      {"", "Theme"}, {"tab\there", "tab_here"}, {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ThemeFolderName(QString::fromUtf8(c.name)), QString::fromUtf8(c.folder)) << c.name;
+  EXPECT_EQ(ThemeFolderName(QString(100, u'x')).size(), 64);
+}
+
+// A theme is a folder: a file chosen in the Themes root itself goes into a new folder there.
+TEST(ThemeFileForChoice, TheThemesRootGetsANewFolder) {
+  QTemporaryDir dir;
+  const QString themes = dir.path() + "/Themes/";
+  ASSERT_TRUE(QDir().mkpath(themes + "Blue"));
+  EXPECT_EQ(ThemeFileForChoice(themes + "theme.xml", themes, "Night/Sky"), themes + "Night_Sky/theme.xml");
+  EXPECT_TRUE(QFileInfo(themes + "Night_Sky").isDir());
+  QFile taken(themes + "Blue/theme.xml");
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.close();
+  EXPECT_EQ(ThemeFileForChoice(themes + "other.xml", themes, "Blue"), themes + "Blue 2/theme.xml");
+  EXPECT_EQ(ThemeFileForChoice(themes + "Blue/theme.xml", themes, "Blue"), themes + "Blue/theme.xml");
+  EXPECT_EQ(ThemeFileForChoice(dir.path() + "/elsewhere.xml", themes, "Blue"), dir.path() + "/elsewhere.xml");
+  EXPECT_EQ(ThemeFileForChoice("", themes, "Blue"), "");
+}
+
 TEST(RelativeToThemeFolder, InsideOnly) {
   EXPECT_EQ(RelativeToThemeFolder("/t/Blue/img/a.png", "/t/Blue/"), "img/a.png");
   EXPECT_EQ(RelativeToThemeFolder("/t/blue/a.png", "/t/Blue/"), "");
