@@ -60,6 +60,8 @@ TObjectMenu::TObjectMenu(document::TKestrine& window, PreviewPane& pane)
       m_pickProgram(PickProgramWithFileDialog),
       m_random(std::random_device{}()) {
   m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+  // The heading line stays even with every entry hidden (no object under the pointer).
+  m_menu->setSeparatorsCollapsible(false);
   m_menu->addSeparator();
   m_entries = {
       {MenuEntry::EditText, AddEntry(m_menu, "ChangeCaption1", tr("Edit Text..."), &TObjectMenu::ChangeCaption1Click)},

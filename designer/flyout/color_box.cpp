@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "designer/document/color_text.h"
+
 namespace kestrine::flyout {
 namespace {
 
@@ -82,6 +84,7 @@ void TColorBox::EntryActivated(int index) {
 }
 
 void TColorBox::ShowCustom(const QColor& color) {
+  setItemText(kCustomEntry, tr("Custom %1...").arg(document::ColorToHex(color)));
   setItemIcon(kCustomEntry, Swatch(color));
   setItemData(kCustomEntry, color);
   setCurrentIndex(kCustomEntry);

@@ -136,15 +136,17 @@ TEST_F(FontPickerTest, ColoursAndAlignmentsComeBackAsTheyWereChosen) {
   shown.newMailColor = "123456";
   shown.hAlign = "center";
   shown.vAlign = "BOTTOM";
-  QString fontColorEntry, hAlign;
+  QString fontColorEntry, newMailEntry, hAlign;
   int errorEntry = 0;
   TFontChoice chosen = Pick(shown, all, [&] {
     fontColorEntry = Child<TColorBox>("ColorBox1")->currentText();
+    newMailEntry = Child<TColorBox>("ColorBox2")->currentText();
     errorEntry = Child<TColorBox>("ColorBox3")->currentIndex();
     hAlign = Child<QComboBox>("ComboBox2")->currentText();
     Click("Button2");
   });
   EXPECT_EQ(fontColorEntry, "Red");
+  EXPECT_EQ(newMailEntry, "Custom 123456...") << "a colour outside the standard ones is shown by its digits";
   EXPECT_EQ(errorEntry, -1) << "no colour given, none shown";
   EXPECT_EQ(hAlign, "Center");
   EXPECT_EQ(chosen.color, "FF0000");
