@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <unistd.h>
 
@@ -399,6 +400,43 @@ TEST_F(ObjectMenuTest, SelectPictureTakesAGifInsideTheThemeFolderAndAsksAboutAni
   EXPECT_EQ(UndoCount(), saved + 1);
   ASSERT_TRUE(OpenMenuOn(okPicture, 0));
   EXPECT_TRUE(Entry("AnimateObject1")->isChecked());
+}
+
+TEST_F(ObjectMenuTest, KeyListMenuOffersModifyAndDeleteOnlyWithARowSelected) {
+  QTreeView* keys = m_window->ListView1();
+  QMenu* menu = m_window->findChild<QMenu*>("PopupMenu2");
+  ASSERT_NE(menu, nullptr);
+  const auto enabledEntries = [&] {
+    QStringList names;
+    for (QAction* action : menu->actions())
+      if (action->isEnabled()) names << action->objectName();
+    return names;
+  };
+  const auto rightClickRow = [&](int row) {
+    menu->hide();
+    const QRect rect = keys->visualRect(keys->model()->index(row, 0));
+    const QPoint at = keys->viewport()->mapTo(m_window.get(), rect.center());
+    QTest::mouseEvent(QTest::MouseMove, m_window->windowHandle(), Qt::NoButton, {}, at);
+    QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, at);
+  };
+  // A filter that matches no key empties the list, so the click meets no row.
+  auto* filter = m_window->findChild<QLineEdit*>("KeyFilter");
+  ASSERT_NE(filter, nullptr);
+  QTest::keyClicks(filter, "no-such-key-anywhere");
+  QTRY_COMPARE(keys->model()->rowCount(), 0);
+  rightClickRow(0);
+  QTRY_VERIFY(menu->isVisible());
+  EXPECT_EQ(enabledEntries(), QStringList{"InsertKey"});
+  menu->hide();
+  QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(filter, Qt::Key_Backspace);
+  QTRY_VERIFY(keys->model()->rowCount() > 2);
+  QTest::mouseClick(keys->viewport(), Qt::LeftButton, {}, keys->visualRect(keys->model()->index(2, 0)).center());
+  rightClickRow(2);
+  QTRY_VERIFY(menu->isVisible());
+  EXPECT_EQ(enabledEntries(), QStringList({"InsertKey", "ModifyKey", "DeleteKey"}));
+  menu->hide();
 }
 
 TEST_F(ObjectMenuTest, GridSettingsLinkOpensTheGridWindowAndItsFieldsClamp) {
