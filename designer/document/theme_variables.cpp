@@ -28,27 +28,46 @@ QString ReadOccurrence(const std::vector<TThemeVariable>& pairs, const QString& 
 
 }  // namespace
 
-// One recorded step: the whole list before and after. The pairs share their text with the list,
-// so a step costs one pointer per pair, and replaying it tells the key list only what differs.
+// One recorded step: the rows that differ between before and after, found as the stretch left
+// between the pairs both share at the front and at the back. A step keeps only that stretch, so
+// a long history of small edits on a large theme stays small.
 class VariableChange : public QUndoCommand {
  public:
-  VariableChange(ThemeVariables& document, std::vector<TThemeVariable> before, std::vector<TThemeVariable> after,
-                 const QString& text)
-      : QUndoCommand(text), m_document(document), m_before(std::move(before)), m_after(std::move(after)) {}
+  VariableChange(ThemeVariables& document, const std::vector<TThemeVariable>& before,
+                 const std::vector<TThemeVariable>& after, const QString& text)
+      : QUndoCommand(text), m_document(document) {
+    const ListDifference difference = DifferenceOf(before, after);
+    m_first = difference.first;
+    m_before.assign(before.begin() + difference.first, before.begin() + difference.first + difference.oldCount);
+    m_after.assign(after.begin() + difference.first, after.begin() + difference.first + difference.newCount);
+  }
 
   // The change is already made when the command is pushed.
   void redo() override {
-    if (m_pushed) m_document.Replay(m_after);
+    if (m_pushed) m_document.Replay(m_first, static_cast<int>(m_before.size()), m_after);
     m_pushed = true;
   }
-  void undo() override { m_document.Replay(m_before); }
+  void undo() override { m_document.Replay(m_first, static_cast<int>(m_after.size()), m_before); }
 
  private:
   ThemeVariables& m_document;
+  int m_first = 0;
   std::vector<TThemeVariable> m_before;
   std::vector<TThemeVariable> m_after;
   bool m_pushed = false;
 };
+
+ListDifference DifferenceOf(const std::vector<TThemeVariable>& before, const std::vector<TThemeVariable>& after) {
+  const std::size_t oldSize = before.size();
+  const std::size_t newSize = after.size();
+  std::size_t prefix = 0;
+  while (prefix < oldSize && prefix < newSize && before[prefix] == after[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < oldSize - prefix && suffix < newSize - prefix &&
+         before[oldSize - 1 - suffix] == after[newSize - 1 - suffix])
+    ++suffix;
+  return {static_cast<int>(prefix), static_cast<int>(oldSize - prefix - suffix), static_cast<int>(newSize - prefix - suffix)};
+}
 
 ThemeVariables::ThemeVariables(QObject* parent) : QObject(parent), m_rows(new VariableRows(*this)) {
   connect(&m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
@@ -277,32 +296,30 @@ void ThemeVariables::ReplacePair(int row, TThemeVariable pair) {
 
 void ThemeVariables::ReplaceList(std::vector<TThemeVariable> pairs) {
   ReleaseRows();
-  if (pairs == m_list) return;
+  const ListDifference difference = DifferenceOf(m_list, pairs);
+  if (difference.oldCount == 0 && difference.newCount == 0) return;
+  ReplaceRange(difference.first, difference.oldCount,
+               std::vector<TThemeVariable>(pairs.begin() + difference.first,
+                                           pairs.begin() + difference.first + difference.newCount));
+}
+
+void ThemeVariables::ReplaceRange(int first, int count, std::vector<TThemeVariable> pairs) {
+  ReleaseRows();
   m_mutationChanged = true;
-  // Rows equal at both ends stay; the middle is changed in place, then the surplus removed or
-  // the shortfall inserted, so the key list keeps its selection and scroll position where it can.
-  const std::size_t oldSize = m_list.size();
-  const std::size_t newSize = pairs.size();
-  std::size_t prefix = 0;
-  while (prefix < oldSize && prefix < newSize && m_list[prefix] == pairs[prefix]) ++prefix;
-  std::size_t suffix = 0;
-  while (suffix < oldSize - prefix && suffix < newSize - prefix &&
-         m_list[oldSize - 1 - suffix] == pairs[newSize - 1 - suffix])
-    ++suffix;
-  const int oldMiddle = static_cast<int>(oldSize - prefix - suffix);
-  const int newMiddle = static_cast<int>(newSize - prefix - suffix);
-  const int first = static_cast<int>(prefix);
-  const int common = std::min(oldMiddle, newMiddle);
-  if (oldMiddle > newMiddle) {
-    m_rows->beginRemoveRows({}, first + common, first + oldMiddle - 1);
-    m_list.erase(m_list.begin() + first + common, m_list.begin() + first + oldMiddle);
+  // The rows both share are changed in place, then the surplus removed or the shortfall
+  // inserted, so the key list keeps its selection and scroll position where it can.
+  const int newCount = static_cast<int>(pairs.size());
+  const int common = std::min(count, newCount);
+  if (count > newCount) {
+    m_rows->beginRemoveRows({}, first + common, first + count - 1);
+    m_list.erase(m_list.begin() + first + common, m_list.begin() + first + count);
     m_rows->endRemoveRows();
-  } else if (newMiddle > oldMiddle) {
-    m_rows->beginInsertRows({}, first + common, first + newMiddle - 1);
-    m_list.insert(m_list.begin() + first + common, pairs.begin() + first + common, pairs.begin() + first + newMiddle);
+  } else if (newCount > count) {
+    m_rows->beginInsertRows({}, first + common, first + newCount - 1);
+    m_list.insert(m_list.begin() + first + common, pairs.begin() + common, pairs.end());
     m_rows->endInsertRows();
   }
-  std::copy(pairs.begin() + first, pairs.begin() + first + common, m_list.begin() + first);
+  std::move(pairs.begin(), pairs.begin() + common, m_list.begin() + first);
   if (common > 0)
     emit m_rows->dataChanged(m_rows->index(first, 0), m_rows->index(first + common - 1, VariableRows::kColumnCount - 1));
 }
@@ -338,14 +355,14 @@ void ThemeVariables::EndMutation() {
 
 void ThemeVariables::Record(std::vector<TThemeVariable> before, const QString& text) {
   if (before == m_list) return;
-  m_undo.push(new VariableChange(*this, std::move(before), m_list, text));
+  m_undo.push(new VariableChange(*this, before, m_list, text));
 }
 
-void ThemeVariables::Replay(const std::vector<TThemeVariable>& pairs) {
+void ThemeVariables::Replay(int first, int count, const std::vector<TThemeVariable>& pairs) {
   m_replaying = true;
   {
     Mutation mutation(*this);
-    ReplaceList(pairs);
+    ReplaceRange(first, count, pairs);
   }
   m_replaying = false;
 }

@@ -35,6 +35,14 @@ struct TThemeVariable {
 class VariableRows;
 class EditStep;
 
+// Where two lists differ: from first, oldCount pairs of the one became newCount of the other.
+struct ListDifference {
+  int first = 0;
+  int oldCount = 0;
+  int newCount = 0;
+};
+ListDifference DifferenceOf(const std::vector<TThemeVariable>& before, const std::vector<TThemeVariable>& after);
+
 class ThemeVariables : public QObject {
   Q_OBJECT
 
@@ -139,6 +147,8 @@ class ThemeVariables : public QObject {
   void ReplacePair(int row, TThemeVariable pair);
   // Replaces the whole list, telling the model only about the rows that differ.
   void ReplaceList(std::vector<TThemeVariable> pairs);
+  // Replaces count pairs from first with pairs.
+  void ReplaceRange(int first, int count, std::vector<TThemeVariable> pairs);
   int RowOfOccurrence(const std::vector<TThemeVariable>& pairs, const QString& key, int n) const;
 
   void BeginStep(const QString& text);
@@ -147,7 +157,7 @@ class ThemeVariables : public QObject {
   void EndMutation();
   bool Recording() const { return !m_opening && !m_replaying; }
   void Record(std::vector<TThemeVariable> before, const QString& text);
-  void Replay(const std::vector<TThemeVariable>& pairs);
+  void Replay(int first, int count, const std::vector<TThemeVariable>& pairs);
 
   std::vector<TThemeVariable> m_list;
   std::vector<TThemeVariable> m_snapshot;  // what the key list shows while m_held

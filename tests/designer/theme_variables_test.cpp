@@ -387,6 +387,31 @@ TEST(EditStep, DiscardRevertsAndPushesNothing) {
   EXPECT_EQ(document.GetVariable("name"), "Kept");
 }
 
+// A step keeps only the stretch that differs, so its size follows the edit, not the theme.
+TEST(DifferenceOf, TheStretchBetweenSharedEnds) {
+  const Pairs abc{{"a", "1"}, {"b", "2"}, {"c", "3"}};
+  struct Case {
+    const char* name;
+    Pairs after;
+    int first, oldCount, newCount;
+  };
+  const Case cases[] = {
+      {"same", abc, 3, 0, 0},
+      {"one value", {{"a", "1"}, {"b", "9"}, {"c", "3"}}, 1, 1, 1},
+      {"appended", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, 3, 0, 1},
+      {"removed first", {{"b", "2"}, {"c", "3"}}, 0, 1, 0},
+      {"inserted middle", {{"a", "1"}, {"x", ""}, {"b", "2"}, {"c", "3"}}, 1, 0, 1},
+      {"emptied", {}, 0, 3, 0},
+      {"repeated pair removed", {{"a", "1"}, {"b", "2"}}, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const ListDifference d = DifferenceOf(abc, c.after);
+    EXPECT_EQ(d.first, c.first) << c.name;
+    EXPECT_EQ(d.oldCount, c.oldCount) << c.name;
+    EXPECT_EQ(d.newCount, c.newCount) << c.name;
+  }
+}
+
 // The key list's model stays consistent through every kind of change, including whole-list
 // replacements (sorting, undo) and the press-time snapshot.
 TEST(VariableRows, ModelStaysConsistentThroughEveryChange) {
