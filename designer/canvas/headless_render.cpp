@@ -95,7 +95,10 @@ HeadlessRenderResult RenderThemeHeadless(const HeadlessRenderRequest& request, c
       document::OpenThemeDocument(variables, themePath, document::EngineThemeReader(designerFolder));
   if (!opened.opened) return fail(document::kExitFailed, opened.failure);
   // A picture of the default theme would pass a file that is no theme off as one.
-  if (opened.pairs == 0) return fail(document::kExitBadInput, QStringLiteral("%1: %2").arg(request.themePath, QString::fromLatin1(document::kNoThemeVariables)));
+  if (opened.pairs == 0) {
+    return fail(document::kExitBadInput,
+                QStringLiteral("%1: %2").arg(request.themePath, QString::fromLatin1(document::kNoThemeVariables)));
+  }
 
   ItemList items;
   PreviewRenderer renderer(items);

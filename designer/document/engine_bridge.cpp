@@ -40,7 +40,7 @@ EngineReply RunEngine(const EngineCall& call, const std::function<void()>& while
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->start(QIODevice::ReadOnly);
   if (!process->waitForStarted(5000)) {
-    reply.startError = process->errorString();
+    reply.startError = call.program + QStringLiteral(": ") + process->errorString();
     delete process;
     return reply;
   }

@@ -69,8 +69,10 @@ QString EngineFolder(const QString& designerFolder) {
   const auto known = decided.constFind(designerFolder);
   if (known != decided.constEnd()) return *known;
   const QString installed = designerFolder + QStringLiteral("engine/");
-  QString folder = installed;
-  if (!CanCreateFileIn(installed) && RefreshEngineCopy(installed, PrivateEngineFolder())) folder = PrivateEngineFolder();
+  // Without a usable copy the installed folder is run anyway; building a background then fails
+  // with a message instead of showing an old picture.
+  const bool useCopy = !CanCreateFileIn(installed) && RefreshEngineCopy(installed, PrivateEngineFolder());
+  const QString folder = useCopy ? PrivateEngineFolder() : installed;
   decided.insert(designerFolder, folder);
   return folder;
 }
