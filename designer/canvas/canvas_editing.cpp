@@ -344,6 +344,7 @@ CanvasFeedback CanvasEditor::MouseDown(MouseButton button, Modifiers modifiers, 
           m_state.Objects[static_cast<std::size_t>(m_state.GuideObject)]);
   }
   if (m_state.HoverObject == -1) feedback.quick = QuickFields{};
+  feedback.enableQuick = m_state.HoverObject == -2;
   if (ValidObject(m_state.HoverObject)) {
     const TSelectableObject& object = m_state.Objects[static_cast<std::size_t>(m_state.HoverObject)];
     feedback.selectRow = object.KeyRow;

@@ -58,6 +58,7 @@ struct CanvasFeedback {
   bool reload = false;             // ... reloading the background
   int selectRow = -1;              // key list row to select and scroll to
   std::optional<QuickFields> quick;
+  bool enableQuick = false;        // a press on the corner: the fields keep their text, enabled
   bool toolReset = false;          // an item was placed: the tool list goes back to the pointer
   bool contextMenu = false;        // the right button asks for the object menu (MenuObject set)
   bool cornerCheck = false;        // after the render: the pointer may be on the new corner

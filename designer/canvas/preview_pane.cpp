@@ -241,6 +241,10 @@ void PreviewPane::Apply(const CanvasFeedback& feedback) {
   if (feedback.resizeFeedback) m_image1->ShowImage(*feedback.resizeFeedback);
   if (feedback.selectRow >= 0) m_window.SelectRow(feedback.selectRow);
   if (feedback.quick) ShowQuickFields(*feedback.quick);
+  if (feedback.enableQuick) {
+    m_quickX->setEnabled(true);
+    m_quickY->setEnabled(true);
+  }
   if (feedback.toolReset) {
     const QSignalBlocker quiet(m_tools);
     m_tools->setCurrentRow(kPointerTool);

@@ -235,6 +235,7 @@ TEST_P(CanvasEditingTest, ResizeCornerStopsAtItsFloorAndDrawsItsFeedback) {
   EXPECT_EQ(State().HoverObject, -2);
   EXPECT_EQ(Image1()->cursor().shape(), Qt::SizeFDiagCursor);
   Press(corner);
+  EXPECT_TRUE(m_pane->QuickX()->isEnabled()) << "a press on the corner leaves the fields enabled";
   Move({20, 25});
   EXPECT_EQ(Value("gadget_manual_width_2_small"), kMinimumResizeX);
   EXPECT_EQ(Value("gadget_manual_height_2_small"), kMinimumResizeY);
