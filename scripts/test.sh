@@ -20,3 +20,6 @@ export QT_QPA_PLATFORM=offscreen
 # ran as the caller.
 run_tests=(ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600)
 if [ "$(id -u)" -eq 0 ]; then "${run_tests[@]}"; else sudo --preserve-env=QT_QPA_PLATFORM,ASAN_OPTIONS,UBSAN_OPTIONS "${run_tests[@]}"; fi
+# The Debian packages, from a build of their own, installed into a throw-away root and run there
+# as an ordinary user.
+if [ "${1:-}" != "--sanitize" ]; then scripts/package.sh --check; fi
