@@ -71,11 +71,13 @@ class ConditionEditorTest : public ::testing::Test {
 };
 
 TEST_F(ConditionEditorTest, ChosenConditionIsDescribedAndStoredAtTheItem) {
-  QString description;
+  QString description, ifTip, operatorTip;
   ASSERT_TRUE(Edit([&] {
     Choose("ComboBox4", "Show");
     Choose("ComboBox1", "%u%");
     Choose("ComboBox2", ">");
+    ifTip = Box("ComboBox1")->toolTip();
+    operatorTip = Box("ComboBox2")->toolTip();
     Type("ComboBox3", "0");
     Choose("ComboBox8", "hand");
     Type("ComboBox9", "%flyout%");
@@ -85,6 +87,8 @@ TEST_F(ConditionEditorTest, ChosenConditionIsDescribedAndStoredAtTheItem) {
   EXPECT_EQ(description,
             "Show object if Unread Count for mailbox is greater than 0. If mouse is over this object change mouse "
             "cursor to hand. If mouse is clicked over this object then open flyout");
+  EXPECT_EQ(ifTip, "Unread Count for mailbox") << "the box tells what its token stands for";
+  EXPECT_EQ(operatorTip, "is greater than");
   EXPECT_TRUE(m_said.isEmpty());
   const QStringList stored{Stored("condition"), Stored("condition_key"), Stored("condition_operator"),
                            Stored("condition_value"), Stored("onmouseover_cursor"), Stored("onclick")};
