@@ -33,9 +33,11 @@ using namespace kestrine::document;
 QString DesignerFolder() { return QCoreApplication::applicationDirPath() + u'/'; }
 
 constexpr char kUsage[] =
-    "usage: kestrine                         the theme designer\n"
+    "usage: kestrine [THEME_XML]             the theme designer, opening THEME_XML when given\n"
     "       kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N] [--thumbnail]\n"
+    "       kestrine --render-flyout THEME_XML OUT_PNG [--mails N]\n"
     "       kestrine --resave THEME_XML OUT_XML\n"
+    "       kestrine --install THEME_XML [--as FOLDER]\n"
     "       kestrine --help | --version\n";
 
 void Complain(const QString& problem) { std::fprintf(stderr, "kestrine: %s\n", qPrintable(problem)); }

@@ -242,7 +242,7 @@ TEST_F(HeadlessRender, HelpAndVersionNeedNoDisplay) {
   QString output;
   RenderRun run = RunKestrine({QStringLiteral("--help")}, &output);
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-  for (const char* mode : {"--render", "--resave", "--version"})
+  for (const char* mode : {"--render", "--render-flyout", "--resave", "--install", "--version"})
     EXPECT_TRUE(output.contains(QString::fromLatin1(mode))) << output.toStdString();
   run = RunKestrine({QStringLiteral("--version")}, &output);
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
