@@ -233,7 +233,7 @@ void ThemeVariables::ReleaseRows() {
     last = static_cast<int>(row);
   }
   m_snapshot.clear();
-  if (first >= 0) emit m_rows->dataChanged(m_rows->index(first, 0), m_rows->index(last, VariableRows::kColumnCount - 1));
+  if (first >= 0 && !m_quietRows) emit m_rows->dataChanged(m_rows->index(first, 0), m_rows->index(last, VariableRows::kColumnCount - 1));
 }
 
 bool ThemeVariables::Modified() const { return !m_undo.isClean(); }
@@ -244,9 +244,18 @@ void ThemeVariables::SetModified(bool modified) {
 }
 
 void ThemeVariables::SetOpening(bool opening) {
-  const bool finished = m_opening && !opening;
+  if (opening == m_opening) return;
   m_opening = opening;
-  if (finished) ClearHistory();
+  // A file being read fills thousands of rows: the key list hears of it once, as a reset.
+  if (opening) {
+    ReleaseRows();
+    m_rows->beginResetModel();
+    m_quietRows = true;
+  } else {
+    m_quietRows = false;
+    m_rows->endResetModel();
+    ClearHistory();
+  }
 }
 
 void ThemeVariables::ClearHistory() { m_undo.clear(); }
@@ -263,7 +272,7 @@ void ThemeVariables::StoreValue(int row, const QString& value, bool showInRows) 
   if (m_held && showInRows) m_snapshot[static_cast<std::size_t>(row)].value = value;
   if (rowsFollow) {
     const QModelIndex cell = m_rows->index(row, VariableRows::kValueColumn);
-    emit m_rows->dataChanged(cell, cell);
+    if (!m_quietRows) emit m_rows->dataChanged(cell, cell);
   }
 }
 
@@ -271,18 +280,18 @@ void ThemeVariables::InsertPair(int row, TThemeVariable pair) {
   // The snapshot follows appends (a drag creating a missing manual position) with the row empty,
   // as it was at the press; anything else would shift its rows, so it ends.
   if (m_held && row != RowCount()) ReleaseRows();
-  m_rows->beginInsertRows({}, row, row);
+  if (!m_quietRows) m_rows->beginInsertRows({}, row, row);
   if (m_held) m_snapshot.push_back({pair.key, QString()});
   m_list.insert(m_list.begin() + row, std::move(pair));
-  m_rows->endInsertRows();
+  if (!m_quietRows) m_rows->endInsertRows();
   m_mutationChanged = true;
 }
 
 void ThemeVariables::RemovePair(int row) {
   ReleaseRows();
-  m_rows->beginRemoveRows({}, row, row);
+  if (!m_quietRows) m_rows->beginRemoveRows({}, row, row);
   m_list.erase(m_list.begin() + row);
-  m_rows->endRemoveRows();
+  if (!m_quietRows) m_rows->endRemoveRows();
   m_mutationChanged = true;
 }
 
@@ -290,7 +299,7 @@ void ThemeVariables::ReplacePair(int row, TThemeVariable pair) {
   if (m_list[static_cast<std::size_t>(row)] == pair && !m_held) return;
   if (m_held) m_snapshot[static_cast<std::size_t>(row)] = pair;
   m_list[static_cast<std::size_t>(row)] = std::move(pair);
-  emit m_rows->dataChanged(m_rows->index(row, 0), m_rows->index(row, VariableRows::kColumnCount - 1));
+  if (!m_quietRows) emit m_rows->dataChanged(m_rows->index(row, 0), m_rows->index(row, VariableRows::kColumnCount - 1));
   m_mutationChanged = true;
 }
 
@@ -311,17 +320,17 @@ void ThemeVariables::ReplaceRange(int first, int count, std::vector<TThemeVariab
   const int newCount = static_cast<int>(pairs.size());
   const int common = std::min(count, newCount);
   if (count > newCount) {
-    m_rows->beginRemoveRows({}, first + common, first + count - 1);
+    if (!m_quietRows) m_rows->beginRemoveRows({}, first + common, first + count - 1);
     m_list.erase(m_list.begin() + first + common, m_list.begin() + first + count);
-    m_rows->endRemoveRows();
+    if (!m_quietRows) m_rows->endRemoveRows();
   } else if (newCount > count) {
-    m_rows->beginInsertRows({}, first + common, first + newCount - 1);
+    if (!m_quietRows) m_rows->beginInsertRows({}, first + common, first + newCount - 1);
     m_list.insert(m_list.begin() + first + common, pairs.begin() + common, pairs.end());
-    m_rows->endInsertRows();
+    if (!m_quietRows) m_rows->endInsertRows();
   }
   std::move(pairs.begin(), pairs.begin() + common, m_list.begin() + first);
   if (common > 0)
-    emit m_rows->dataChanged(m_rows->index(first, 0), m_rows->index(first + common - 1, VariableRows::kColumnCount - 1));
+    if (!m_quietRows) emit m_rows->dataChanged(m_rows->index(first, 0), m_rows->index(first + common - 1, VariableRows::kColumnCount - 1));
 }
 
 void ThemeVariables::BeginStep(const QString& text) {

@@ -165,6 +165,7 @@ class ThemeVariables : public QObject {
   VariableRows* m_rows;  // owned as a child
   QUndoStack m_undo;
   bool m_opening = false;
+  bool m_quietRows = false;  // the model is being reset (a file is being read)
   bool m_replaying = false;
 
   int m_stepDepth = 0;
