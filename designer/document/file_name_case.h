@@ -1,10 +1,10 @@
 #pragma once
 // Bringing stored file names to the letter case of the files they name.
 //
-// Themes saved before file names kept their case hold them in lower case ("pic.png" for
-// "Pic.PNG"). The preview finds such files without regard to case, but the gadget opens the path
-// as written; saving therefore writes each name as the file in the theme folder is spelt, when
-// exactly one file matches it.
+// A theme may name a file in another letter case than the file has ("pic.png" for "Pic.PNG"), as
+// themes written where file names ignore case do. The preview finds such files without regard
+// to case, but the gadget opens the path as written; saving therefore writes each name as the
+// file in the theme folder is spelt, when exactly one file matches it.
 #include <QString>
 
 #include "designer/document/theme_variables.h"

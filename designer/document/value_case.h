@@ -5,8 +5,8 @@
 // texts (ThemeVariables::IsCaseKeptKey) and the values that name a file or a program. The gadget
 // opens those paths as written, and on a case-sensitive file system "Pic.PNG" read back as
 // "pic.png" names a file that does not exist. A key that holds a colour or a tiled picture keeps
-// the case of a picture name only; its colours read lower case as before, so themes that hold
-// only colours save as they always did.
+// the case of a picture name only; its colours read in lower case like every colour, so a theme
+// of colours saves the same bytes whichever case its colours were typed in.
 #include <QString>
 
 namespace kestrine::document {
