@@ -59,8 +59,16 @@ DateTime ReadFloat(std::u16string_view name, std::u16string_view key1, std::u16s
   return result;
 }
 
+// A value that already holds the text keeps its bytes: each scrambling draws a new key, so
+// writing the same text again would change the stored value without changing what it says.
 void WriteString(std::u16string_view name, std::u16string_view text, std::u16string_view key1, std::u16string_view key2) {
-  Tree().SetValue(PathOf(key1, key2), name, Value::String(ScrambleValue(text)));
+  const KeyPath path = PathOf(key1, key2);
+  Tree().Atomically([&] {
+    const auto stored = Tree().GetValue(path, name, false);
+    const auto storedText = stored ? stored->AsString() : std::nullopt;
+    if (storedText && IsScrambledText(*storedText, text)) return;
+    Tree().SetValue(path, name, Value::String(ScrambleValue(text)));
+  });
 }
 
 void WriteInteger(std::u16string_view name, std::int32_t number, std::u16string_view key1, std::u16string_view key2) {

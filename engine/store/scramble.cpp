@@ -1,6 +1,7 @@
 #include "engine/store/scramble.h"
 
 #include <chrono>
+#include <optional>
 #include <random>
 
 #include "engine/store/installation.h"
@@ -29,21 +30,38 @@ std::u16string ScrambleValue(std::u16string_view text) {
   return ComplementCipher(header, Installation().engineKey) + ComplementCipher(text, static_cast<std::uint32_t>(valueKey));
 }
 
-std::u16string UnscrambleValue(std::u16string_view stored) {
-  const std::uint32_t engineKey = Installation().engineKey;
+namespace {
+
+// The per-value key of a scrambled text; nothing when the text is not scrambled. Digits that
+// are not a number give the key 0.
+std::optional<std::uint32_t> ValueKeyOf(std::u16string_view stored, std::uint32_t engineKey) {
   if (stored.size() < kMarker.size() || ComplementCipher(stored.substr(0, kMarker.size()), engineKey) != kMarker)
-    return std::u16string(stored);
-  const std::u16string digits = ComplementCipher(stored.substr(3, 4), engineKey);
+    return std::nullopt;
   std::uint32_t valueKey = 0;
-  for (const char16_t digit : digits) {
-    if (digit < u'0' || digit > u'9') {
-      valueKey = 0;
-      break;
-    }
+  for (const char16_t digit : ComplementCipher(stored.substr(3, 4), engineKey)) {
+    if (digit < u'0' || digit > u'9') return 0;
     valueKey = valueKey * 10 + (digit - u'0');
   }
+  return valueKey;
+}
+
+}  // namespace
+
+std::u16string UnscrambleValue(std::u16string_view stored) {
+  const auto valueKey = ValueKeyOf(stored, Installation().engineKey);
+  if (!valueKey) return std::u16string(stored);
   if (stored.size() <= kHeaderUnits) return {};
-  return ComplementCipher(stored.substr(kHeaderUnits), valueKey);
+  return ComplementCipher(stored.substr(kHeaderUnits), *valueKey);
+}
+
+bool IsScrambledText(std::u16string_view stored, std::u16string_view text) {
+  if (stored.size() != kHeaderUnits + text.size()) return false;
+  const auto valueKey = ValueKeyOf(stored, Installation().engineKey);
+  if (!valueKey) return false;
+  const auto k = static_cast<std::uint16_t>(*valueKey & 0xFFFF);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (static_cast<std::uint16_t>(k - static_cast<std::uint16_t>(stored[kHeaderUnits + i]) - 1) != text[i]) return false;
+  return true;
 }
 
 std::u16string JoinList(const std::vector<std::u16string>& items) {

@@ -14,6 +14,8 @@ std::u16string ComplementCipher(std::u16string_view text, std::uint32_t key);
 std::u16string ScrambleValue(std::u16string_view text);
 // Texts without the header pass through unchanged.
 std::u16string UnscrambleValue(std::u16string_view stored);
+// Whether stored is a whole scrambled form (header and body) of exactly this text.
+bool IsScrambledText(std::u16string_view stored, std::u16string_view text);
 
 // TAB "bf%%_:" TAB
 inline constexpr std::u16string_view ListSeparator = u"\tbf%%_:\t";

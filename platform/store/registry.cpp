@@ -636,7 +636,8 @@ bool Registry::SetValue(const KeyPath& key, std::u16string_view name, const Valu
   return m_impl->Transact(true, false, [&] {
     const std::int64_t id = m_impl->EnsureKey(key);
     Statement& write = m_impl->Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-                                        "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data");
+                                        "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data "
+                                        "WHERE kind IS NOT excluded.kind OR data IS NOT excluded.data");
     write.Bind(1, id).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
     write.Bind(4, static_cast<int>(value.kind)).BindBlob(5, value.data);
     m_impl->Check(write.Step());

@@ -67,7 +67,8 @@ class Registry {
   bool CreateKey(const KeyPath& key);
   // The value, or nullopt when it or its key is missing. createKey creates the key path first.
   std::optional<Value> GetValue(const KeyPath& key, std::u16string_view name, bool createKey);
-  // Creates the key path; returns false when the write failed.
+  // Creates the key path; returns false when the write failed. A value that already holds this
+  // kind and data is left as it is (a transaction that changes nothing writes nothing to disk).
   bool SetValue(const KeyPath& key, std::u16string_view name, const Value& value);
   bool DeleteValue(const KeyPath& key, std::u16string_view name);
   // Deletes the key with all its values and subkeys; false when it did not exist. The parent

@@ -325,26 +325,39 @@ def add_folder(directory, user, folder):
     return path
 
 
-def next_sequence(directory):
+def reserve_sequence(directory, count):
+    """The first of count consecutive delivery numbers, reserved in one go."""
     path = os.path.join(directory, "deliver.seq")
-    number = int(open(path).read()) + 1 if os.path.exists(path) else 1
+    last = int(open(path).read()) if os.path.exists(path) else 0
     with open(path, "w") as f:
-        f.write(str(number))
-    return number
+        f.write(str(last + count))
+    return last + 1
 
 
-def write_message(directory, user, data, flags, folder):
-    check_user(user)
-    path = add_folder(directory, user, folder) if folder else folder_path(directory, user, folder)
+def flag_letters(flags):
     letters = ""
     for flag in flags:
         key = flag.strip().lstrip("\\").lower()
         if key not in FLAG_LETTERS:
             fail("unknown flag %r (use %s)" % (flag, ", ".join(sorted(FLAG_LETTERS))))
         letters += FLAG_LETTERS[key]
+    return letters
+
+
+def mail_path(directory, user, folder):
+    check_user(user)
+    return add_folder(directory, user, folder) if folder else folder_path(directory, user, folder)
+
+
+def write_message(directory, user, data, flags, folder, number=None, path=None, letters=None):
+    if path is None:
+        path = mail_path(directory, user, folder)
+    if letters is None:
+        letters = flag_letters(flags)
     data = data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
     # File names sort in delivery order, so Dovecot hands out UIDs in that order.
-    number = next_sequence(directory)
+    if number is None:
+        number = reserve_sequence(directory, 1)
     base = "%d.M%06dP%d.bfmail,S=%d" % (1700000000 + number, number, os.getpid(), len(data))
     temporary = os.path.join(path, "tmp", base)
     with open(temporary, "wb") as f:
@@ -390,11 +403,14 @@ def main(argv):
         with open(rest[1], "rb") as f:
             write_message(directory, rest[0], f.read(), flags, folder)
     elif command == "fill" and len(rest) == 2:
-        for i in range(1, int(rest[1]) + 1):
+        count = int(rest[1])
+        path, letters = mail_path(directory, rest[0], folder), flag_letters(flags)
+        first = reserve_sequence(directory, count)
+        for i in range(1, count + 1):
             message = ("From: Filler <filler@example.org>\nTo: %s@localhost\nSubject: Message %d\n"
                        "Date: Thu, 05 Mar 2009 14:%02d:00 +0000\nMessage-ID: <fill%d@example.org>\n\n"
                        "Body of message %d.\n" % (rest[0], i, i % 60, i, i)).encode()
-            write_message(directory, rest[0], message, flags, folder)
+            write_message(directory, rest[0], message, flags, folder, first + i - 1, path, letters)
     else:
         fail(__doc__)
 
