@@ -91,33 +91,63 @@ void AppendRecorded(CachedMessageLists& lists, std::u16string uid, std::u16strin
 
 // What one FETCH of the whole mailbox tells about message number i + 1.
 struct ImapSlot {
+  std::uint32_t sequence = 0;
   std::uint32_t uid = 0;  // 0: the server sent nothing for this number
   bool seen = false;
   bool deleted = false;
+  bool hasFlags = false;
+  bool hasSize = false;
   std::uint64_t size = 0;
 };
 
+// What a later response about the same message adds to what was known.
+void MergeSlot(ImapSlot& known, const ImapSlot& later) {
+  if (later.uid != 0) known.uid = later.uid;
+  if (later.hasFlags) known.seen = later.seen, known.deleted = later.deleted, known.hasFlags = true;
+  if (later.hasSize) known.size = later.size, known.hasSize = true;
+}
+
+ImapSlot SlotOf(const bf::mail::FetchedMessage& message) {
+  ImapSlot slot{message.sequence, message.uid};
+  if (message.hasFlags) slot.seen = message.flags.seen(), slot.deleted = message.flags.deleted(), slot.hasFlags = true;
+  if (message.hasSize) slot.size = message.size, slot.hasSize = true;
+  return slot;
+}
+
+// The answer is taken as it streams in, a few bytes per message: a mailbox of 100,000
+// messages never exists as parsed responses at once.
 std::optional<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, std::uint32_t count) {
-  if (count == 0) return std::vector<ImapSlot>();
-  auto fetched = imap.Fetch(bf::mail::MessageSet::Numbers(1, count),
-                            bf::mail::kFetchUid | bf::mail::kFetchFlags | bf::mail::kFetchSize);
+  std::vector<ImapSlot> slots;
+  if (count == 0) return slots;
+  const bf::mail::Status fetched = imap.FetchEach(
+      bf::mail::MessageSet::Numbers(1, count), bf::mail::kFetchUid | bf::mail::kFetchFlags | bf::mail::kFetchSize,
+      [&](const bf::mail::FetchedMessage& message) {
+        const ImapSlot slot = SlotOf(message);
+        if (!slots.empty() && slots.back().sequence == slot.sequence) MergeSlot(slots.back(), slot);
+        else slots.push_back(slot);
+        return bf::mail::Status();
+      });
   if (!fetched) return std::nullopt;
-  // The count is the server's claim (EXISTS); the slots are made only for data that arrived.
-  if (fetched->size() < count) return std::nullopt;
-  std::vector<ImapSlot> slots(count);
-  for (const auto& message : *fetched) {
-    if (message.sequence < 1 || message.sequence > count || message.uid == 0) continue;
-    ImapSlot& slot = slots[message.sequence - 1];
-    slot.uid = message.uid;
-    if (message.hasFlags) {
-      slot.seen = message.flags.seen();
-      slot.deleted = message.flags.deleted();
+  // Servers answer in message number order, one response per message; a server that splits
+  // or reorders its data has it put together here.
+  const auto bySequence = [](const ImapSlot& a, const ImapSlot& b) { return a.sequence < b.sequence; };
+  if (!std::is_sorted(slots.begin(), slots.end(), bySequence)) {
+    std::stable_sort(slots.begin(), slots.end(), bySequence);
+    std::vector<ImapSlot> merged;
+    for (const ImapSlot& slot : slots) {
+      if (merged.empty() || merged.back().sequence != slot.sequence) {
+        merged.push_back(slot);
+        continue;
+      }
+      MergeSlot(merged.back(), slot);
     }
-    if (message.hasSize) slot.size = message.size;
+    slots = std::move(merged);
   }
-  // A message number without its UID would break every list built from them.
-  const bool complete = std::all_of(slots.begin(), slots.end(), [](const ImapSlot& slot) { return slot.uid != 0; });
-  if (!complete) return std::nullopt;
+  // The count is the server's claim (EXISTS): every number from 1 to it must have come, each
+  // with its UID, or the lists built from them would not fit together.
+  if (slots.size() != count) return std::nullopt;
+  for (std::uint32_t number = 1; number <= count; ++number)
+    if (slots[number - 1].sequence != number || slots[number - 1].uid == 0) return std::nullopt;
   return slots;
 }
 

@@ -8,6 +8,7 @@
 // A NO or BAD answer keeps the state (a failed SELECT leaves Authenticated).
 // Commands are sent one at a time; every untagged reply is taken whether asked for or not.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -134,6 +135,15 @@ class ImapClient {
   // Fetch(MessageSet::All(), kFetchUid | kFetchFlags | kFetchSize). Results are in the order
   // the server sent them; messages the set names but the server does not have are absent.
   virtual Result<std::vector<FetchedMessage>> Fetch(const MessageSet& set, unsigned items) = 0;
+  // The same command with the answer handed over as it arrives, one FETCH response at a time,
+  // instead of collected: for answers as long as a whole mailbox. A message whose data the
+  // server splits over several responses comes once per response, each with its sequence
+  // number and what that response held; data for messages the set does not name is left out
+  // (with UID FETCH, a response without the UID counts when an earlier one for the same
+  // message number carried an asked UID).
+  // The message lives only for the call; a failure onMessage returns ends the command with it.
+  using FetchSink = std::function<Status(const FetchedMessage&)>;
+  virtual Status FetchEach(const MessageSet& set, unsigned items, const FetchSink& onMessage) = 0;
 
   // UID STORE of a flag set; returns the message's flags as the server reports them after the
   // change. \Recent is left out (only the server sets it), so a set read back can be stored

@@ -7,6 +7,8 @@
 namespace bf::mail {
 namespace {
 
+constexpr std::size_t kListItemsReserved = 8;
+
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 std::string UpperCopy(std::string_view text) {
@@ -23,10 +25,10 @@ bool EqualsUpper(std::string_view text, std::string_view upperWord) {
   return true;
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+constexpr bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 // atom-char of RFC 3501 §9: no specials, spaces or controls.
-bool IsAtomChar(char byte) {
+constexpr bool IsAtomChar(char byte) {
   auto c = static_cast<unsigned char>(byte);
   if (IsControl(c) || c == ' ' || c >= 0x80) return false;
   switch (c) {
@@ -42,11 +44,40 @@ bool IsTagChar(char byte) { return IsAtomChar(byte) && byte != '+'; }
 
 // Atoms among the arguments also carry flags ("\Seen", "\*"), sections ("BODY[HEADER]") and
 // partial ranges: everything but list and string delimiters.
-bool IsArgumentAtomChar(char byte) {
+constexpr bool IsArgumentAtomChar(char byte) {
   auto c = static_cast<unsigned char>(byte);
   if (IsControl(c) || c == ' ') return false;
   return c != '(' && c != ')' && c != '{' && c != '"';
 }
+
+// Byte classes of the runs that TakeRun() moves in one piece: the bytes that, in that state,
+// neither end the run nor need a look of their own.
+enum RunClass : unsigned char {
+  kAtomRun = 1,     // kAtom: argument atom bytes except "[" (a section follows)
+  kQuotedRun = 2,   // kQuoted: all but the closing quote, a backslash and line breaks
+  kTextRun = 4,     // kText: all but CR, LF and NUL
+  kWordRun = 8,     // kFirstWord, kKeyword: atom-char
+  kSectionRun = 16, // kAtomSection, kCode: all but "]" and controls
+};
+
+constexpr unsigned char RunClassOf(char byte) {
+  const auto c = static_cast<unsigned char>(byte);
+  unsigned char classes = 0;
+  if (IsArgumentAtomChar(byte) && byte != '[') classes |= kAtomRun;
+  if (byte != '"' && byte != '\\' && byte != '\r' && byte != '\n' && byte != '\0') classes |= kQuotedRun;
+  if (byte != '\r' && byte != '\n' && byte != '\0') classes |= kTextRun;
+  if (IsAtomChar(byte)) classes |= kWordRun;
+  if (!IsControl(c) && byte != ']') classes |= kSectionRun;
+  return classes;
+}
+
+struct RunClassTable {
+  unsigned char classes[256];
+  constexpr RunClassTable() : classes() {
+    for (int c = 0; c < 256; ++c) classes[c] = RunClassOf(static_cast<char>(c));
+  }
+};
+constexpr RunClassTable kRunClasses;
 
 bool IsStatusWord(std::string_view keyword) {
   return keyword == "OK" || keyword == "NO" || keyword == "BAD" || keyword == "PREAUTH" ||
@@ -82,6 +113,10 @@ ImapResponseParser::Feed ImapResponseParser::feed(std::string_view bytes) {
   while (m_offset < m_input.size()) {
     if (m_state == State::kLiteralBody) {
       CopyLiteral();
+      continue;
+    }
+    if (TakeRun()) {
+      if (m_state == State::kError) return Feed::kError;
       continue;
     }
     if (Step(m_input[m_offset])) {
@@ -150,6 +185,35 @@ void ImapResponseParser::FinishCode() {
   m_response.code = UpperCopy(code.substr(0, space));
   if (space != std::string_view::npos) m_response.codeText = std::string(code.substr(space + 1));
   m_word.clear();
+}
+
+bool ImapResponseParser::TakeRun() {
+  std::string* target = nullptr;
+  unsigned char runClass = 0;
+  switch (m_state) {
+    case State::kAtom: target = &m_value.text, runClass = kAtomRun; break;
+    case State::kAtomSection: target = &m_value.text, runClass = kSectionRun; break;
+    case State::kQuoted: target = &m_value.text, runClass = kQuotedRun; break;
+    case State::kText: target = &m_response.text, runClass = kTextRun; break;
+    case State::kCode: target = &m_word, runClass = kSectionRun; break;
+    case State::kFirstWord:
+    case State::kKeyword: target = &m_word, runClass = kWordRun; break;
+    default: return false;
+  }
+  const char* begin = m_input.data() + m_offset;
+  const char* end = m_input.data() + m_input.size();
+  const char* stop = begin;
+  while (stop != end && (kRunClasses.classes[static_cast<unsigned char>(*stop)] & runClass)) ++stop;
+  const auto length = static_cast<std::size_t>(stop - begin);
+  if (length == 0) return false;
+  if (length > kMaxImapLineBytes - m_lineBytes) {
+    Fail("response line longer than " + std::to_string(kMaxImapLineBytes) + " bytes");
+    return true;
+  }
+  target->append(begin, length);
+  m_offset += length;
+  m_lineBytes += length;
+  return true;
 }
 
 void ImapResponseParser::CopyLiteral() {
@@ -292,6 +356,8 @@ bool ImapResponseParser::Step(char byte) {
           }
           m_stack.emplace_back();
           m_stack.back().type = ImapValue::Type::kList;
+          // One allocation holds the items of an ordinary list (a FETCH item list, flags).
+          m_stack.back().items.reserve(kListItemsReserved);
           return true;
         case ')': {
           if (m_stack.empty()) return Fail("\")\" without \"(\"");

@@ -47,6 +47,9 @@ class ImapResponseParser {
   };
 
   bool Step(char byte);  // false: the byte is not consumed (re-dispatch in the new state)
+  // Moves the run of plain bytes at the cursor in one piece where the state has such runs;
+  // false when there is none (the next byte needs Step).
+  bool TakeRun();
   void CopyLiteral();
   bool Fail(std::string message);
   void BeginValue(ImapValue::Type type);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 #include "platform/mail/imap_response_parser.h"
 #include "platform/mail/mail_clients.h"
@@ -122,6 +123,7 @@ class ImapSession final : public ImapClient {
   const MailboxStatus& Selected() const override { return m_mailbox; }
   Result<std::vector<std::uint32_t>> SearchUnseen() override;
   Result<std::vector<FetchedMessage>> Fetch(const MessageSet& set, unsigned items) override;
+  Status FetchEach(const MessageSet& set, unsigned items, const FetchSink& onMessage) override;
   Result<MessageFlags> StoreFlags(std::uint32_t uid, StoreMode mode, const MessageFlags& flags) override;
   Status Expunge() override;
   Result<std::vector<MailboxEntry>> List(std::u16string_view reference, std::u16string_view pattern) override;
@@ -467,7 +469,9 @@ bool NamesWholeMessage(const ImapValue& name) {
   return name.text.size() > 7 && head.IsAtom("BODY[]<");
 }
 
-// Fills message from the attribute list of one FETCH response; false on a mistyped item.
+// Fills message from the attribute list of one FETCH response; false on a mistyped item. What
+// the list does not hold keeps the value message came with, so one object serves a whole
+// answer without new storage per response.
 bool ReadFetchItems(const ImapValue& list, FetchedMessage& message) {
   if (!list.IsList() || list.items.size() % 2 != 0) return false;
   for (std::size_t i = 0; i < list.items.size(); i += 2) {
@@ -482,7 +486,9 @@ bool ReadFetchItems(const ImapValue& list, FetchedMessage& message) {
       message.uid = *uid;
     } else if (name.IsAtom("FLAGS")) {
       if (!value.IsList()) return false;
-      message.flags = FlagsFromList(value);
+      message.flags.names.clear();
+      for (const ImapValue& item : value.items)
+        if (item.type == ImapValue::Type::kAtom) message.flags.names.push_back(item.text);
       message.hasFlags = true;
     } else if (name.IsAtom("RFC822.SIZE")) {
       auto size = value.type == ImapValue::Type::kAtom ? ParseDecimal<std::uint64_t>(value.text) : std::nullopt;
@@ -501,9 +507,21 @@ bool ReadFetchItems(const ImapValue& list, FetchedMessage& message) {
   return true;
 }
 
-Result<std::vector<FetchedMessage>> ImapSession::Fetch(const MessageSet& set, unsigned items) {
+// Back to a message without data, keeping the storage it has.
+void ClearFetched(FetchedMessage& message, std::uint32_t sequence) {
+  message.sequence = sequence;
+  message.uid = 0;
+  message.hasFlags = false;
+  message.flags.names.clear();
+  message.hasSize = false;
+  message.size = 0;
+  message.header.clear();
+  message.message.clear();
+}
+
+Status ImapSession::FetchEach(const MessageSet& set, unsigned items, const FetchSink& onMessage) {
   if (Status ready = NeedState(ImapState::kSelected, "fetch"); !ready) return ready;
-  if (set.text.empty()) return std::vector<FetchedMessage>();
+  if (set.text.empty()) return Status();
   if (!IsValidSet(set.text)) return Status(ErrorKind::kLocal, "fetch: malformed message set");
   std::string attributes;
   auto add = [&](unsigned item, const char* name) {
@@ -519,42 +537,51 @@ Result<std::vector<FetchedMessage>> ImapSession::Fetch(const MessageSet& set, un
   if (attributes.empty()) return Status(ErrorKind::kLocal, "fetch: nothing asked for");
   std::string command = std::string(set.byUid ? "UID FETCH " : "FETCH ") + set.text + " (" + attributes + ")";
 
-  std::vector<FetchedMessage> messages;
-  std::map<std::uint32_t, std::size_t> indexBySequence;  // servers may split one message's data
+  FetchedMessage fetched;
+  std::unordered_set<std::uint32_t> askedByUid;  // message numbers a response with an asked UID named
   m_parser.SetLiteralBudget((items & kFetchMessage) ? kMaxMessageBytes : kMaxHeaderBytes);
   Result<ImapResponse> done = Execute(command, {{command, false}}, [&](const ImapResponse& r) {
     if (r.keyword != "FETCH" || !r.hasNumber) return Status();
-    FetchedMessage fetched;
-    fetched.sequence = r.number;
+    ClearFetched(fetched, r.number);
     if (r.arguments.size() != 1 || !ReadFetchItems(r.arguments[0], fetched)) {
       return ProtocolError("malformed FETCH data for message " + std::to_string(r.number));
     }
     // Unasked FETCH data (flag changes made by other clients, or a server flooding us) is
     // dropped as it arrives, never piled up. A message's data may come in several responses;
     // with UID FETCH only the first needs to carry the UID.
-    const bool asked = set.byUid ? (fetched.uid != 0 ? SetContains(set.text, fetched.uid)
-                                                     : indexBySequence.contains(r.number))
-                                 : SetContains(set.text, r.number);
-    if (!asked) return Status();
-    auto [slot, added] = indexBySequence.try_emplace(r.number, messages.size());
+    bool asked = false;
+    if (!set.byUid) {
+      asked = SetContains(set.text, fetched.sequence);
+    } else if (fetched.uid == 0) {
+      asked = askedByUid.contains(fetched.sequence);
+    } else if (SetContains(set.text, fetched.uid)) {
+      askedByUid.insert(fetched.sequence);
+      asked = true;
+    }
+    return asked ? onMessage(fetched) : Status();
+  });
+  m_parser.SetLiteralBudget(kDefaultImapLiteralBudget);
+  return done ? Status() : done.status();
+}
+
+Result<std::vector<FetchedMessage>> ImapSession::Fetch(const MessageSet& set, unsigned items) {
+  std::vector<FetchedMessage> messages;
+  std::map<std::uint32_t, std::size_t> indexBySequence;  // servers may split one message's data
+  Status done = FetchEach(set, items, [&](const FetchedMessage& fetched) {
+    auto [slot, added] = indexBySequence.try_emplace(fetched.sequence, messages.size());
     if (added) {
-      messages.push_back(std::move(fetched));
+      messages.push_back(fetched);
       return Status();
     }
     FetchedMessage& known = messages[slot->second];
     if (fetched.uid) known.uid = fetched.uid;
-    if (fetched.hasFlags) known.flags = std::move(fetched.flags), known.hasFlags = true;
+    if (fetched.hasFlags) known.flags = fetched.flags, known.hasFlags = true;
     if (fetched.hasSize) known.size = fetched.size, known.hasSize = true;
-    if (!fetched.header.empty()) known.header = std::move(fetched.header);
-    if (!fetched.message.empty()) known.message = std::move(fetched.message);
+    if (!fetched.header.empty()) known.header = fetched.header;
+    if (!fetched.message.empty()) known.message = fetched.message;
     return Status();
   });
-  m_parser.SetLiteralBudget(kDefaultImapLiteralBudget);
-  if (!done) return done.status();
-  // Unsolicited FETCH data (flag changes made by other clients) is not part of the answer.
-  std::erase_if(messages, [&](const FetchedMessage& m) {
-    return set.byUid ? (m.uid == 0 || !SetContains(set.text, m.uid)) : !SetContains(set.text, m.sequence);
-  });
+  if (!done) return done;
   return messages;
 }
 

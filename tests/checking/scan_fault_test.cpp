@@ -101,3 +101,27 @@ TEST_F(ScanFault, AccountRemovedDuringCheckGetsNothingWritten) {
 }
 
 }  // namespace
+
+// Servers may answer in any order and split one message's data over several responses; the
+// scan puts them together by message number, and takes nothing from unasked numbers.
+TEST(ScanOfOddFetchAnswers, SplitAndReorderedDataIsPutTogether) {
+  ScriptedServer server(
+      kImapGreeting,
+      ImapScript({{"FETCH",
+                   "* 2 FETCH (UID 6)\r\n* 1 FETCH (UID 5 FLAGS (\\Seen) RFC822.SIZE 10)\r\n"
+                   "* 7 FETCH (UID 99 FLAGS ())\r\n* 2 FETCH (FLAGS (\\Deleted))\r\n* 2 FETCH (RFC822.SIZE 20)\r\n"
+                   "{tag} OK done\r\n"},
+                  {"UID", "* 1 FETCH (UID 5 BODY[HEADER] {15}\r\nSubject: yo\r\n\r\n)\r\n{tag} OK done\r\n"},
+                  {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}}));
+  CheckingSandbox box;
+  box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
+  box.Run({"INSTANTCHECK", "0"});
+  const std::string account = CheckingSandbox::Account("acc");
+  EXPECT_EQ(box.ReadInteger(account, "Status"), 0);
+  EXPECT_EQ(box.ReadInteger(account, "TotalCount"), 2);
+  EXPECT_EQ(box.ReadInteger(account, "UnreadCount"), 0);  // one read, one on its way out
+  EXPECT_EQ(box.ReadInteger(account, "MailboxSize"), 30);
+  EXPECT_EQ(box.ReadString(account, "FullUidList"), ostrel::store::JoinList({u"6", u"5"}));
+  EXPECT_EQ(box.ReadString(account, "Uid"), ostrel::store::JoinList({u"5"}));
+  EXPECT_EQ(box.ReadString(account, "MailSubject"), ostrel::store::JoinList({u"yo"}));
+}
