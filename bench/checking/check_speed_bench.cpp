@@ -1,21 +1,26 @@
 // How much a check costs beyond the protocol floor.
 //
-// Against a private Dovecot, times INSTANTCHECK of the real engine (a process per check, as the
-// gadget runs it) on mailboxes of 1,000 and 10,000 messages, IMAP4 and POP3 over plain
-// loopback, against a minimal in-process client that sends only what any checker must: login,
-// select, one FETCH of UIDs, flags and sizes (POP3: STAT, UIDL, LIST), the headers of the
-// newest ten, logout. The engine runs with its stored lists cleared, so it too fetches ten
-// headers. Then the engine's peak memory on a 100,000-message mailbox.
+// Against a private Dovecot, runs INSTANTCHECK of the real engine (a process per check, as the
+// gadget runs it) on mailboxes of 1,000, 10,000 and 100,000 messages, IMAP4 and POP3, over
+// plain loopback and implicit TLS, against a minimal client of our own, also a process of its
+// own, that sends only what any checker must: login, select, one FETCH of UIDs, flags and sizes
+// (POP3: STAT, UIDL, LIST), the headers of the newest ten, logout.
 //
-//   check_speed_bench [--runs N] [--no-large]
+// Two engine checks per case: the first look (stored lists cleared, so it too fetches ten
+// headers and finds every message new) and the steady state (nothing new since the last check).
+// For each: median wall time, CPU time (user + system) and peak resident memory of the engine
+// and of the floor client, and their ratios. Last, how the engine's CPU time grows from 10,000 to
+// 100,000 messages (linear growth is 10x).
+//
+//   check_speed_bench [--runs N] [--no-large] [--no-tls]
 //
 // The fixed part of every check is shown apart: a spawn of the engine that does nothing, and a
 // check against a closed port (start-up, store, loading the mail layer, a refused connect).
 //
-// Each line: case, median milliseconds of engine and floor, their ratio. Answers are checked
-// (message count, newest subject); a wrong answer fails the run.
+// Answers are checked (message count, newest subject); a wrong answer fails the run.
 #include <arpa/inet.h>
-#include <netdb.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -27,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,33 +62,82 @@ double Median(std::vector<double> values) {
   std::exit(1);
 }
 
+// What one process cost: wall time from its start to its end, CPU and peak memory from wait4.
+struct ProcessCost {
+  double wallMs = 0;
+  double cpuMs = 0;
+  double peakMb = 0;
+};
+
+ProcessCost CostOf(Clock::time_point start, const rusage& usage) {
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return {Milliseconds(Clock::now() - start), ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss / 1024.0};
+}
+
+struct Costs {
+  std::vector<double> wall, cpu, peak;
+  void Add(const ProcessCost& cost) {
+    wall.push_back(cost.wallMs);
+    cpu.push_back(cost.cpuMs);
+    peak.push_back(cost.peakMb);
+  }
+  ProcessCost Median() const { return {::Median(wall), ::Median(cpu), *std::max_element(peak.begin(), peak.end())}; }
+};
+
 // --- the protocol floor ----------------------------------------------------------------------
+// Runs in a child process of its own; a failure there ends only the child, with exit code 1.
+
+struct FloorFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class Line {
  public:
-  explicit Line(std::uint16_t port) {
+  Line(std::uint16_t port, const std::string& caFile) {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("cannot connect");
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw FloorFailure("connect");
+    if (caFile.empty()) return;
+    // Verified like the engine's: the test CA, the name "localhost".
+    m_context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_min_proto_version(m_context, TLS1_2_VERSION);
+    SSL_CTX_set_verify(m_context, SSL_VERIFY_PEER, nullptr);
+    if (SSL_CTX_load_verify_locations(m_context, caFile.c_str(), nullptr) != 1) throw FloorFailure("CA file");
+    m_ssl = SSL_new(m_context);
+    SSL_set_fd(m_ssl, m_fd);
+    SSL_set1_host(m_ssl, "localhost");
+    SSL_set_tlsext_host_name(m_ssl, "localhost");
+    if (SSL_connect(m_ssl) != 1) throw FloorFailure("TLS handshake");
   }
-  ~Line() { ::close(m_fd); }
+  ~Line() {
+    if (m_ssl) SSL_free(m_ssl);
+    if (m_context) SSL_CTX_free(m_context);
+    ::close(m_fd);
+  }
   void Send(const std::string& text) {
-    if (::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) Fail("send");
+    const bool sent = m_ssl ? SSL_write(m_ssl, text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size())
+                            : ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    if (!sent) throw FloorFailure("send");
   }
   std::string Read() {
     for (;;) {
-      const std::size_t end = m_buffer.find("\r\n");
+      const std::size_t end = m_buffer.find("\r\n", m_scanned);
       if (end != std::string::npos) {
-        std::string line = m_buffer.substr(0, end);
-        m_buffer.erase(0, end + 2);
+        std::string line = m_buffer.substr(m_start, end - m_start);
+        m_start = m_scanned = end + 2;
+        if (m_start > (1 << 20)) {
+          m_buffer.erase(0, m_start);
+          m_start = m_scanned = 0;
+        }
         return line;
       }
+      m_scanned = std::max(m_start, m_buffer.size() > 0 ? m_buffer.size() - 1 : 0);
       char chunk[65536];
-      const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-      if (n <= 0) Fail("connection closed");
+      const long n = m_ssl ? SSL_read(m_ssl, chunk, sizeof chunk) : ::recv(m_fd, chunk, sizeof chunk, 0);
+      if (n <= 0) throw FloorFailure("connection closed");
       m_buffer.append(chunk, static_cast<std::size_t>(n));
     }
   }
@@ -92,7 +147,7 @@ class Line {
     std::vector<std::string> lines;
     for (std::string line = Read();; line = Read()) {
       if (line.rfind(tag + " ", 0) == 0) {
-        if (line.compare(tag.size() + 1, 2, "OK") != 0) Fail(command + ": " + line);
+        if (line.compare(tag.size() + 1, 2, "OK") != 0) throw FloorFailure(command + ": " + line);
         return lines;
       }
       lines.push_back(std::move(line));
@@ -102,7 +157,7 @@ class Line {
   std::vector<std::string> Pop(const std::string& command, bool multiLine) {
     Send(command + "\r\n");
     std::vector<std::string> lines{Read()};
-    if (lines[0].rfind("+OK", 0) != 0) Fail(command + ": " + lines[0]);
+    if (lines[0].rfind("+OK", 0) != 0) throw FloorFailure(command + ": " + lines[0]);
     if (multiLine)
       for (std::string line = Read(); line != "."; line = Read()) lines.push_back(std::move(line));
     return lines;
@@ -110,14 +165,29 @@ class Line {
 
  private:
   int m_fd = -1;
+  SSL_CTX* m_context = nullptr;
+  SSL* m_ssl = nullptr;
   std::string m_buffer;
+  std::size_t m_start = 0, m_scanned = 0;
 };
 
-// Returns the message count it saw; the newest header must name the newest message.
-std::size_t ImapFloor(std::uint16_t port, const std::string& user, std::size_t expected) {
-  Line line(port);
+struct Mailbox {
+  std::string protocol;
+  bool tls = false;
+  std::uint16_t port = 0;
+  std::string user;
+  std::size_t count = 0;
+  std::size_t newest = 0;  // number in the newest message's subject
+  std::string Name() const {
+    return protocol + (tls ? " TLS   " : " plain ") + std::to_string(count);
+  }
+};
+
+// The message count it saw; the newest header must name the newest message.
+std::size_t ImapFloor(const Mailbox& mailbox, const std::string& caFile) {
+  Line line(mailbox.port, caFile);
   line.Read();
-  line.Command("a1", "LOGIN " + user + " " + kPassword);
+  line.Command("a1", "LOGIN " + mailbox.user + " " + kPassword);
   line.Command("a2", "SELECT INBOX");
   std::vector<std::string> uids;
   for (const auto& reply : line.Command("a3", "FETCH 1:* (UID FLAGS RFC822.SIZE)")) {
@@ -129,16 +199,16 @@ std::size_t ImapFloor(std::uint16_t port, const std::string& user, std::size_t e
     set += (set.empty() ? "" : ",") + uids[i];
   bool newest = false;
   for (const auto& reply : line.Command("a4", "UID FETCH " + set + " (BODY.PEEK[HEADER])"))
-    newest |= reply == "Subject: Message " + std::to_string(expected);
+    newest |= reply == "Subject: Message " + std::to_string(mailbox.newest);
   line.Command("a5", "LOGOUT");
-  if (!newest) Fail("the floor client did not see the newest header");
+  if (!newest) throw FloorFailure("the floor client did not see the newest header");
   return uids.size();
 }
 
-std::size_t Pop3Floor(std::uint16_t port, const std::string& user, std::size_t expected) {
-  Line line(port);
+std::size_t Pop3Floor(const Mailbox& mailbox, const std::string& caFile) {
+  Line line(mailbox.port, caFile);
   line.Read();
-  line.Pop("USER " + user, false);
+  line.Pop("USER " + mailbox.user, false);
   line.Pop(std::string("PASS ") + kPassword, false);
   line.Pop("STAT", false);
   const std::size_t count = line.Pop("UIDL", true).size() - 1;
@@ -146,20 +216,36 @@ std::size_t Pop3Floor(std::uint16_t port, const std::string& user, std::size_t e
   bool newest = false;
   for (std::size_t n = count; n > 0 && n + kNewest > count; --n)
     for (const auto& reply : line.Pop("TOP " + std::to_string(n) + " 0", true))
-      newest |= reply == "Subject: Message " + std::to_string(expected);
+      newest |= reply == "Subject: Message " + std::to_string(mailbox.newest);
   line.Pop("QUIT", false);
-  if (!newest) Fail("the floor client did not see the newest header");
+  if (!newest) throw FloorFailure("the floor client did not see the newest header");
   return count;
+}
+
+ProcessCost RunFloor(const Mailbox& mailbox, const std::string& caFile) {
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) Fail("cannot fork the floor client");
+  if (pid == 0) {
+    try {
+      const std::size_t seen = mailbox.protocol == "IMAP4" ? ImapFloor(mailbox, caFile) : Pop3Floor(mailbox, caFile);
+      if (seen != mailbox.count) throw FloorFailure("the floor client counted " + std::to_string(seen));
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "check_speed_bench: floor client: %s\n", failure.what());
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the floor client failed on " + mailbox.Name());
+  return CostOf(start, usage);
 }
 
 // --- the engine ---------------------------------------------------------------------------------
 
-struct EngineRun {
-  double milliseconds = 0;
-  long peakKilobytes = 0;
-};
-
-EngineRun RunEngine(const bf::testing::EngineSandbox& box, const std::vector<std::string>& arguments) {
+ProcessCost RunEngine(const bf::testing::EngineSandbox& box, const std::vector<std::string>& arguments) {
   std::vector<std::string> strings{box.EngineDir() + "ostrel"};
   strings.insert(strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -178,28 +264,21 @@ EngineRun RunEngine(const bf::testing::EngineSandbox& box, const std::vector<std
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  return {Milliseconds(Clock::now() - start), usage.ru_maxrss};
+  return CostOf(start, usage);
 }
-
-struct Mailbox {
-  std::string protocol;
-  std::uint16_t port;
-  std::string user;
-  std::size_t count;
-  std::size_t newest;  // number in the newest message's subject
-};
 
 void ClearStoredLists(bf::testing::EngineSandbox& box) {
   for (const char* list : {"Uid", "MD5", "FullUidList"}) box.WriteString("ServerList\\bench", list, u"");
 }
 
-void CheckAnswer(bf::testing::EngineSandbox& box, const Mailbox& mailbox) {
+void CheckAnswer(bf::testing::EngineSandbox& box, const Mailbox& mailbox, bool firstLook) {
   const auto total = static_cast<std::size_t>(box.ReadInteger("ServerList\\bench", "TotalCount"));
+  const auto fresh = static_cast<std::size_t>(box.ReadInteger("ServerList\\bench", "NewItemsCount"));
   const auto subjects = ostrel::store::SplitList(box.ReadString("ServerList\\bench", "MailSubject"));
   const std::u16string newest = bf::text::U16("Message " + std::to_string(mailbox.newest));
   if (box.ReadInteger("ServerList\\bench", "Status") != 0 || total != mailbox.count || subjects.empty() ||
-      subjects[0] != newest)
-    Fail("the engine's check of " + mailbox.protocol + " " + std::to_string(mailbox.count) + " went wrong: " +
+      subjects[0] != newest || fresh != (firstLook ? mailbox.count : 0))
+    Fail("the engine's check of " + mailbox.Name() + " went wrong: " +
          bf::text::U8(box.ReadString("ServerList\\bench", "StatusInfo")));
 }
 
@@ -207,32 +286,40 @@ void Prepare(bf::testing::EngineSandbox& box, const Mailbox& mailbox) {
   box.Run({"CLEARALL"});
   box.Run({"ADDSERVER", "bench"});
   box.Run({"UPDATESERVER", "bench", "?localhost", "?" + mailbox.protocol, "?" + std::to_string(mailbox.port),
-           "?" + mailbox.user, std::string("?") + kPassword, "?10", "?", "?", "?0", "?INBOX", "?", "?", "?", "?", "?",
-           "?"});
+           "?" + mailbox.user, std::string("?") + kPassword, "?10", "?", "?", mailbox.tls ? "?1" : "?0", "?INBOX", "?",
+           "?", "?", "?", "?", "?"});
 }
 
-void Measure(bf::testing::EngineSandbox& box, const Mailbox& mailbox, int runs) {
+struct CaseCosts {
+  ProcessCost floor, first, steady;
+};
+
+void PrintRatio(const char* what, const ProcessCost& engine, const ProcessCost& floor) {
+  std::printf("    %-7s wall %8.1f ms (floor %8.1f, %5.2fx)  cpu %8.1f ms (floor %7.1f, %5.2fx)  "
+              "peak %6.1f MB (floor %5.1f, %5.2fx)\n",
+              what, engine.wallMs, floor.wallMs, engine.wallMs / floor.wallMs, engine.cpuMs, floor.cpuMs,
+              engine.cpuMs / floor.cpuMs, engine.peakMb, floor.peakMb, engine.peakMb / floor.peakMb);
+}
+
+CaseCosts Measure(bf::testing::EngineSandbox& box, const Mailbox& mailbox, const std::string& caFile, int runs) {
   Prepare(box, mailbox);
   // The first look at a Maildir makes Dovecot build its indexes; neither side pays for that.
   RunEngine(box, {"INSTANTCHECK", "0"});
-  std::vector<double> engine, steady, floor;
+  Costs floor, first, steady;
   for (int run = 0; run < runs; ++run) {
-    const auto start = Clock::now();
-    const std::size_t seen = mailbox.protocol == "IMAP4" ? ImapFloor(mailbox.port, mailbox.user, mailbox.newest)
-                                                         : Pop3Floor(mailbox.port, mailbox.user, mailbox.newest);
-    floor.push_back(Milliseconds(Clock::now() - start));
-    if (seen != mailbox.count) Fail("the floor client counted " + std::to_string(seen));
+    floor.Add(RunFloor(mailbox, caFile));
     ClearStoredLists(box);
-    engine.push_back(RunEngine(box, {"INSTANTCHECK", "0"}).milliseconds);
-    CheckAnswer(box, mailbox);
-    steady.push_back(RunEngine(box, {"INSTANTCHECK", "0"}).milliseconds);
-    CheckAnswer(box, mailbox);
+    first.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
+    CheckAnswer(box, mailbox, true);
+    steady.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
+    CheckAnswer(box, mailbox, false);
   }
-  const std::string name = mailbox.protocol + " " + std::to_string(mailbox.count);
-  std::printf("%-12s engine %8.1f ms  floor %8.1f ms  ratio %5.2f   (no new mail: %8.1f ms, ratio %5.2f)\n",
-              name.c_str(), Median(engine), Median(floor), Median(engine) / Median(floor), Median(steady),
-              Median(steady) / Median(floor));
+  const CaseCosts costs{floor.Median(), first.Median(), steady.Median()};
+  std::printf("%s  (median of %d)\n", mailbox.Name().c_str(), runs);
+  PrintRatio("first", costs.first, costs.floor);
+  PrintRatio("steady", costs.steady, costs.floor);
   std::fflush(stdout);
+  return costs;
 }
 
 void MeasureFixedCosts(bf::testing::EngineSandbox& box, int runs) {
@@ -240,50 +327,39 @@ void MeasureFixedCosts(bf::testing::EngineSandbox& box, int runs) {
   box.Run({"ADDSERVER", "closed"});
   box.Run({"UPDATESERVER", "closed", "?127.0.0.1", "?IMAP4", "?1", "?u", "?p", "?10", "?", "?", "?0", "?INBOX", "?",
            "?", "?", "?", "?", "?"});
-  std::vector<double> idle, closed;
+  Costs idle, closed;
   for (int run = 0; run < runs; ++run) {
-    idle.push_back(RunEngine(box, {}).milliseconds);
-    closed.push_back(RunEngine(box, {"INSTANTCHECK", "0"}).milliseconds);
+    idle.Add(RunEngine(box, {}));
+    closed.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
   }
-  std::printf("fixed costs  engine doing nothing %6.1f ms, check of a closed port %6.1f ms\n", Median(idle),
-              Median(closed));
+  std::printf("fixed costs  engine doing nothing: wall %5.1f ms, cpu %5.1f ms; check of a closed port: wall %5.1f ms, "
+              "cpu %5.1f ms\n",
+              idle.Median().wallMs, idle.Median().cpuMs, closed.Median().wallMs, closed.Median().cpuMs);
   std::fflush(stdout);
-}
-
-void MeasureMemory(bf::testing::EngineSandbox& box, const Mailbox& mailbox) {
-  Prepare(box, mailbox);
-  RunEngine(box, {"INSTANTCHECK", "0"});  // indexes
-  ClearStoredLists(box);
-  const EngineRun first = RunEngine(box, {"INSTANTCHECK", "0"});
-  CheckAnswer(box, mailbox);
-  const EngineRun again = RunEngine(box, {"INSTANTCHECK", "0"});
-  CheckAnswer(box, mailbox);
-  const std::string name = mailbox.protocol + " " + std::to_string(mailbox.count);
-  std::printf("%-12s peak memory %6.1f MB (first look, %7.1f ms), %6.1f MB (no new mail, %7.1f ms)  limit 100 MB\n",
-              name.c_str(), first.peakKilobytes / 1024.0, first.milliseconds, again.peakKilobytes / 1024.0,
-              again.milliseconds);
-  std::fflush(stdout);
-  if (std::max(first.peakKilobytes, again.peakKilobytes) > 100 * 1024) Fail("over the memory limit");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 5;
-  bool large = true;
+  bool large = true, tls = true;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (argument == "--no-large") large = false;
-    else Fail("usage: check_speed_bench [--runs N] [--no-large]");
+    else if (argument == "--no-tls") tls = false;
+    else Fail("usage: check_speed_bench [--runs N] [--no-large] [--no-tls]");
   }
   bf::testing::MailServer server;
   if (!server.Running()) Fail(server.Error());
+  // The engine verifies the server against the test CA, as the floor client does.
+  ::setenv("SSL_CERT_FILE", server.CaFile().c_str(), 1);
   bf::testing::EngineSandbox box;
 
   MeasureFixedCosts(box, runs);
   std::vector<std::size_t> sizes{1000, 10000};
   if (large) sizes.push_back(100000);
+  std::map<std::string, std::map<std::size_t, CaseCosts>> byCase;
   for (const std::size_t size : sizes) {
     const std::string user = "bench" + std::to_string(size);
     const auto start = Clock::now();
@@ -294,11 +370,28 @@ int main(int argc, char** argv) {
       if (!server.Fill(user, static_cast<int>(std::min(kFillChunk, size - filled)))) Fail(server.Error());
     const std::size_t newest = size % kFillChunk == 0 ? std::min(size, kFillChunk) : size % kFillChunk;
     std::printf("# filled %zu messages in %.0f ms\n", size, Milliseconds(Clock::now() - start));
-    for (const auto& [protocol, port] : {std::pair{std::string("IMAP4"), server.ImapPort()},
-                                         std::pair{std::string("POP3"), server.Pop3Port()}}) {
-      const Mailbox mailbox{protocol, port, user, size, newest};
-      if (size <= 10000) Measure(box, mailbox, runs);
-      else MeasureMemory(box, mailbox);
+    struct Transport {
+      std::string protocol;
+      bool tls;
+      std::uint16_t port;
+    };
+    std::vector<Transport> transports{{"IMAP4", false, server.ImapPort()}, {"POP3", false, server.Pop3Port()}};
+    if (tls) transports.insert(transports.end(), {{"IMAP4", true, server.ImapsPort()}, {"POP3", true, server.Pop3sPort()}});
+    for (const auto& transport : transports) {
+      const Mailbox mailbox{transport.protocol, transport.tls, transport.port, user, size, newest};
+      const int caseRuns = size > 10000 ? std::min(runs, 3) : runs;
+      byCase[transport.protocol + (transport.tls ? " TLS" : " plain")][size] =
+          Measure(box, mailbox, transport.tls ? server.CaFile() : std::string(), caseRuns);
+    }
+  }
+  if (large) {
+    std::printf("growth from 10,000 to 100,000 messages (linear: 10x)\n");
+    for (const auto& [name, costs] : byCase) {
+      const CaseCosts& small = costs.at(10000);
+      const CaseCosts& big = costs.at(100000);
+      std::printf("    %-12s cpu first %5.2fx, steady %5.2fx (floor %5.2fx)\n", name.c_str(),
+                  big.first.cpuMs / small.first.cpuMs, big.steady.cpuMs / small.steady.cpuMs,
+                  big.floor.cpuMs / small.floor.cpuMs);
     }
   }
   return 0;

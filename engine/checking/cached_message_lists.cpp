@@ -8,21 +8,30 @@ namespace ostrel::checking {
 
 using accounts::kServerList;
 
-CachedMessageLists ReadCachedLists(std::u16string_view account) {
+CachedMessageLists ReadCachedLists(std::u16string_view account, FullUidListUse full) {
   CachedMessageLists lists;
-  for (const auto& name : kCachedListNames)
-    lists.*name.list = store::SplitList(store::ReadString(name.value, kServerList, account));
+  store::Reading([&] {
+    for (const auto& name : kCachedListNames) {
+      if (name.list == &CachedMessageLists::fullUidList && full == FullUidListUse::kLeftOut) continue;
+      lists.*name.list = store::SplitList(store::ReadString(name.value, kServerList, account));
+    }
+  });
   return lists;
 }
 
-bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lists) {
+bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lists,
+                      const std::u16string* fullUidListText) {
   bool written = false;
   // One transaction: a reader sees the lists of one scan, never a mix, and an account removed
   // by another process meanwhile gets nothing written back.
   store::Atomically([&] {
     if (!accounts::AccountExists(account)) return;
-    for (const auto& name : kCachedListNames)
-      store::WriteString(name.value, store::JoinList(lists.*name.list), kServerList, account);
+    for (const auto& name : kCachedListNames) {
+      if (name.list == &CachedMessageLists::fullUidList && fullUidListText)
+        store::WriteString(name.value, *fullUidListText, kServerList, account);
+      else
+        store::WriteString(name.value, store::JoinList(lists.*name.list), kServerList, account);
+    }
     written = true;
   });
   return written;

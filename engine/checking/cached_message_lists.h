@@ -46,11 +46,15 @@ inline constexpr CachedListName kCachedListNames[] = {
     {u"FullUidList", &CachedMessageLists::fullUidList},
 };
 
-// Each list read with its own store operation and split.
-CachedMessageLists ReadCachedLists(std::u16string_view account);
+// The lists read in one read transaction and split. FullUidList, as long as the mailbox, is
+// split only when asked for; otherwise fullUidList stays empty.
+enum class FullUidListUse { kSplit, kLeftOut };
+CachedMessageLists ReadCachedLists(std::u16string_view account, FullUidListUse full = FullUidListUse::kSplit);
 // Writes all twelve lists in one transaction, and only while the account exists; false when it
-// does not (nothing is written then).
-bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lists);
+// does not (nothing is written then). With fullUidListText, FullUidList is that JoinList text
+// and lists.fullUidList is not looked at. A list whose text did not change keeps its stored value.
+bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lists,
+                      const std::u16string* fullUidListText = nullptr);
 
 // Entry index of a list, or the empty text beyond its end.
 const std::u16string& EntryAt(const std::vector<std::u16string>& list, std::size_t index);

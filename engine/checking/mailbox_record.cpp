@@ -95,7 +95,7 @@ int DateField(std::u16string_view text, int k) {
 
 std::u16string MailboxRecord(std::u16string_view account) {
   if (!accounts::AccountListed(account)) return {};
-  const CachedMessageLists lists = ReadCachedLists(account);
+  const CachedMessageLists lists = ReadCachedLists(account, FullUidListUse::kLeftOut);
   const std::size_t slots = lists.uid.size();
   auto number = [&](std::u16string_view value) { return store::ReadInteger(value, kServerList, account); };
 

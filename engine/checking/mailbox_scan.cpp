@@ -14,6 +14,7 @@
 #include "engine/checking/message_fields.h"
 #include "engine/checking/uid_matching.h"
 #include "engine/store/engine_store.h"
+#include "engine/store/scramble.h"
 #include "platform/text/utf.h"
 
 namespace ostrel::checking {
@@ -27,12 +28,34 @@ using accounts::TServerParams;
 constexpr std::u16string_view kRead = u"Read";
 constexpr std::u16string_view kUnread = u"Unread";
 
+// What the previous scan left: the recorded messages' lists, and the full UID list as its
+// stored text, which is compared and matched against in place: a list as long as the mailbox
+// is never split into strings of its own.
+struct StoredLists {
+  CachedMessageLists recorded;  // fullUidList left empty
+  std::u16string fullUidList;
+};
+
 struct ScanTotals {
   std::int32_t unread = 0;
   std::int32_t total = 0;
   std::uint64_t size = 0;
   std::optional<CachedMessageLists> lists;  // none when RetrieveCount asks for no records
+  std::u16string fullUidList;               // the current full UID list, as JoinList writes it
 };
+
+// Items of a JoinList text without its final empty item.
+std::vector<std::u16string_view> ListedItems(std::u16string_view list) {
+  std::vector<std::u16string_view> items = store::SplitListViews(list);
+  if (!items.empty() && items.back().empty()) items.pop_back();
+  return items;
+}
+
+// Unique-id lines are ASCII (the client checked them), so widening each byte is their UTF-16.
+void AppendAsciiItem(std::u16string& list, std::string_view item) {
+  list.append(item.begin(), item.end());
+  list += store::ListSeparator;
+}
 
 // The store keeps signed 32-bit numbers; a count or size beyond that shows as the largest one
 // rather than as a negative number.
@@ -177,7 +200,7 @@ std::optional<std::unordered_map<std::uint32_t, std::string>> FetchHeaders(bf::m
 }
 
 std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
-                                   const TServerParams& params, const CachedMessageLists& stored) {
+                                   const TServerParams& params, const StoredLists& stored) {
   const std::uint32_t count = imap.Selected().exists;
   auto fetchedSlots = FetchImapSlots(imap, count);
   if (!fetchedSlots) return std::nullopt;
@@ -189,36 +212,43 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   for (const ImapSlot& slot : slots)
     if (!slot.seen && !slot.deleted) ++unread;
 
-  CachedMessageLists lists;
-  lists.fullUidList.reserve(count);
   ScanTotals totals;
+  totals.fullUidList.reserve(std::size_t{count} * (8 + store::ListSeparator.size()));
   for (std::uint32_t number = count; number >= 1; --number) {
-    lists.fullUidList.push_back(DecimalText(slots[number - 1].uid));
+    store::AppendListItem(totals.fullUidList, DecimalText(slots[number - 1].uid));
     totals.size += slots[number - 1].size;
   }
   totals.unread = StoredNumber(unread);
   totals.total = StoredNumber(count);
+  int newItems = 0;
+  if (totals.fullUidList != stored.fullUidList) {
+    const KnownUids known(store::SplitListViews(stored.fullUidList));
+    for (const ImapSlot& slot : slots)
+      if (!known.Contains(slot.uid)) ++newItems;
+  }
   WriteWhileAccountExists(account, [&] {
-    store::WriteInteger(u"NewItemsCount", CountNewUids(lists.fullUidList, stored.fullUidList), kServerList, account);
+    store::WriteInteger(u"NewItemsCount", newItems, kServerList, account);
     store::WriteInteger(u"MailBoxSize", StoredNumber(totals.size), kServerList, account);
   });
   if (params.RetrieveCount <= 0) return totals;
 
   const std::vector<std::uint32_t> picked = NewestRecordable(slots, params.RetrieveCount);
   // IMAP4 UIDs compare exactly.
-  const std::unordered_set<std::u16string_view> recorded(stored.uid.begin(), stored.uid.end());
+  const CachedMessageLists& recordedLists = stored.recorded;
+  const std::unordered_set<std::u16string_view> recorded(recordedLists.uid.begin(), recordedLists.uid.end());
   std::vector<std::uint32_t> unknownUids;
   for (const std::uint32_t sequence : picked)
     if (!recorded.contains(DecimalText(slots[sequence - 1].uid))) unknownUids.push_back(slots[sequence - 1].uid);
   auto headers = FetchHeaders(imap, unknownUids);
   if (!headers) return std::nullopt;
 
+  CachedMessageLists lists;
   for (const std::uint32_t sequence : picked) {
     const ImapSlot& slot = slots[sequence - 1];
     std::u16string uid = DecimalText(slot.uid);
     const bool known = recorded.contains(uid);
-    const MessageDetails details =
-        known ? CachedDetails(stored, uid, UidComparison::kExact) : DecodedDetails((*headers)[slot.uid], slot.size);
+    const MessageDetails details = known ? CachedDetails(recordedLists, uid, UidComparison::kExact)
+                                         : DecodedDetails((*headers)[slot.uid], slot.size);
     AppendRecorded(lists, std::move(uid), slot.seen ? kRead : kUnread, details);
   }
   totals.lists = std::move(lists);
@@ -226,7 +256,7 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
 }
 
 std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view account,
-                                   const TServerParams& params, const CachedMessageLists& stored) {
+                                   const TServerParams& params, const StoredLists& stored) {
   auto stat = pop3.Stat();
   if (!stat) return std::nullopt;
   // Only the newest RetrieveCount messages need their size and unique-id line kept at hand.
@@ -243,38 +273,39 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       if (isRecordable(entry.number)) sizes[entry.number] = entry.size;
     }
   }
-  CachedMessageLists lists;
-  std::unordered_map<std::uint32_t, std::size_t> lineOf;
-  {
-    auto uniqueIds = pop3.Uidl();
-    if (!uniqueIds) return std::nullopt;
-    lists.fullUidList.reserve(uniqueIds->size());
-    for (const auto& entry : *uniqueIds) {
-      if (isRecordable(entry.number)) lineOf[entry.number] = lists.fullUidList.size();
-      lists.fullUidList.push_back(bf::text::U16(entry.line));
-    }
-  }
-  const UidMatcher seenBefore(stored.fullUidList);
-  const int newItems = CountNewUids(lists.fullUidList, seenBefore);
+  std::unordered_map<std::uint32_t, std::u16string> recordableLines;
+  const bf::mail::Status listed = pop3.UidlEach([&](std::uint32_t number, std::string_view line) {
+    if (isRecordable(number)) recordableLines[number] = bf::text::U16(line);
+    AppendAsciiItem(totals.fullUidList, line);
+    return bf::mail::Status();
+  });
+  if (!listed) return std::nullopt;
+  const UidMatcher seenBefore(store::SplitListViews(stored.fullUidList));
+  int newItems = 0;
+  if (totals.fullUidList != stored.fullUidList)
+    for (const auto line : ListedItems(totals.fullUidList))
+      if (!seenBefore.MatchesAny(line)) ++newItems;
   WriteInteger(account, u"NewItemsCount", newItems);
   // POP3 knows no read flag: unread is what is new since the last scan.
   totals.unread = newItems;
   totals.total = StoredNumber(stat->count);
   if (params.RetrieveCount <= 0) return totals;
 
-  const UidMatcher recorded(stored.uid);
+  const CachedMessageLists& recordedLists = stored.recorded;
+  const UidMatcher recorded(recordedLists.uid);
+  CachedMessageLists lists;
   for (std::int64_t number = stat->count; number >= lowest; --number) {
     const auto messageNumber = static_cast<std::uint32_t>(number);
     std::u16string line;
-    if (const auto found = lineOf.find(messageNumber); found != lineOf.end()) {
-      line = lists.fullUidList[found->second];
+    if (const auto found = recordableLines.find(messageNumber); found != recordableLines.end()) {
+      line = found->second;
     } else {
       auto one = pop3.UidlOne(messageNumber);
       if (!one) return std::nullopt;
       line = bf::text::U16(one->line);
     }
     if (recorded.MatchesAny(line)) {
-      const MessageDetails details = CachedDetails(stored, line, UidComparison::kUidMatch);
+      const MessageDetails details = CachedDetails(recordedLists, line, UidComparison::kUidMatch);
       AppendRecorded(lists, std::move(line), kRead, details);
       continue;
     }
@@ -296,7 +327,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
 }
 
 std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view account, const TServerParams& params,
-                                         const CachedMessageLists& stored) {
+                                         const StoredLists& stored) {
   std::optional<ScanTotals> totals;
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = ImapClientOf(run)) {
@@ -316,13 +347,17 @@ std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view ac
 
 bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerParams& params) {
   if (!accounts::AccountExists(account)) return false;
-  const CachedMessageLists stored = ReadCachedLists(account);
+  StoredLists stored;
+  store::Reading([&] {
+    stored.recorded = ReadCachedLists(account, FullUidListUse::kLeftOut);
+    stored.fullUidList = store::ReadString(u"FullUidList", kServerList, account);
+  });
   const std::optional<ScanTotals> totals = ScanWithClient(run, account, params, stored);
   if (!totals) return false;
   bool written = false;
   // The lists and the counts of one scan land together, after the server was left.
   WriteWhileAccountExists(account, [&] {
-    if (totals->lists) WriteCachedLists(account, *totals->lists);
+    if (totals->lists) WriteCachedLists(account, *totals->lists, &totals->fullUidList);
     store::WriteInteger(u"UnreadCount", totals->unread, kServerList, account);
     store::WriteInteger(u"TotalCount", totals->total, kServerList, account);
     store::WriteInteger(u"MailboxSize", StoredNumber(totals->size), kServerList, account);

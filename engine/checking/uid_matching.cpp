@@ -1,5 +1,8 @@
 #include "engine/checking/uid_matching.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace ostrel::checking {
 
 namespace {
@@ -26,12 +29,39 @@ bool UidMatch(std::u16string_view a, std::u16string_view b) {
 
 UidMatcher::UidMatcher(const std::vector<std::u16string>& entries) {
   m_whole.reserve(entries.size());
-  for (const auto& entry : entries) {
-    m_whole.insert(entry);
-    std::u16string_view rest;
-    if (AfterFirstSpace(entry, rest)) m_afterSpace.insert(rest);
-  }
+  for (const auto& entry : entries) Add(entry);
 }
+
+UidMatcher::UidMatcher(const std::vector<std::u16string_view>& entries) {
+  m_whole.reserve(entries.size());
+  for (const auto entry : entries) Add(entry);
+}
+
+void UidMatcher::Add(std::u16string_view entry) {
+  m_whole.insert(entry);
+  std::u16string_view rest;
+  if (AfterFirstSpace(entry, rest)) m_afterSpace.insert(rest);
+}
+
+KnownUids::KnownUids(const std::vector<std::u16string_view>& entries) {
+  m_sorted.reserve(entries.size());
+  for (const auto entry : entries) {
+    if (entry.empty() || entry.size() > 10 || (entry[0] == u'0' && entry.size() > 1)) continue;
+    std::uint64_t value = 0;
+    bool digits = true;
+    for (const char16_t unit : entry) {
+      if (unit < u'0' || unit > u'9') {
+        digits = false;
+        break;
+      }
+      value = value * 10 + (unit - u'0');
+    }
+    if (digits && value <= UINT32_MAX) m_sorted.push_back(static_cast<std::uint32_t>(value));
+  }
+  std::sort(m_sorted.begin(), m_sorted.end());
+}
+
+bool KnownUids::Contains(std::uint32_t uid) const { return std::binary_search(m_sorted.begin(), m_sorted.end(), uid); }
 
 bool UidMatcher::MatchesAny(std::u16string_view entry) const {
   if (m_whole.contains(entry)) return true;

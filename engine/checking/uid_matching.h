@@ -2,6 +2,7 @@
 // Telling known messages from new ones. IMAP4 UIDs compare exactly. POP3 entries are unique-id
 // lines "number id"; the number shifts when another client deletes an earlier message, so two
 // lines that both hold a space match when the texts after their first space agree.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -18,11 +19,26 @@ enum class UidComparison { kExact, kUidMatch };
 class UidMatcher {
  public:
   explicit UidMatcher(const std::vector<std::u16string>& entries);
+  // Views into a list text that outlives the matcher.
+  explicit UidMatcher(const std::vector<std::u16string_view>& entries);
   bool MatchesAny(std::u16string_view entry) const;
 
  private:
+  void Add(std::u16string_view entry);
+
   std::unordered_set<std::u16string_view> m_whole;       // entries as they are
   std::unordered_set<std::u16string_view> m_afterSpace;  // text after the first space, where one is
+};
+
+// The entries of a list that are the decimal text of an IMAP4 UID (no sign, no leading zero),
+// as numbers: a UID, whose text never holds a space, UidMatches exactly these.
+class KnownUids {
+ public:
+  explicit KnownUids(const std::vector<std::u16string_view>& entries);
+  bool Contains(std::uint32_t uid) const;
+
+ private:
+  std::vector<std::uint32_t> m_sorted;
 };
 
 // Entries of current that UidMatch no entry of previous.

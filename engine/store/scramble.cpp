@@ -64,26 +64,41 @@ bool IsScrambledText(std::u16string_view stored, std::u16string_view text) {
   return true;
 }
 
+void AppendListItem(std::u16string& list, std::u16string_view item) {
+  list += item;
+  list += ListSeparator;
+}
+
 std::u16string JoinList(const std::vector<std::u16string>& items) {
+  std::size_t length = 0;
+  for (const auto& item : items) length += item.size() + ListSeparator.size();
   std::u16string text;
-  for (const auto& item : items) {
-    text += item;
-    text += ListSeparator;
-  }
+  text.reserve(length);
+  for (const auto& item : items) AppendListItem(text, item);
   return text;
 }
 
-std::vector<std::u16string> SplitList(std::u16string_view text) {
-  std::vector<std::u16string> items;
+std::vector<std::u16string_view> SplitListViews(std::u16string_view text) {
+  std::vector<std::u16string_view> items;
   if (text.empty()) return items;
-  std::u16string rest(text);
-  rest += ListSeparator;
+  // As if one separator were appended: the piece after the last separator is an item too.
   std::size_t start = 0;
-  for (std::size_t at = rest.find(ListSeparator); at != std::u16string::npos; at = rest.find(ListSeparator, start)) {
-    items.emplace_back(rest.substr(start, at - start));
+  for (std::size_t at = text.find(ListSeparator); at != std::u16string_view::npos; at = text.find(ListSeparator, start)) {
+    items.push_back(text.substr(start, at - start));
     start = at + ListSeparator.size();
   }
+  // The appended separator can also complete one that the text began: a text ending in the
+  // separator without its last TAB ends its last item there.
+  std::u16string_view last = text.substr(start);
+  const std::u16string_view unfinished = ListSeparator.substr(0, ListSeparator.size() - 1);
+  if (last.ends_with(unfinished)) last.remove_suffix(unfinished.size());
+  items.push_back(last);
   return items;
+}
+
+std::vector<std::u16string> SplitList(std::u16string_view text) {
+  const std::vector<std::u16string_view> views = SplitListViews(text);
+  return std::vector<std::u16string>(views.begin(), views.end());
 }
 
 }  // namespace ostrel::store

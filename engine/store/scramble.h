@@ -23,5 +23,9 @@ std::u16string JoinList(const std::vector<std::u16string>& items);
 // The empty text gives no items; otherwise the pieces between separators, plus one final empty
 // item when the text ends with a separator.
 std::vector<std::u16string> SplitList(std::u16string_view text);
+// The same items as views into text, for lists as long as a mailbox.
+std::vector<std::u16string_view> SplitListViews(std::u16string_view text);
+// Appends one item and its separator, the way JoinList writes it.
+void AppendListItem(std::u16string& list, std::u16string_view item);
 
 }  // namespace ostrel::store

@@ -7,6 +7,7 @@
 // state; a transient or protocol failure closes the connection. Deletions with DELE take
 // effect only when Quit() is answered (the server's update state).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,11 @@ class Pop3Client {
   virtual Result<std::uint64_t> ListOne(std::uint32_t number) = 0;
   virtual Result<std::vector<Pop3UniqueId>> Uidl() = 0;        // all messages, one command
   virtual Result<Pop3UniqueId> UidlOne(std::uint32_t number) = 0;
+  // UIDL with each line handed over as it is read instead of collected: for a whole mailbox.
+  // number is the message number, line the line as sent; both checked as Uidl() checks them.
+  // The view lives only for the call; a failure onLine returns ends the listing with it.
+  using UniqueIdSink = std::function<Status(std::uint32_t number, std::string_view line)>;
+  virtual Status UidlEach(const UniqueIdSink& onLine) = 0;
   // TOP n 0: the header of message n (dot-unstuffed, CRLF line ends, ending with the empty line).
   virtual Result<std::string> Top(std::uint32_t number, std::uint32_t bodyLines = 0) = 0;
   // RETR n: the whole message, dot-unstuffed.

@@ -27,6 +27,10 @@ Pop3ReplyParser::Feed Pop3ReplyParser::feed(std::string_view bytes) {
   m_input.append(bytes);
   if (m_state == State::kDone) return Feed::kReply;
   while (m_offset < m_input.size()) {
+    if (m_state == State::kInLine && TakeLineRun()) {
+      if (m_state == State::kError) return Feed::kError;
+      continue;
+    }
     if (Step(m_input[m_offset])) ++m_offset;
     if (m_state == State::kError) return Feed::kError;
     if (m_state == State::kDone) {
@@ -71,6 +75,17 @@ bool Pop3ReplyParser::FinishStatusLine() {
   m_reply.text = std::string(rest);
   m_line.clear();
   m_state = m_reply.ok && m_multiLine ? State::kLineStart : State::kDone;
+  return true;
+}
+
+// The bytes of a body line up to its line end go over in one piece: a listing of a large
+// mailbox is almost all such bytes.
+bool Pop3ReplyParser::TakeLineRun() {
+  std::size_t stop = m_offset;
+  while (stop < m_input.size() && m_input[stop] != '\r' && m_input[stop] != '\n') ++stop;
+  if (stop == m_offset) return false;
+  Append(std::string_view(m_input).substr(m_offset, stop - m_offset));
+  m_offset = stop;
   return true;
 }
 

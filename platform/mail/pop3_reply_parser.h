@@ -38,6 +38,7 @@ class Pop3ReplyParser {
   bool Fail(std::string message);
   bool FinishStatusLine();
   bool Append(std::string_view bytes);
+  bool TakeLineRun();  // false when the next byte ends the line
 
   std::string m_input;
   std::size_t m_offset = 0;

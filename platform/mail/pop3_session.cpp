@@ -24,17 +24,17 @@ std::pair<std::string_view, std::string_view> SplitFirstSpace(std::string_view t
   return {text.substr(0, space), text.substr(space + 1)};
 }
 
-// The lines of a multi-line body without their line ends.
-std::vector<std::string_view> BodyLines(std::string_view body) {
-  std::vector<std::string_view> lines;
+// Each line of a multi-line body without its line end, in order; stops at the first failure.
+template <class OnLine>
+Status ForEachBodyLine(std::string_view body, OnLine onLine) {
   while (!body.empty()) {
     std::size_t end = body.find('\n');
     std::string_view line = body.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+    if (Status taken = onLine(line); !taken) return taken;
     body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
   }
-  return lines;
+  return Status();
 }
 
 class Pop3Session final : public Pop3Client {
@@ -49,6 +49,7 @@ class Pop3Session final : public Pop3Client {
   Result<std::uint64_t> ListOne(std::uint32_t number) override;
   Result<std::vector<Pop3UniqueId>> Uidl() override;
   Result<Pop3UniqueId> UidlOne(std::uint32_t number) override;
+  Status UidlEach(const UniqueIdSink& onLine) override;
   Result<std::string> Top(std::uint32_t number, std::uint32_t bodyLines) override;
   Result<std::string> Retr(std::uint32_t number) override;
   Status Dele(std::uint32_t number) override;
@@ -74,6 +75,8 @@ class Pop3Session final : public Pop3Client {
   }
   Result<Pop3Listing> ParseListing(std::string_view line);
   Result<Pop3UniqueId> ParseUniqueId(std::string_view line);
+  // The message number of a well-formed unique-id line; a protocol error otherwise.
+  Result<std::uint32_t> UniqueIdNumber(std::string_view line);
   Result<std::vector<std::string>> Capabilities();
   Status StartTls(const Endpoint& endpoint);
   void Drop();
@@ -147,13 +150,14 @@ Result<std::vector<std::string>> Pop3Session::Capabilities() {
   Result<Pop3Reply> reply = Command("CAPA", "CAPA", true, kMaxCapaBytes);
   if (!reply) return reply.status();
   std::vector<std::string> names;
-  for (std::string_view line : BodyLines(reply->body)) {
+  (void)ForEachBodyLine(reply->body, [&](std::string_view line) {
     std::string name(SplitFirstSpace(line).first);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
       return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     });
     names.push_back(std::move(name));
-  }
+    return Status();
+  });
   return names;
 }
 
@@ -211,14 +215,20 @@ Result<Pop3Listing> Pop3Session::ParseListing(std::string_view line) {
   return Pop3Listing{*parsedNumber, *parsedSize};
 }
 
-Result<Pop3UniqueId> Pop3Session::ParseUniqueId(std::string_view line) {
+Result<std::uint32_t> Pop3Session::UniqueIdNumber(std::string_view line) {
   auto [number, uid] = SplitFirstSpace(line);
   auto parsedNumber = ParseDecimal<std::uint32_t>(number);
   // unique-id: 1 to 70 characters in the range 0x21 to 0x7E (RFC 1939 §7).
   bool validUid = !uid.empty() && uid.size() <= 70 &&
                   std::all_of(uid.begin(), uid.end(), [](char c) { return c >= 0x21 && c <= 0x7e; });
   if (!parsedNumber || !validUid) return ProtocolError("malformed UIDL line");
-  return Pop3UniqueId{*parsedNumber, std::string(uid), std::string(line)};
+  return *parsedNumber;
+}
+
+Result<Pop3UniqueId> Pop3Session::ParseUniqueId(std::string_view line) {
+  Result<std::uint32_t> number = UniqueIdNumber(line);
+  if (!number) return number.status();
+  return Pop3UniqueId{number.value(), std::string(SplitFirstSpace(line).second), std::string(line)};
 }
 
 Result<std::vector<Pop3Listing>> Pop3Session::List() {
@@ -226,11 +236,13 @@ Result<std::vector<Pop3Listing>> Pop3Session::List() {
   Result<Pop3Reply> reply = Command("LIST", "LIST", true, kMaxListingBytes);
   if (!reply) return reply.status();
   std::vector<Pop3Listing> listings;
-  for (std::string_view line : BodyLines(reply->body)) {
+  Status parsed = ForEachBodyLine(reply->body, [&](std::string_view line) {
     Result<Pop3Listing> listing = ParseListing(line);
     if (!listing) return listing.status();
     listings.push_back(listing.value());
-  }
+    return Status();
+  });
+  if (!parsed) return parsed;
   return listings;
 }
 
@@ -244,16 +256,24 @@ Result<std::uint64_t> Pop3Session::ListOne(std::uint32_t number) {
   return listing->size;
 }
 
-Result<std::vector<Pop3UniqueId>> Pop3Session::Uidl() {
+Status Pop3Session::UidlEach(const UniqueIdSink& onLine) {
   if (Status ready = NeedTransaction("UIDL"); !ready) return ready;
   Result<Pop3Reply> reply = Command("UIDL", "UIDL", true, kMaxListingBytes);
   if (!reply) return reply.status();
+  return ForEachBodyLine(reply->body, [&](std::string_view line) {
+    Result<std::uint32_t> number = UniqueIdNumber(line);
+    if (!number) return number.status();
+    return onLine(number.value(), line);
+  });
+}
+
+Result<std::vector<Pop3UniqueId>> Pop3Session::Uidl() {
   std::vector<Pop3UniqueId> ids;
-  for (std::string_view line : BodyLines(reply->body)) {
-    Result<Pop3UniqueId> id = ParseUniqueId(line);
-    if (!id) return id.status();
-    ids.push_back(std::move(id.value()));
-  }
+  Status listed = UidlEach([&](std::uint32_t number, std::string_view line) {
+    ids.push_back({number, std::string(SplitFirstSpace(line).second), std::string(line)});
+    return Status();
+  });
+  if (!listed) return listed;
   return ids;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <thread>
 #include <unordered_map>
@@ -37,7 +38,12 @@ struct StoreFailure : std::runtime_error {
   StoreFailure(int c, const std::string& message) : std::runtime_error(message), code(c) {}
 };
 
+// Stored strings are little-endian UTF-16, the host's own order here: copied as they are.
+constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
+
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  if (kHostIsLittleEndian && !bigEndian)
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
   std::string bytes;
   bytes.reserve(text.size() * 2);
   for (const char16_t unit : text) {
@@ -54,6 +60,11 @@ std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
 }
 
 std::u16string FromUtf16(std::string_view bytes, bool bigEndian) {
+  if (kHostIsLittleEndian && !bigEndian) {
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
+    return text;
+  }
   std::u16string text;
   text.reserve(bytes.size() / 2);
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {

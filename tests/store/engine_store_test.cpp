@@ -64,6 +64,9 @@ TEST(Lists, SplitGivesTheItemsPlusOneFinalEmptyItem) {
   EXPECT_EQ(SplitList(JoinList({u"a", u"b"})), (Items{u"a", u"b", u""}));
   EXPECT_EQ(SplitList(u"just one"), Items{u"just one"});
   EXPECT_EQ(JoinList({u"a"}), std::u16string(u"a") + std::u16string(ListSeparator));
+  // The separator appended before cutting completes one the text left unfinished.
+  EXPECT_EQ(SplitList(u"x\tbf%%_:"), Items{u"x"});
+  EXPECT_EQ(SplitList(u"x\tbf%%_:\ty\tbf%%"), (Items{u"x", u"y\tbf%%"}));
 }
 
 TEST(EngineStore, KindsGiveTheirFallbacks) {
