@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string>
+#include <vector>
+
 #include "designer/document/engine_copy.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
@@ -32,10 +35,23 @@ void SearchEngines(const QString& folder, int depth, QStringList& found) {
     SearchEngines(WithSlash(folder) + sub.fileName(), depth + 1, found);
 }
 
-bool CopyFileBytes(const QString& from, const QString& to, unsigned mode) {
+struct EnginePiece {
+  QString name;
+  unsigned mode;
   std::string bytes;
-  if (!bf::os::ReadWholeFile(QFile::encodeName(from).toStdString(), bytes)) return false;
-  return bf::os::WriteFileAtomically(QFile::encodeName(to).toStdString(), bytes, nullptr, mode);
+};
+
+// Every piece is read before any is written: a piece the gadget lacks leaves the designer's
+// engine as it was, instead of a new engine beside old parts.
+bool ReadEnginePieces(const QString& client, std::vector<EnginePiece>& pieces) {
+  for (EnginePiece& piece : pieces)
+    if (!bf::os::ReadWholeFile(QFile::encodeName(client + piece.name).toStdString(), piece.bytes)) return false;
+  return true;
+}
+
+bool WriteEnginePiece(const QString& folder, const EnginePiece& piece) {
+  return bf::os::WriteFileAtomically(QFile::encodeName(folder + piece.name).toStdString(), piece.bytes, nullptr,
+                                     piece.mode);
 }
 
 }  // namespace
@@ -71,14 +87,17 @@ bool UpgradeEngine(const EngineUpgradeOffer& offer, const QString& gadgetFolder,
   const QString engineFolder = EngineFolder(designerFolder);
   if (!bf::os::MakeFolders(QFile::encodeName(engineFolder).toStdString())) return false;
   const QString client = gadgetFolder + QStringLiteral("Client/");
-  struct Piece { const char* name; unsigned mode; };
-  for (const Piece& piece : {Piece{kEngineFileName, 0755}, Piece{"StackData.bfpack", 0644},
-                             Piece{"StackDataBeta.bfpack", 0644}})
-    if (!CopyFileBytes(client + piece.name, engineFolder + piece.name, piece.mode)) return false;
+  std::vector<EnginePiece> pieces{{QStringLiteral("StackData.bfpack"), 0644, {}},
+                                  {QStringLiteral("StackDataBeta.bfpack"), 0644, {}}};
   // The engine loads parts of itself from its folder; a new engine beside old parts would not
   // find what it was built with.
   for (const QString& part : QDir(client).entryList({QStringLiteral("*.so")}, QDir::Files))
-    if (!CopyFileBytes(client + part, engineFolder + part, 0755)) return false;
+    pieces.push_back({part, 0755, {}});
+  // The engine goes last, so an engine stamped with the gadget's time has all its parts.
+  pieces.push_back({QLatin1String(kEngineFileName), 0755, {}});
+  if (!ReadEnginePieces(client, pieces)) return false;
+  for (const EnginePiece& piece : pieces)
+    if (!WriteEnginePiece(engineFolder, piece)) return false;
   QFile engine(engineFolder + kEngineFileName);
   return engine.open(QIODevice::ReadWrite) && engine.setFileTime(offer.gadgetTime, QFileDevice::FileModificationTime);
 }

@@ -137,6 +137,33 @@ QByteArray Contents(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// An upgrade that cannot finish leaves the designer's engine as it was: not a new engine beside
+// old parts, and not stamped so new that the upgrade is never offered again.
+TEST(EngineUpgrade, AFailedUpgradeChangesNothingAndIsOfferedAgain) {
+  const char* const kMissingPieces[] = {"StackData.bfpack", "StackDataBeta.bfpack"};
+  for (const char* missing : kMissingPieces) {
+    SCOPED_TRACE(missing);
+    QTemporaryDir dir;
+    const QString gadget = dir.path() + "/gadget/";
+    const QString designer = dir.path() + "/designer/";
+    const QDateTime older = QDateTime::currentDateTime().addDays(-2);
+    const QDateTime newer = QDateTime::currentDateTime().addDays(-1);
+    for (const char* piece : {"ostrel", "StackData.bfpack", "StackDataBeta.bfpack", "ostrel_mail.so"}) {
+      Touch(designer + "engine/" + piece, older);
+      if (QLatin1String(piece) != QLatin1String(missing)) Touch(gadget + "Client/" + piece, newer);
+    }
+    const QByteArray engineBefore = Contents(designer + "engine/ostrel");
+    const QByteArray partBefore = Contents(designer + "engine/ostrel_mail.so");
+    const EngineUpgradeOffer offer = CheckEngineUpgrade(gadget, designer);
+    ASSERT_TRUE(offer.offered);
+
+    EXPECT_FALSE(UpgradeEngine(offer, gadget, designer));
+    EXPECT_EQ(Contents(designer + "engine/ostrel"), engineBefore);
+    EXPECT_EQ(Contents(designer + "engine/ostrel_mail.so"), partBefore);
+    EXPECT_TRUE(CheckEngineUpgrade(gadget, designer).offered);
+  }
+}
+
 // The per-user engine copy follows the installed engine by the newer-file rule.
 TEST(RefreshEngineCopy, CopiesWhenTheInstalledEngineIsNewer) {
   QTemporaryDir dir;
