@@ -4,8 +4,8 @@
 // store, command); never a password.
 //
 // A failure must be looked at: debug builds abort when a failed Status (or a Result holding
-// one) is destroyed without anyone having asked ok(), kind() or message(). A caller that means
-// to go on whatever happened says so with Ignore().
+// one) is destroyed without anyone having asked ok(), kind() or message(). A copy or a move
+// hands that duty on. A caller that means to go on whatever happened says so with Ignore().
 #include <cassert>
 #include <optional>
 #include <string>
@@ -29,7 +29,8 @@ class [[nodiscard]] Status {
  public:
   Status() = default;  // success
   Status(ErrorKind kind, std::string message) : m_kind(kind), m_message(std::move(message)) {}
-  Status(const Status& other) : m_kind(other.m_kind), m_message(other.m_message) {}
+  // A copy takes over the duty to be looked at: the copy must be examined, the original is free.
+  Status(const Status& other) : m_kind(other.m_kind), m_message(other.m_message) { other.Examine(); }
   Status(Status&& other) noexcept : m_kind(other.m_kind), m_message(std::move(other.m_message)) {
 #ifndef NDEBUG
     m_examined = other.m_examined;
@@ -41,6 +42,7 @@ class [[nodiscard]] Status {
       CheckExamined();
       m_kind = other.m_kind;
       m_message = other.m_message;
+      other.Examine();
 #ifndef NDEBUG
       m_examined = false;
 #endif
