@@ -61,6 +61,7 @@ std::u16string AccountByIdentifier(std::u16string_view text) {
   // Only accounts count: an empty key left behind by a read has no Identifier, reads as 0 and
   // would otherwise take the place of the real account 0.
   Reading([&] {
+    found.clear();  // the store may run this again on newer data
     for (const auto& name : ListSubKeys(kServerList)) {
       if (AccountExists(name) && ReadInteger(u"Identifier", kServerList, name) == wanted) found = name;
     }
@@ -72,6 +73,7 @@ std::int32_t NextIdentifier() {
   bool anyAccount = false;
   std::int32_t highest = 0;
   Reading([&] {
+    anyAccount = false;  // the store may run this again on newer data
     for (const auto& name : ListSubKeys(kServerList)) {
       if (!AccountExists(name)) continue;
       const std::int32_t identifier = ReadInteger(u"Identifier", kServerList, name);

@@ -33,7 +33,8 @@ bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16s
 // Runs work as one transaction of the store (for test-and-set sequences between processes).
 // The operations above called inside join it.
 bool Atomically(const std::function<void()>& work);
-// Runs a series of reads as one read transaction.
+// Runs a series of reads as one read transaction. work may be run twice (see
+// Registry::Reading): it leaves its results by assignment.
 bool Reading(const std::function<void()>& work);
 
 }  // namespace ostrel::store

@@ -258,6 +258,13 @@ class Registry::Impl {
   }
 
   bool Group(bool write, const std::function<void()>& work);
+  // Whether failure is a read transaction's refused step up to writing. SQLite does not wait
+  // for that step (waiting would deadlock two readers that both want to write), and once
+  // another process has committed, the old snapshot can never write: only a new transaction
+  // that takes the write lock first can.
+  bool UpgradeRefused(const StoreFailure& failure) const {
+    return (failure.code & 0xFF) == SQLITE_BUSY && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ;
+  }
 
   std::optional<std::int64_t> FindChild(std::int64_t parent, std::u16string_view name);
   std::int64_t CreateChild(std::int64_t parent, std::u16string_view name);
@@ -283,27 +290,38 @@ class Registry::Impl {
   bool m_reported = false;
   int m_depth = 0;
   std::chrono::steady_clock::time_point m_busySince;
-  std::pair<std::int64_t, std::int64_t> m_walSeen;  // size and change time of the WAL file
+  std::array<std::int64_t, 4> m_filesSeen{};  // size and change time of the WAL and the database
 
   // The busy timeout is a time without progress: while other engines keep committing (the
-  // WAL file changes), a waiter keeps waiting, as the lock is not stuck but shared by many. A
-  // waiter can lose many tries in a row to an engine that commits again at once, so counting
-  // from the first try would fail it while the store is healthy. Only a lock held by one
-  // transaction for the whole timeout makes the wait give up. Short, varying pauses between
-  // tries (SQLite's own handler sleeps up to 100 ms) give each waiter its chance.
-  std::pair<std::int64_t, std::int64_t> WalState() const {
+  // WAL file changes) or a checkpoint copies their commits into the database (the database
+  // file changes; the closing engine's checkpoint holds every opener back while it runs), a
+  // waiter keeps waiting, as the lock is not stuck but shared by many. A waiter can lose many
+  // tries in a row to an engine that commits again at once, so counting from the first try
+  // would fail it while the store is healthy. Only a lock held by one transaction for the
+  // whole timeout makes the wait give up. Short, varying pauses between tries (SQLite's own
+  // handler sleeps up to 100 ms) give each waiter its chance.
+  static void AddFileState(const std::string& path, std::int64_t* state) {
     struct stat info{};
-    if (::stat((m_path + "-wal").c_str(), &info) != 0) return {-1, -1};
-    return {static_cast<std::int64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    if (::stat(path.c_str(), &info) != 0) {
+      state[0] = state[1] = -1;
+      return;
+    }
+    state[0] = static_cast<std::int64_t>(info.st_size);
+    state[1] = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  }
+  std::array<std::int64_t, 4> FilesState() const {
+    std::array<std::int64_t, 4> state{};
+    AddFileState(m_path + "-wal", state.data());
+    AddFileState(m_path, state.data() + 2);
+    return state;
   }
   static int WaitWhileBusy(void* self, int attempt) {
     auto& impl = *static_cast<Impl*>(self);
     const auto now = std::chrono::steady_clock::now();
-    const auto wal = impl.WalState();
-    if (attempt == 0 || wal != impl.m_walSeen) {
+    const auto files = impl.FilesState();
+    if (attempt == 0 || files != impl.m_filesSeen) {
       impl.m_busySince = now;
-      impl.m_walSeen = wal;
+      impl.m_filesSeen = files;
     }
     if (now - impl.m_busySince >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
     PauseBeforeRetry(attempt);
@@ -488,28 +506,35 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
   // Inside a group a failed step ends the whole group: its failure travels to the group's
   // boundary, which rolls everything back.
   if (m_depth > 0) return body();
-  try {
-    Begin(write);
-  } catch (const StoreFailure& failure) {
-    ReportFailure(write, failure);
-    return fallback;
-  }
-  try {
-    ++m_depth;
-    Result result = body();
-    m_depth = 0;
-    Commit();
-    return result;
-  } catch (const StoreFailure& failure) {
-    m_depth = 0;
-    Rollback();
-    ReportFailure(write, failure);
-    return fallback;
-  } catch (...) {
-    // Anything else (the caller's own failure, no memory) leaves no transaction behind.
-    m_depth = 0;
-    Rollback();
-    throw;
+  for (;;) {
+    try {
+      Begin(write);
+    } catch (const StoreFailure& failure) {
+      ReportFailure(write, failure);
+      return fallback;
+    }
+    try {
+      ++m_depth;
+      Result result = body();
+      m_depth = 0;
+      Commit();
+      return result;
+    } catch (const StoreFailure& failure) {
+      m_depth = 0;
+      const bool retryAsWrite = !write && UpgradeRefused(failure);
+      Rollback();
+      if (retryAsWrite) {
+        write = true;
+        continue;
+      }
+      ReportFailure(write, failure);
+      return fallback;
+    } catch (...) {
+      // Anything else (the caller's own failure, no memory) leaves no transaction behind.
+      m_depth = 0;
+      Rollback();
+      throw;
+    }
   }
 }
 

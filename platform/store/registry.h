@@ -88,9 +88,11 @@ class Registry {
   // returns normally, rolls back when it throws (and rethrows). Returns false when the store is
   // unusable or the commit failed.
   bool Atomically(const std::function<void()>& work);
-  // Runs work inside one read transaction, so that a series of reads costs one; an operation
-  // inside it that must write upgrades it (and falls back like any failed write when another
-  // process holds the lock).
+  // Runs work inside one read transaction, so that a series of reads costs one. When an
+  // operation inside it must write while another process writes or has written since work's
+  // first read, the read is abandoned and work runs again from the start in a write
+  // transaction: work must leave its results only by assignment, so that running it twice
+  // leaves what one run on the newer data would have left.
   bool Reading(const std::function<void()>& work);
 
  private:

@@ -186,6 +186,48 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoIncrement) {
   EXPECT_EQ(Registry(m_path).GetValue(kBase, u"n", false)->AsInteger(), kProcesses * kRounds);
 }
 
+// A read group that must write after another engine committed past the group's first read:
+// the old snapshot can never write, so the group runs again on the new data and both engines'
+// changes stay, with no failure told.
+TEST_F(RegistryTest, AReadGroupThatMustWriteAfterAnotherEnginesCommitKeepsBothChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(Registry&)> write;
+    std::function<bool(Registry&)> written;
+  };
+  const std::vector<Case> cases{
+      {"a read that creates its key",
+       [](Registry& store) { store.GetValue(Below({u"Missing"}), u"v", true); },
+       [](Registry& store) { return store.KeyExists(Below({u"Missing"})); }},
+      {"a value set",
+       [](Registry& store) { store.SetValue(kBase, u"mine", Value::Integer(7)); },
+       [](Registry& store) { return store.GetValue(kBase, u"mine", false).value_or(Value()).AsInteger() == 7; }},
+      {"a listing that creates its key",
+       [](Registry& store) { store.SubKeys(Below({u"Empty"}), true); },
+       [](Registry& store) { return store.KeyExists(Below({u"Empty"})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::system(("rm -rf '" + m_folder + "/sub'").c_str());
+    Registry group(m_path), other(m_path);
+    ASSERT_TRUE(other.SetValue(kBase, u"theirs", Value::Integer(0)));
+    int round = 0;
+    std::int32_t seen = -1;
+    ::testing::internal::CaptureStderr();
+    const bool ok = group.Reading([&] {
+      seen = group.GetValue(kBase, u"theirs", false)->AsInteger().value_or(-1);
+      if (round++ == 0) other.SetValue(kBase, u"theirs", Value::Integer(1));
+      c.write(group);
+    });
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(told, "");
+    EXPECT_EQ(seen, 1) << "the group's results come from the data it wrote on";
+    EXPECT_TRUE(c.written(group));
+    EXPECT_EQ(Registry(m_path).GetValue(kBase, u"theirs", false).value_or(Value()).AsInteger(), 1);
+  }
+}
+
 // Fail the Nth write, sync or truncate of a multi-value change, for every N until the change
 // meets no fault: each time the file opens, passes SQLite's integrity check and holds either
 // the whole old state or the whole new one.
