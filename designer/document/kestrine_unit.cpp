@@ -218,12 +218,16 @@ void TKestrine::BuildMenuBar() {
 void TKestrine::Undo() {
   if (m_document.EditInProgress() || !m_document.UndoStack().canUndo()) return;
   m_document.UndoStack().undo();
+  // The objects under the pointer and the last clicked one belong to the state left behind.
+  m_preview->ResetSelection();
   RenderPreview(true);
 }
 
 void TKestrine::Redo() {
   if (m_document.EditInProgress() || !m_document.UndoStack().canRedo()) return;
   m_document.UndoStack().redo();
+  // The objects under the pointer and the last clicked one belong to the state left behind.
+  m_preview->ResetSelection();
   RenderPreview(true);
 }
 

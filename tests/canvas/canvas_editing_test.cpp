@@ -227,6 +227,40 @@ TEST_P(CanvasEditingTest, KeyListKeepsPressTimeValuesAndAMoveBackRestoresThem) {
   EXPECT_EQ(Shown("additional_textx_small"), "188") << "the key list catches up on release";
 }
 
+// Undo and redo move objects away from under a pointer that stays where it is; a press that
+// follows without a move grabs only what is under the pointer now.
+TEST_P(CanvasEditingTest, APressAfterUndoOrRedoGrabsOnlyWhatIsUnderThePointer) {
+  NewTheme();
+  AddText(200, 20);
+  Render();
+  const QPoint before = Center(*Find(okText, 0));
+  const QPoint after = before + QPoint(40, 0);
+  Drag(before, after - before);
+  ASSERT_EQ(Value("additional_textx_small"), 240);
+
+  struct Case {
+    const char* name;
+    QAction* action;
+    QPoint pointer;  // on the text before the command, on nothing after it
+    int x;           // where the command puts the text
+  };
+  const Case cases[] = {{"undo", m_window->UndoAction(), after, 200}, {"redo", m_window->RedoAction(), before, 240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Move(c.pointer + QPoint(1, 1));
+    Move(c.pointer);
+    ASSERT_EQ(State().HoverObject, 0) << "the pointer rests on the text";
+    c.action->trigger();
+    ASSERT_EQ(Value("additional_textx_small"), c.x);
+    Press(c.pointer);
+    Move(c.pointer + QPoint(10, 10));
+    Move(c.pointer + QPoint(20, 20));
+    Release(c.pointer + QPoint(20, 20));
+    EXPECT_EQ(Value("additional_textx_small"), c.x) << "the text was not under the pointer";
+    EXPECT_EQ(Value("additional_texty_small"), 20);
+  }
+}
+
 TEST_P(CanvasEditingTest, ResizeCornerStopsAtItsFloorAndDrawsItsFeedback) {
   NewTheme(true);
   Render();
