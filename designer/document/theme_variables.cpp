@@ -1,6 +1,7 @@
 #include "designer/document/theme_variables.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "designer/document/key_text.h"
 #include "designer/document/value_case.h"
@@ -255,6 +256,7 @@ void ThemeVariables::SetOpening(bool opening) {
     m_quietRows = false;
     m_rows->endResetModel();
     ClearHistory();
+    if (std::exchange(m_changedQuietly, false)) emit changed();
   }
 }
 
@@ -359,7 +361,9 @@ void ThemeVariables::EndMutation() {
   if (!m_mutationChanged) return;
   m_mutationChanged = false;
   if (m_stepDepth == 0 && Recording()) Record(std::move(before), tr("Change"));
-  emit changed();
+  // While a file is read, views hear of the result once, when the reading ends.
+  if (m_quietRows) m_changedQuietly = true;
+  else emit changed();
 }
 
 void ThemeVariables::Record(std::vector<TThemeVariable> before, const QString& text) {

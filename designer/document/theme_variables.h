@@ -119,7 +119,7 @@ class ThemeVariables : public QObject {
   bool EditInProgress() const { return m_stepDepth > 0; }
 
  signals:
-  // After any change of the pairs (views redraw from it).
+  // After any change of the pairs (views redraw from it); once for a whole file being read.
   void changed();
   void modifiedChanged(bool modified);
 
@@ -166,6 +166,7 @@ class ThemeVariables : public QObject {
   QUndoStack m_undo;
   bool m_opening = false;
   bool m_quietRows = false;  // the model is being reset (a file is being read)
+  bool m_changedQuietly = false;
   bool m_replaying = false;
 
   int m_stepDepth = 0;

@@ -439,7 +439,8 @@ TEST(VariableRows, ModelStaysConsistentThroughEveryChange) {
   document.Clear();
   EXPECT_EQ(document.Rows().rowCount(), 0);
   // Reading a file is one reset of the key list, however many pairs it brings.
-  int resets = 0, inserts = 0;
+  int resets = 0, inserts = 0, changes = 0;
+  QObject::connect(&document, &ThemeVariables::changed, [&] { ++changes; });
   QObject::connect(&document.Rows(), &QAbstractItemModel::modelReset, [&] { ++resets; });
   QObject::connect(&document.Rows(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
   document.SetOpening(true);
@@ -448,6 +449,7 @@ TEST(VariableRows, ModelStaysConsistentThroughEveryChange) {
   document.SetOpening(false);
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(inserts, 0);
+  EXPECT_EQ(changes, 1);
   EXPECT_EQ(document.Rows().rowCount(), document.RowCount());
   EXPECT_EQ(document.Rows().index(0, VariableRows::kKeyColumn).data().toString(), document.List()[0].key);
 }
