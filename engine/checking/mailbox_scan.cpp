@@ -280,11 +280,17 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
     return bf::mail::Status();
   });
   if (!listed) return std::nullopt;
-  const UidMatcher seenBefore(store::SplitListViews(stored.fullUidList));
+  // Made only when asked: with nothing new since the last scan the texts agree, and a matcher
+  // over a whole mailbox would be most of the scan's memory.
+  std::optional<UidMatcher> matcher;
+  const auto seenBefore = [&]() -> const UidMatcher& {
+    if (!matcher) matcher.emplace(store::SplitListViews(stored.fullUidList));
+    return *matcher;
+  };
   int newItems = 0;
   if (totals.fullUidList != stored.fullUidList)
     for (const auto line : ListedItems(totals.fullUidList))
-      if (!seenBefore.MatchesAny(line)) ++newItems;
+      if (!seenBefore().MatchesAny(line)) ++newItems;
   WriteInteger(account, u"NewItemsCount", newItems);
   // POP3 knows no read flag: unread is what is new since the last scan.
   totals.unread = newItems;
@@ -319,7 +325,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       if (!one) return std::nullopt;
       size = *one;
     }
-    const std::u16string_view readState = seenBefore.MatchesAny(line) ? kRead : kUnread;
+    const std::u16string_view readState = seenBefore().MatchesAny(line) ? kRead : kUnread;
     AppendRecorded(lists, std::move(line), readState, DecodedDetails(*header, size));
   }
   totals.lists = std::move(lists);
@@ -353,6 +359,7 @@ bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerPara
     stored.fullUidList = store::ReadString(u"FullUidList", kServerList, account);
   });
   const std::optional<ScanTotals> totals = ScanWithClient(run, account, params, stored);
+  stored = StoredLists();  // a list as long as the mailbox, not needed for the writing
   if (!totals) return false;
   bool written = false;
   // The lists and the counts of one scan land together, after the server was left.

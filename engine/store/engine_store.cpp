@@ -41,9 +41,11 @@ bool ValuesExist(const std::vector<std::u16string_view>& names, std::u16string_v
 }
 
 std::u16string ReadString(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
-  const auto value = Tree().GetValue(PathOf(key1, key2), name, true);
-  const auto text = value ? value->AsString() : std::nullopt;
-  return text ? UnscrambleValue(*text) : std::u16string();
+  std::u16string text;
+  Tree().UseValue(PathOf(key1, key2), name, true, [&](ValueKind kind, std::string_view data) {
+    if (kind == ValueKind::String) text = UnscrambleBytes(data);
+  });
+  return text;
 }
 
 std::int32_t ReadInteger(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
@@ -64,10 +66,11 @@ DateTime ReadFloat(std::u16string_view name, std::u16string_view key1, std::u16s
 void WriteString(std::u16string_view name, std::u16string_view text, std::u16string_view key1, std::u16string_view key2) {
   const KeyPath path = PathOf(key1, key2);
   Tree().Atomically([&] {
-    const auto stored = Tree().GetValue(path, name, false);
-    const auto storedText = stored ? stored->AsString() : std::nullopt;
-    if (storedText && IsScrambledText(*storedText, text)) return;
-    Tree().SetValue(path, name, Value::String(ScrambleValue(text)));
+    bool unchanged = false;
+    Tree().UseValue(path, name, false, [&](ValueKind kind, std::string_view data) {
+      unchanged = kind == ValueKind::String && AreScrambledBytesOf(data, text);
+    });
+    if (!unchanged) Tree().SetValue(path, name, ValueKind::String, ScrambledBytes(text));
   });
 }
 

@@ -21,13 +21,47 @@ std::u16string ComplementCipher(std::u16string_view text, std::uint32_t key) {
   return out;
 }
 
-std::u16string ScrambleValue(std::u16string_view text) {
+namespace {
+
+struct ValueScrambling {
+  std::uint32_t valueKey;
+  std::u16string header;  // "ENC" and the key's four digits, under the engine key
+};
+
+ValueScrambling DrawValueKey() {
   std::minstd_rand generator(static_cast<std::uint_fast32_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   const int valueKey = std::uniform_int_distribution<int>(3000, 7999)(generator);
   std::u16string header(kMarker);
   for (int divisor = 1000; divisor > 0; divisor /= 10) header.push_back(static_cast<char16_t>(u'0' + valueKey / divisor % 10));
-  return ComplementCipher(header, Installation().engineKey) + ComplementCipher(text, static_cast<std::uint32_t>(valueKey));
+  return {static_cast<std::uint32_t>(valueKey), ComplementCipher(header, Installation().engineKey)};
+}
+
+char16_t UnitAt(std::string_view bytes, std::size_t index) {
+  return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * index]) |
+                               (static_cast<unsigned char>(bytes[2 * index + 1]) << 8));
+}
+
+void PutUnit(std::string& bytes, std::size_t index, char16_t unit) {
+  bytes[2 * index] = static_cast<char>(unit & 0xFF);
+  bytes[2 * index + 1] = static_cast<char>(unit >> 8);
+}
+
+}  // namespace
+
+std::u16string ScrambleValue(std::u16string_view text) {
+  const ValueScrambling scrambling = DrawValueKey();
+  return scrambling.header + ComplementCipher(text, scrambling.valueKey);
+}
+
+std::string ScrambledBytes(std::u16string_view text) {
+  const ValueScrambling scrambling = DrawValueKey();
+  const auto k = static_cast<std::uint16_t>(scrambling.valueKey & 0xFFFF);
+  std::string bytes(2 * (kHeaderUnits + text.size()), '\0');
+  for (std::size_t i = 0; i < kHeaderUnits; ++i) PutUnit(bytes, i, scrambling.header[i]);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    PutUnit(bytes, kHeaderUnits + i, static_cast<char16_t>(static_cast<std::uint16_t>(k - static_cast<std::uint16_t>(text[i]) - 1)));
+  return bytes;
 }
 
 namespace {
@@ -52,6 +86,33 @@ std::u16string UnscrambleValue(std::u16string_view stored) {
   if (!valueKey) return std::u16string(stored);
   if (stored.size() <= kHeaderUnits) return {};
   return ComplementCipher(stored.substr(kHeaderUnits), *valueKey);
+}
+
+std::u16string UnscrambleBytes(std::string_view stored) {
+  std::u16string units(stored.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) units[i] = UnitAt(stored, i);
+  const auto valueKey = ValueKeyOf(units, Installation().engineKey);
+  if (!valueKey) return units;
+  if (units.size() <= kHeaderUnits) return {};
+  const auto k = static_cast<std::uint16_t>(*valueKey & 0xFFFF);
+  // Deciphered where it lies, then moved over the header: one buffer throughout.
+  for (std::size_t i = kHeaderUnits; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(static_cast<std::uint16_t>(k - static_cast<std::uint16_t>(units[i]) - 1));
+  units.erase(0, kHeaderUnits);
+  return units;
+}
+
+bool AreScrambledBytesOf(std::string_view stored, std::u16string_view text) {
+  if (stored.size() != 2 * (kHeaderUnits + text.size())) return false;
+  std::u16string header(kHeaderUnits, u'\0');
+  for (std::size_t i = 0; i < kHeaderUnits; ++i) header[i] = UnitAt(stored, i);
+  const auto valueKey = ValueKeyOf(header, Installation().engineKey);
+  if (!valueKey) return false;
+  const auto k = static_cast<std::uint16_t>(*valueKey & 0xFFFF);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (static_cast<std::uint16_t>(k - static_cast<std::uint16_t>(UnitAt(stored, kHeaderUnits + i)) - 1) != text[i])
+      return false;
+  return true;
 }
 
 bool IsScrambledText(std::u16string_view stored, std::u16string_view text) {

@@ -17,6 +17,12 @@ std::u16string UnscrambleValue(std::u16string_view stored);
 // Whether stored is a whole scrambled form (header and body) of exactly this text.
 bool IsScrambledText(std::u16string_view stored, std::u16string_view text);
 
+// The same three on the stored form itself, UTF-16LE bytes, in one pass over one buffer: for
+// lists as long as a mailbox, which would otherwise be copied several times over.
+std::string ScrambledBytes(std::u16string_view text);
+std::u16string UnscrambleBytes(std::string_view stored);
+bool AreScrambledBytesOf(std::string_view stored, std::u16string_view text);
+
 // TAB "bf%%_:" TAB
 inline constexpr std::u16string_view ListSeparator = u"\tbf%%_:\t";
 std::u16string JoinList(const std::vector<std::u16string>& items);

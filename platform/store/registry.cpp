@@ -273,6 +273,7 @@ class Registry::Impl {
   std::optional<std::int64_t> FindKey(const KeyPath& key) { return WalkKey(key, false); }
   std::int64_t EnsureKey(const KeyPath& key) { return *WalkKey(key, true); }
   std::optional<Value> ReadValue(std::int64_t key, std::u16string_view name);
+  bool UseValue(std::int64_t key, std::u16string_view name, const ValueUse& use);
   void RemoveKeyTree(std::int64_t key);
   void CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName);
   std::vector<std::pair<std::u16string, std::int64_t>> Children(std::int64_t key);
@@ -588,6 +589,17 @@ std::optional<Value> Registry::Impl::ReadValue(std::int64_t key, std::u16string_
   return Value{static_cast<ValueKind>(read.ColumnInt(0)), read.ColumnBlob(1)};
 }
 
+bool Registry::Impl::UseValue(std::int64_t key, std::u16string_view name, const ValueUse& use) {
+  Statement& read = Prepared("SELECT kind, data FROM value WHERE key=?1 AND folded=?2");
+  read.Bind(1, key).BindBlob(2, FoldedName(name));
+  const int rc = read.Step();
+  Check(rc);
+  if (rc != SQLITE_ROW) return false;
+  use(static_cast<ValueKind>(read.ColumnInt(0)), read.ColumnBytes(1));
+  read.Reset();  // lets SQLite free its copy of a long value now
+  return true;
+}
+
 std::vector<std::pair<std::u16string, std::int64_t>> Registry::Impl::Children(std::int64_t key) {
   Statement& list = Prepared("SELECT name, id FROM key WHERE parent=?1 ORDER BY folded");
   list.Bind(1, key);
@@ -668,14 +680,30 @@ std::optional<Value> Registry::GetValue(const KeyPath& key, std::u16string_view 
   return m_impl->Transact(true, std::optional<Value>(), [&] { return m_impl->ReadValue(m_impl->EnsureKey(key), name); });
 }
 
+bool Registry::UseValue(const KeyPath& key, std::u16string_view name, bool createKey, const ValueUse& use) {
+  using Result = std::optional<bool>;  // nullopt: the key path is missing
+  Result found = m_impl->Transact(false, Result(false), [&]() -> Result {
+    const auto id = m_impl->FindKey(key);
+    if (!id) return std::nullopt;
+    return m_impl->UseValue(*id, name, use);
+  });
+  if (found) return *found;
+  if (!createKey) return false;
+  return m_impl->Transact(true, false, [&] { return m_impl->UseValue(m_impl->EnsureKey(key), name, use); });
+}
+
 bool Registry::SetValue(const KeyPath& key, std::u16string_view name, const Value& value) {
+  return SetValue(key, name, value.kind, value.data);
+}
+
+bool Registry::SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data) {
   return m_impl->Transact(true, false, [&] {
     const std::int64_t id = m_impl->EnsureKey(key);
     Statement& write = m_impl->Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
                                         "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data "
                                         "WHERE kind IS NOT excluded.kind OR data IS NOT excluded.data");
     write.Bind(1, id).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
-    write.Bind(4, static_cast<int>(value.kind)).BindBlob(5, value.data);
+    write.Bind(4, static_cast<int>(kind)).BindBlob(5, data);
     m_impl->Check(write.Step());
     return true;
   });

@@ -67,6 +67,13 @@ class Registry {
   bool CreateKey(const KeyPath& key);
   // The value, or nullopt when it or its key is missing. createKey creates the key path first.
   std::optional<Value> GetValue(const KeyPath& key, std::u16string_view name, bool createKey);
+  // The value's kind and bytes handed to use as SQLite holds them, without a copy: for values
+  // as long as a mailbox's UID list. False (use not called) when the value or its key is
+  // missing; createKey creates the key path then, as GetValue does. The bytes live for the call.
+  using ValueUse = std::function<void(ValueKind kind, std::string_view data)>;
+  bool UseValue(const KeyPath& key, std::u16string_view name, bool createKey, const ValueUse& use);
+  // SetValue of a value given as kind and bytes.
+  bool SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data);
   // Creates the key path; returns false when the write failed. A value that already holds this
   // kind and data is left as it is (a transaction that changes nothing writes nothing to disk).
   bool SetValue(const KeyPath& key, std::u16string_view name, const Value& value);

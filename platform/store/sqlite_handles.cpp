@@ -42,6 +42,12 @@ int Statement::Step() { return sqlite3_step(m_stmt); }
 
 std::int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
+std::string_view Statement::ColumnBytes(int column) const {
+  const void* data = sqlite3_column_blob(m_stmt, column);
+  const int size = sqlite3_column_bytes(m_stmt, column);
+  return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
+}
+
 std::string Statement::ColumnBlob(int column) const {
   const void* data = sqlite3_column_blob(m_stmt, column);
   const int size = sqlite3_column_bytes(m_stmt, column);

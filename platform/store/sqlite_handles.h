@@ -27,6 +27,8 @@ class Statement {
   int Step();
   std::int64_t ColumnInt(int column) const;
   std::string ColumnBlob(int column) const;
+  // The column's bytes as SQLite holds them: valid until the next step or reset.
+  std::string_view ColumnBytes(int column) const;
 
  private:
   sqlite3_stmt* m_stmt = nullptr;

@@ -56,6 +56,30 @@ TEST(Scramble, PlainTextPassesThroughAndBadDigitsMeanKeyZero) {
   EXPECT_EQ(UnscrambleValue(header + ComplementCipher(u"xyz", 0)), u"xyz");
 }
 
+// The stored form made and read in one pass over its bytes agrees with the text forms, for
+// scrambled texts and for plain ones that other writers left.
+TEST(Scramble, StoredBytesAgreeWithTheTextForms) {
+  auto bytesOf = [](std::u16string_view units) {
+    std::string bytes;
+    for (const char16_t unit : units) bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    return bytes;
+  };
+  const std::u16string texts[] = {u"", u"a", u"1\tbf%%_:\t2", std::u16string(1, u'\xD800') + u"\xFFFF\x0001"};
+  for (const auto& text : texts) {
+    const std::string stored = ScrambledBytes(text);
+    ASSERT_EQ(stored.size(), 2 * (7 + text.size()));
+    EXPECT_EQ(UnscrambleBytes(stored), text);
+    EXPECT_TRUE(AreScrambledBytesOf(stored, text));
+    EXPECT_FALSE(AreScrambledBytesOf(stored, text + u"x"));
+    EXPECT_FALSE(AreScrambledBytesOf(bytesOf(text), text));  // plain, not scrambled
+    const std::u16string scrambled = ScrambleValue(text);
+    EXPECT_EQ(UnscrambleBytes(bytesOf(scrambled)), text);
+    EXPECT_TRUE(AreScrambledBytesOf(bytesOf(scrambled), text));
+    EXPECT_EQ(UnscrambleBytes(bytesOf(u"plain " + text)), u"plain " + text);
+  }
+  if (!texts[2].empty()) EXPECT_FALSE(AreScrambledBytesOf(ScrambledBytes(u"1\tbf%%_:\t3"), texts[2]));
+}
+
 TEST(Lists, SplitGivesTheItemsPlusOneFinalEmptyItem) {
   using Items = std::vector<std::u16string>;
   EXPECT_EQ(JoinList({}), u"");
