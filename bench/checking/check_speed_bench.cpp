@@ -21,7 +21,6 @@
 #include <arpa/inet.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -258,9 +257,15 @@ ProcessCost RunEngine(const bf::testing::EngineSandbox& box, const std::vector<s
   for (auto& item : environment) envp.push_back(item.data());
   envp.push_back(nullptr);
 
+  // fork, not posix_spawn: a child that shares our memory until exec is charged our peak
+  // memory, and every engine run would show the benchmark's own size.
   const auto start = Clock::now();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) Fail("cannot start the engine");
+  const pid_t pid = ::fork();
+  if (pid < 0) Fail("cannot start the engine");
+  if (pid == 0) {
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
