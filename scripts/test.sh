@@ -9,8 +9,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   BUILD_DIR=$build_dir scripts/build.sh -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
-  # Leaks are not checked: Qt, fontconfig and GLib keep process-lifetime allocations on purpose.
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+  # Leaks are checked too: what Qt, fontconfig and GLib keep for the process's lifetime stays
+  # reachable and is not reported, so a report is memory our code lost.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 else
   build_dir=${BUILD_DIR:-build}
   scripts/build.sh

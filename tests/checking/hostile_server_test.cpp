@@ -26,8 +26,14 @@ constexpr long kMemoryCeilingKb = 64 * 1024;
 void ExpectSmall(long peakMemoryKb) {
   if (kMemoryCeilingKb > 0) EXPECT_LT(peakMemoryKb, kMemoryCeilingKb);
 }
-// Any engine still running by then is hung; the harness kills it (exit code -1).
+// Any engine still running by then is hung; the harness kills it (exit code -1). A sanitized
+// engine works several times slower (two million folder lines take it some 20 s of CPU alone),
+// so on a loaded machine it is given longer before it counts as hung.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kHungAfterSeconds = 160;
+#else
 constexpr int kHungAfterSeconds = 40;
+#endif
 
 // The greeting names no capabilities, so the engine asks for them before its plain login.
 const std::vector<std::string> kImapLogin = {"send:* OK scripted\\r\\n", "recv",
