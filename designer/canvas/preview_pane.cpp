@@ -101,6 +101,13 @@ void PreviewPane::BuildPanel() {
   m_snap->setChecked(true);
   connect(m_snap, &QCheckBox::toggled, this, [this](bool on) { m_editor.SnapToGrid = on; });
   side->addWidget(m_snap);
+  m_drawGrid = new QCheckBox(tr("Draw Grid"), m_panel);
+  m_drawGrid->setObjectName(QStringLiteral("DrawGrid"));
+  connect(m_drawGrid, &QCheckBox::toggled, this, [this](bool on) {
+    m_renderer.State().DrawGrid = on;
+    RenderPreview(false);
+  });
+  side->addWidget(m_drawGrid);
   const auto field = [this](const char* name, bool readOnly) {
     auto* edit = new QLineEdit(m_panel);
     edit->setObjectName(QString::fromLatin1(name));

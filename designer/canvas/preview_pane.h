@@ -96,6 +96,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   QLineEdit* Xcdr() const { return m_xcdr; }
   QLineEdit* Ycdr() const { return m_ycdr; }
   QCheckBox* SnapToGrid() const { return m_snap; }
+  QCheckBox* DrawGrid() const { return m_drawGrid; }
   QPushButton* SetButton() const { return m_set; }
   TValueSelector* ValueSelector() const { return m_valueSelector; }
   ItemList& Items() { return m_items; }
@@ -128,6 +129,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   QLineEdit* m_xcdr = nullptr;
   QLineEdit* m_ycdr = nullptr;
   QCheckBox* m_snap = nullptr;
+  QCheckBox* m_drawGrid = nullptr;
   QLineEdit* m_quickX = nullptr;
   QLineEdit* m_quickY = nullptr;
   QPushButton* m_set = nullptr;

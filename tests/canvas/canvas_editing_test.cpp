@@ -261,6 +261,30 @@ TEST_P(CanvasEditingTest, APressAfterUndoOrRedoGrabsOnlyWhatIsUnderThePointer) {
   }
 }
 
+// The grid the author sets up can be seen: "Draw Grid" lays its dotted lines over the gadget and
+// takes them away again.
+TEST_P(CanvasEditingTest, DrawGridShowsTheGridLinesOnThePreview) {
+  NewTheme();
+  Render();
+  const QImage plain = State().PreviewCache;
+  const auto changedOnRow = [&plain](const QImage& image, int y) {
+    int changed = 0;
+    for (int x = 0; x < plain.width(); ++x) changed += image.pixel(x, y) != plain.pixel(x, y);
+    return changed;
+  };
+  QCheckBox* drawGrid = m_pane->DrawGrid();
+  ASSERT_FALSE(drawGrid->isChecked());
+  QTest::mouseClick(drawGrid, Qt::LeftButton, {}, QPoint(8, drawGrid->height() / 2));
+  ASSERT_TRUE(drawGrid->isChecked());
+  const QImage grid = State().PreviewCache;
+  EXPECT_GT(changedOnRow(grid, 16), State().GadgetWidth / 4) << "a dotted line every 16 pixels";
+  EXPECT_GT(changedOnRow(grid, 32), State().GadgetWidth / 4);
+  for (int x = 0; x < plain.width(); ++x)
+    if (x % 16 != 0) EXPECT_EQ(grid.pixel(x, 8), plain.pixel(x, 8)) << "between the lines only the columns, at x " << x;
+  QTest::mouseClick(drawGrid, Qt::LeftButton, {}, QPoint(8, drawGrid->height() / 2));
+  EXPECT_EQ(changedOnRow(State().PreviewCache, 16), 0);
+}
+
 TEST_P(CanvasEditingTest, ResizeCornerStopsAtItsFloorAndDrawsItsFeedback) {
   NewTheme(true);
   Render();
