@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "designer/canvas/lenient_number.h"
+#include "designer/document/edit_step.h"
 #include "designer/document/theme_variables.h"
 
 namespace kestrine::canvas {
@@ -20,7 +21,9 @@ void AddGadgetSizeKeys(document::ThemeVariables& variables, GadgetMode mode, int
   const int height =
       std::max(ReadLenientNumber(variables.GetVariable(base + QStringLiteral("_height"))), kMinimumManualHeight);
   const QString number = QString::number(count);
-  // AddVariable refuses a second occurrence, so existing size keys stay as they are.
+  // AddVariable refuses a second occurrence, so existing size keys stay as they are. The pair is
+  // one undo step: the author made one choice.
+  document::EditStep step(variables, QObject::tr("Gadget size"));
   variables.AddVariable(QStringLiteral("gadget_manual_width_") + number + suffix, QString::number(width));
   variables.AddVariable(QStringLiteral("gadget_manual_height_") + number + suffix, QString::number(height));
 }

@@ -13,4 +13,8 @@ void EditStep::Discard() {
   m_document.ReplaceList(m_before);
 }
 
+UpkeepStep::UpkeepStep(ThemeVariables& document) : m_document(document) { m_document.BeginUpkeep(); }
+
+UpkeepStep::~UpkeepStep() { m_document.EndUpkeep(); }
+
 }  // namespace kestrine::document

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "designer/document/edit_step.h"
 #include "designer/document/engine_bridge.h"
 #include "designer/document/file_name_case.h"
 #include "designer/document/theme_defaults.h"
@@ -52,19 +53,25 @@ ThemeReader EngineThemeReader(const QString& designerFolder) {
 }
 
 void NewThemeDocument(ThemeVariables& document, const Progress& progress) {
+  // Filled like a file being read: nothing of it is recorded, and the key list is reset once.
+  document.SetOpening(true);
   document.Clear();
   ApplyThemeDefaults(document);
   flyout::NormalizeFlyoutTables(document);
   document.SortVariables(progress);
   // A new theme starts its own history and counts as unsaved until it is written.
-  document.ClearHistory();
+  document.SetOpening(false);
   document.SetModified(true);
 }
 
 bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error, const Progress& progress) {
-  flyout::NormalizeFlyoutTables(document);
-  MatchFileNamesToFolder(document, ThemeFolderOf(path));
-  document.SortVariables(progress);
+  {
+    // The form every saved theme is brought into is no edit of the author's.
+    UpkeepStep upkeep(document);
+    flyout::NormalizeFlyoutTables(document);
+    MatchFileNamesToFolder(document, ThemeFolderOf(path));
+    document.SortVariables(progress);
+  }
   return WriteThemeFile(document, path, error, [&] {
     if (progress) progress(5);
   });

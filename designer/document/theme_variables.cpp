@@ -37,10 +37,17 @@ class VariableChange : public QUndoCommand {
   VariableChange(ThemeVariables& document, const std::vector<TThemeVariable>& before,
                  const std::vector<TThemeVariable>& after, const QString& text)
       : QUndoCommand(text), m_document(document) {
-    const ListDifference difference = DifferenceOf(before, after);
-    m_first = difference.first;
-    m_before.assign(before.begin() + difference.first, before.begin() + difference.first + difference.oldCount);
-    m_after.assign(after.begin() + difference.first, after.begin() + difference.first + difference.newCount);
+    Keep(before, after);
+  }
+
+  // The step ended in reached, which has since become after: from now on it leads from where it
+  // began to after, so undoing it still comes back to where it began and redoing it to after.
+  void EndIn(const std::vector<TThemeVariable>& reached, const std::vector<TThemeVariable>& after) {
+    std::vector<TThemeVariable> before = reached;
+    const auto first = before.begin() + m_first;
+    before.erase(first, first + static_cast<std::ptrdiff_t>(m_after.size()));
+    before.insert(before.begin() + m_first, m_before.begin(), m_before.end());
+    Keep(before, after);
   }
 
   // The change is already made when the command is pushed.
@@ -51,6 +58,13 @@ class VariableChange : public QUndoCommand {
   void undo() override { m_document.Replay(m_first, static_cast<int>(m_after.size()), m_before); }
 
  private:
+  void Keep(const std::vector<TThemeVariable>& before, const std::vector<TThemeVariable>& after) {
+    const ListDifference difference = DifferenceOf(before, after);
+    m_first = difference.first;
+    m_before.assign(before.begin() + difference.first, before.begin() + difference.first + difference.oldCount);
+    m_after.assign(after.begin() + difference.first, after.begin() + difference.first + difference.newCount);
+  }
+
   ThemeVariables& m_document;
   int m_first = 0;
   std::vector<TThemeVariable> m_before;
@@ -364,6 +378,40 @@ void ThemeVariables::EndMutation() {
   // While a file is read, views hear of the result once, when the reading ends.
   if (m_quietRows) m_changedQuietly = true;
   else emit changed();
+}
+
+void ThemeVariables::BeginUpkeep() {
+  if (m_upkeepDepth++ == 0) m_upkeepBefore = m_list;
+}
+
+void ThemeVariables::EndUpkeep() {
+  if (--m_upkeepDepth > 0) return;
+  std::vector<TThemeVariable> before = std::move(m_upkeepBefore);
+  m_upkeepBefore.clear();
+  // Inside an author's step the upkeep is part of that step; while a file is read there is no
+  // history yet.
+  if (m_stepDepth > 0 || m_opening || before == m_list) return;
+  FoldIntoHistory(before);
+}
+
+void ThemeVariables::FoldIntoHistory(const std::vector<TThemeVariable>& before) {
+  // Steps that could be redone lead on from the document before the upkeep; they no longer fit
+  // it. A command pushed as obsolete drops them and is itself never kept.
+  if (m_undo.index() < m_undo.count()) {
+    auto* dropRedo = new QUndoCommand;
+    dropRedo->setObsolete(true);
+    m_undo.push(dropRedo);
+  }
+  const int index = m_undo.index();
+  const auto* last = index > 0 ? dynamic_cast<const VariableChange*>(m_undo.command(index - 1)) : nullptr;
+  if (last) {
+    // The history owns its commands; this one is ours and changed only here.
+    const_cast<VariableChange*>(last)->EndIn(before, m_list);
+  } else {
+    m_undo.clear();
+  }
+  // The state the file held (if it was this one) is gone until the document is written again.
+  if (m_undo.isClean() || !last) m_undo.resetClean();
 }
 
 void ThemeVariables::Record(std::vector<TThemeVariable> before, const QString& text) {

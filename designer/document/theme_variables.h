@@ -16,7 +16,9 @@
 // one undo command; a change made outside any step is one command by itself. Nothing is recorded
 // while the opening flag is set (a file being loaded), and a finished opening starts a new
 // history. The modified flag is the history's distance from its clean point: saving marks the
-// clean point, and undoing back to it clears the flag.
+// clean point, and undoing back to it clears the flag. What the document does to itself (the
+// normalisation before a save) is no edit of the author's: an UpkeepStep keeps it out of the
+// history by folding it into the last recorded step.
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
@@ -34,6 +36,7 @@ struct TThemeVariable {
 
 class VariableRows;
 class EditStep;
+class UpkeepStep;
 
 // Where two lists differ: from first, oldCount pairs of the one became newCount of the other.
 struct ListDifference {
@@ -126,6 +129,7 @@ class ThemeVariables : public QObject {
  private:
   friend class VariableRows;
   friend class EditStep;
+  friend class UpkeepStep;
   friend class VariableChange;
   // Marks one operation: the changes it makes are told once (changed()) and, outside any
   // EditStep, recorded as one undo command.
@@ -155,7 +159,11 @@ class ThemeVariables : public QObject {
   void EndStep();
   void BeginMutation();
   void EndMutation();
-  bool Recording() const { return !m_opening && !m_replaying; }
+  void BeginUpkeep();
+  void EndUpkeep();
+  // Makes the change from before to the present list part of the history's present point.
+  void FoldIntoHistory(const std::vector<TThemeVariable>& before);
+  bool Recording() const { return !m_opening && !m_replaying && m_upkeepDepth == 0; }
   void Record(std::vector<TThemeVariable> before, const QString& text);
   void Replay(int first, int count, const std::vector<TThemeVariable>& pairs);
 
@@ -175,6 +183,8 @@ class ThemeVariables : public QObject {
   int m_mutationDepth = 0;
   bool m_mutationChanged = false;
   std::vector<TThemeVariable> m_mutationBefore;
+  int m_upkeepDepth = 0;
+  std::vector<TThemeVariable> m_upkeepBefore;
 };
 
 // ASCII letters A-Z to lower case (the only folding keys and values get).

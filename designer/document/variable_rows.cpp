@@ -1,5 +1,7 @@
 #include "designer/document/variable_rows.h"
 
+#include "designer/document/edit_step.h"
+
 namespace kestrine::document {
 
 VariableRows::VariableRows(ThemeVariables& document) : QAbstractTableModel(&document), m_document(document) {}
@@ -33,6 +35,8 @@ Qt::ItemFlags VariableRows::flags(const QModelIndex& index) const {
 bool VariableRows::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
   if (index.column() != kValueColumn) return false;
+  // What the edit sets off (a value chooser replacing a value that is not allowed) belongs to it.
+  EditStep step(m_document, tr("Edit value"));
   m_document.SetRowValue(index.row(), value.toString());
   emit rowEdited(index.row());
   return true;

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 
+#include <functional>
 #include <map>
 
 #include "designer/document/edit_step.h"
@@ -385,6 +386,104 @@ TEST(EditStep, DiscardRevertsAndPushesNothing) {
   }
   EXPECT_EQ(document.UndoStack().count(), 1);
   EXPECT_EQ(document.GetVariable("name"), "Kept");
+}
+
+// What the document does to itself (a save's normalisation) joins the last recorded step: undo
+// right after it takes back the author's last edit and lands exactly where that edit began, redo
+// comes back to the normalised document. The upkeep here shifts rows and rewrites a value, so the
+// step it joins must be rebuilt, not just extended.
+TEST(UpkeepStep, JoinsTheLastStepWhateverTheHistory) {
+  const Pairs opened{{"name", "A"}, {"b_key", "1"}, {"c_key", "2"}};
+  const auto upkeep = [](ThemeVariables& document) {
+    UpkeepStep step(document);
+    document.InsertRow(0, "a_key", "0");
+    document.SetVariable("b_key", "fixed");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ThemeVariables&)> history;  // what happened after opening
+    int steps;         // recorded afterwards
+    bool modified;     // right after the upkeep
+    bool canRedo;
+    Pairs afterUndo;   // one undo after the upkeep; nothing when there is nothing to undo
+  };
+  const Case cases[] = {
+      {"after an edit", [](ThemeVariables& d) { d.SetVariable("c_key", "3"); }, 1, true, false, opened},
+      {"after an edit that was saved",
+       [](ThemeVariables& d) {
+         d.SetVariable("c_key", "3");
+         d.SetModified(false);
+       },
+       1, true, false, opened},
+      {"after two edits",
+       [](ThemeVariables& d) {
+         d.SetVariable("name", "B");
+         d.SetVariable("c_key", "3");
+       },
+       2, true, false, {{"name", "B"}, {"b_key", "1"}, {"c_key", "2"}}},
+      {"after an undo, whose redo no longer fits",
+       [](ThemeVariables& d) {
+         d.SetVariable("c_key", "3");
+         d.SetVariable("name", "B");
+         d.UndoStack().undo();
+       },
+       1, true, false, opened},
+      {"with nothing to undo", [](ThemeVariables&) {}, 0, true, false, {}},
+      {"with everything undone",
+       [](ThemeVariables& d) {
+         d.SetVariable("c_key", "3");
+         d.UndoStack().undo();
+       },
+       0, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThemeVariables document;
+    document.SetOpening(true);
+    Fill(document, opened);
+    document.SetOpening(false);
+    c.history(document);
+    const QString undoText = document.UndoStack().undoText();
+    upkeep(document);
+    const Pairs normalised = Both(document);
+    EXPECT_EQ(normalised[0], (TThemeVariable{"a_key", "0"}));
+    EXPECT_EQ(document.UndoStack().count(), c.steps);
+    EXPECT_EQ(document.UndoStack().undoText(), undoText) << "the step keeps the author's name";
+    EXPECT_EQ(document.Modified(), c.modified);
+    EXPECT_EQ(document.UndoStack().canRedo(), c.canRedo);
+    document.SetModified(false);  // written
+    if (c.afterUndo.empty()) {
+      EXPECT_FALSE(document.UndoStack().canUndo());
+      continue;
+    }
+    document.UndoStack().undo();
+    EXPECT_EQ(Both(document), c.afterUndo);
+    EXPECT_TRUE(document.Modified());
+    document.UndoStack().redo();
+    EXPECT_EQ(Both(document), normalised);
+    EXPECT_FALSE(document.Modified()) << "redo returns to the saved state";
+  }
+}
+
+// Inside an author's step the upkeep is simply part of it; an upkeep that changes nothing leaves
+// the history, redo included, alone.
+TEST(UpkeepStep, InsideAStepOrWithoutChangeRecordsNothingOfItsOwn) {
+  ThemeVariables document;
+  Fill(document, {{"name", "A"}, {"b_key", "1"}});
+  document.ClearHistory();
+  {
+    EditStep step(document, QStringLiteral("Rename"));
+    document.SetVariable("name", "B");
+    UpkeepStep upkeep(document);
+    document.SetVariable("b_key", "fixed");
+  }
+  ASSERT_EQ(document.UndoStack().count(), 1);
+  document.SetVariable("name", "C");
+  document.UndoStack().undo();
+  { UpkeepStep unchanged(document); document.SetVariable("b_key", "fixed"); }
+  EXPECT_TRUE(document.UndoStack().canRedo());
+  document.UndoStack().undo();
+  EXPECT_EQ(Both(document), (Pairs{{"name", "A"}, {"b_key", "1"}}));
 }
 
 // A step keeps only the stretch that differs, so its size follows the edit, not the theme.
