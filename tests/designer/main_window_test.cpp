@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,9 +26,14 @@
 #include "designer/document/theme_document.h"
 #include "designer/document/theme_file_writer.h"
 #include "designer/document/variable_rows.h"
+#include "designer/flyout/flyout_tables.h"
+#include "tests/designer/modal_answers.h"
 #include "tests/support/engine_sandbox.h"
 
 namespace kestrine::document {
+
+void PrintTo(const TThemeVariable& pair, std::ostream* out) { *out << qPrintable(pair.key) << "=" << qPrintable(pair.value); }
+
 namespace {
 
 // Answers the window's questions and file choices, and records what it was told.
@@ -471,6 +477,179 @@ TEST_F(MainWindowTest, EnabledLinksUnderlineInDarkBlueUnderThePointer) {
   EXPECT_EQ(color(open), QColor(0, 0, 0xFF));
   EXPECT_FALSE(save->font().underline());
   EXPECT_EQ(color(save), QColor(0, 0, 0xFF));
+}
+
+// Edits made the way an author makes them: typed into the key list, or a key inserted through its
+// right-click menu and the key dialog.
+class SaveHistoryTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  }
+
+ public:
+  // Shortcuts and focus reach the active window only; a closed dialog may have left none active.
+  void Activate() {
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+  }
+  void Keys(const QKeySequence& keys) {
+    Activate();
+    QTest::keySequence(m_window.get(), keys);
+  }
+  bool Marked() const { return m_window->windowTitle().startsWith("* "); }
+
+  void TypeIntoRow(const QString& key, const QString& text) {
+    const int row = m_window->Document().RowOfKey(key);
+    ASSERT_GE(row, 0) << key.toStdString();
+    Activate();
+    m_window->SelectRow(row);
+    QTreeView* list = m_window->ListView1();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, list);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits on its next turn
+  }
+
+  void InsertKeyOnFirstRow(const QString& key, const QString& value) {
+    QTreeView* list = m_window->ListView1();
+    auto* menu = m_window->findChild<QMenu*>("PopupMenu2");
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    const QPoint inWindow = list->viewport()->mapTo(m_window.get(), at);
+    QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, inWindow);
+    QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, inWindow);
+    QTRY_VERIFY(menu->isVisible());
+    testing::ModalAnswers answers;
+    answers.On<QDialog>([key, value](QDialog* dialog) {
+      ASSERT_EQ(dialog->objectName(), "TKeyModification");
+      auto* keyBox = dialog->findChild<QComboBox*>("ComboBox1");
+      auto* valueBox = dialog->findChild<QComboBox*>("ComboBox2");
+      QTest::keyClicks(keyBox->lineEdit(), key);
+      QTest::keyClicks(valueBox->lineEdit(), value);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    QAction* insert = menu->findChild<QAction*>("InsertKey");
+    ASSERT_NE(insert, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(insert).center());
+    QTRY_VERIFY(answers.AllGiven());
+  }
+
+  // A theme file as an older designer left it: written without the form a save gives, naming a
+  // file of its folder in lower case.
+  QString MisCasedTheme() {
+    ThemeVariables theme;
+    NewThemeDocument(theme);
+    theme.SetVariable("thumbnail", "thumb.png");
+    QFile picture(m_designer.path() + "/Themes/Blue/Thumb.PNG");
+    EXPECT_TRUE(picture.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(WriteThemeFile(theme, ThemePath()));
+    return ThemePath();
+  }
+  QString ThemeWithAFlyoutTable() {
+    ThemeVariables theme;
+    NewThemeDocument(theme);
+    flyout::FlyoutTables flyout;
+    flyout::AddTable(flyout.tables, 0, 2, 2, 40, 20);
+    flyout::StoreFlyoutTables(theme, flyout);
+    EXPECT_TRUE(SaveThemeDocument(theme, ThemePath()));
+    return ThemePath();
+  }
+  QString PlainTheme() {
+    ThemeVariables theme;
+    NewThemeDocument(theme);
+    EXPECT_TRUE(SaveThemeDocument(theme, ThemePath()));
+    return ThemePath();
+  }
+};
+
+// Saving brings the theme into the form it is written in (table keys rewritten, file names spelt as
+// in the folder, the sort into file order), and none of that is the author's: after Ctrl+S the
+// history holds only the author's steps, Ctrl+Z takes back the last edit and lands exactly where
+// it began, and redo returns to the saved state, unmarked, as written.
+TEST_F(SaveHistoryTest, SavingIsNoStepOfItsOwnAfterNewOrOpen) {
+  struct Case {
+    const char* name;
+    std::function<QString(SaveHistoryTest&)> theme;  // a file to open; empty: a new theme
+    std::function<void(SaveHistoryTest&)> edit;      // none: saved straight away
+    const char* key;                                 // what the save's form gives this key
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"new theme, value typed", nullptr, [](SaveHistoryTest& t) { t.TypeIntoRow("name", "Typed"); }, "name", "Typed"},
+      {"key inserted, moved by the sort", &SaveHistoryTest::PlainTheme,
+       [](SaveHistoryTest& t) { t.InsertKeyOnFirstRow("zz_extra", "1"); }, "zz_extra", "1"},
+      {"flyout table widened", &SaveHistoryTest::ThemeWithAFlyoutTable,
+       [](SaveHistoryTest& t) { t.TypeIntoRow("flyouttable_columns_0", "3"); }, "flyouttable_columnwidth_0_2", "0"},
+      {"file name in the wrong case", &SaveHistoryTest::MisCasedTheme,
+       [](SaveHistoryTest& t) { t.TypeIntoRow("name", "Typed"); }, "thumbnail", "Thumb.PNG"},
+      {"file name in the wrong case, saved unedited", &SaveHistoryTest::MisCasedTheme, nullptr, "thumbnail",
+       "Thumb.PNG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(ThemePath());
+    ThemeVariables& document = m_window->Document();
+    m_prompts.choice = SaveChoice::Discard;
+    if (c.theme) {
+      m_prompts.openPath = c.theme(*this);
+      Keys(QKeySequence::Open);
+      EXPECT_FALSE(Marked());
+    } else {
+      m_prompts.savePath = ThemePath();
+      Keys(QKeySequence::New);
+      EXPECT_TRUE(Marked()) << "a new theme is unsaved";
+    }
+    EXPECT_FALSE(m_window->UndoAction()->isEnabled()) << "opening and New are no steps";
+    const auto beforeEdit = document.List();
+    if (c.edit) {
+      c.edit(*this);
+      ASSERT_NE(document.List(), beforeEdit);
+      EXPECT_TRUE(Marked());
+    }
+    const int steps = document.UndoStack().count();
+    const QString undoText = m_window->UndoAction()->text();
+
+    Keys(QKeySequence::Save);
+    ASSERT_TRUE(QFile::exists(ThemePath()));
+    EXPECT_EQ(document.GetVariable(c.key), c.saved);
+    const auto saved = document.List();
+    QFile file(ThemePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), ThemeFileBytes(saved));
+    EXPECT_FALSE(Marked());
+    EXPECT_EQ(document.UndoStack().count(), steps) << "the save recorded steps of its own";
+    EXPECT_EQ(m_window->UndoAction()->text(), undoText);
+    if (!c.edit) {
+      EXPECT_FALSE(m_window->UndoAction()->isEnabled());
+      continue;
+    }
+
+    struct Step {
+      QKeySequence keys;
+      const std::vector<TThemeVariable>* state;
+      bool marked;
+    };
+    const Step steps_[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), &beforeEdit, true},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &saved, false},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), &beforeEdit, true},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), &saved, false},
+    };
+    for (const Step& step : steps_) {
+      Keys(step.keys);
+      EXPECT_EQ(document.List(), *step.state) << step.keys.toString().toStdString();
+      EXPECT_EQ(document.RowPairs(), document.List()) << "the key list shows the document";
+      EXPECT_EQ(m_window->ListView1()->model()->rowCount(), document.RowCount());
+      EXPECT_EQ(Marked(), step.marked) << step.keys.toString().toStdString();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {
