@@ -10,8 +10,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   BUILD_DIR=$build_dir scripts/build.sh -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
   # Leaks are checked too: what Qt, fontconfig and GLib keep for the process's lifetime stays
-  # reachable and is not reported, so a report is memory our code lost.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+  # reachable and is not reported, so a report is memory our code lost. The sanitizer runtime of
+  # GCC 12 misreads the thread-local blocks of libraries opened at run time (the engine opens
+  # its MIME part, with GMime and GLib) under this glibc, and the leak scan crashes on them; it is
+  # told not to follow them.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
 else
   build_dir=${BUILD_DIR:-build}
   scripts/build.sh
