@@ -42,14 +42,14 @@ TBackgroundSelector::TBackgroundSelector(QWidget* parent, BackgroundSelectorHost
   m_listView1->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(m_listView1);
   auto* buttons = new QHBoxLayout;
-  struct ButtonSpec {
+  struct ButtonEntry {
     const char* name;
     const char* text;
   };
-  for (const ButtonSpec& spec : {ButtonSpec{"Button1", "Add docked..."}, ButtonSpec{"Button2", "Add undocked..."},
-                                 ButtonSpec{"Button3", "Ok"}}) {
-    auto* button = new QPushButton(tr(spec.text), this);
-    button->setObjectName(QString::fromLatin1(spec.name));
+  for (const ButtonEntry& entry : {ButtonEntry{"Button1", "Add docked..."}, ButtonEntry{"Button2", "Add undocked..."},
+                                 ButtonEntry{"Button3", "Ok"}}) {
+    auto* button = new QPushButton(tr(entry.text), this);
+    button->setObjectName(QString::fromLatin1(entry.name));
     button->setAutoDefault(false);
     buttons->addWidget(button);
   }

@@ -11,18 +11,18 @@ TCopyValues::TCopyValues(QWidget* parent, ThemeVariables& document)
   setObjectName(QStringLiteral("TCopyValues"));
   setWindowTitle(QStringLiteral("CopyValues"));
   auto* layout = new QVBoxLayout(this);
-  struct ButtonSpec {
+  struct ButtonEntry {
     const char* name;
     const char* text;
     CopyDirection direction;
   };
-  for (const ButtonSpec& spec : {ButtonSpec{"Button1", "Copy from docked to undocked", CopyDirection::DockedToUndocked},
-                                 ButtonSpec{"Button2", "Copy from undocked to docked", CopyDirection::UndockedToDocked}}) {
-    auto* button = new QPushButton(tr(spec.text), this);
-    button->setObjectName(QString::fromLatin1(spec.name));
+  for (const ButtonEntry& entry : {ButtonEntry{"Button1", "Copy from docked to undocked", CopyDirection::DockedToUndocked},
+                                 ButtonEntry{"Button2", "Copy from undocked to docked", CopyDirection::UndockedToDocked}}) {
+    auto* button = new QPushButton(tr(entry.text), this);
+    button->setObjectName(QString::fromLatin1(entry.name));
     button->setAutoDefault(false);
     layout->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this, direction = spec.direction] { Copy(direction); });
+    connect(button, &QPushButton::clicked, this, [this, direction = entry.direction] { Copy(direction); });
   }
   m_memo1->setObjectName(QStringLiteral("Memo1"));
   m_memo1->setReadOnly(true);
