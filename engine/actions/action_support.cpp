@@ -1,11 +1,10 @@
 #include "engine/actions/action_support.h"
 
-#include <charconv>
-
 #include "engine/checking/mail_clients.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/installation.h"
 #include "platform/os/paths.h"
+#include "platform/text/leading_integer.h"
 
 namespace ostrel::actions {
 
@@ -21,14 +20,8 @@ std::string TempFolder() {
 }
 
 std::optional<std::uint32_t> ImapUidNumber(std::u16string_view uid) {
-  std::string digits;
-  for (const char16_t unit : uid) {
-    if (unit < u'0' || unit > u'9') return std::nullopt;
-    digits += static_cast<char>(unit);
-  }
-  std::uint32_t number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || number == 0) return std::nullopt;
+  const auto number = bf::text::ParseDecimal<std::uint32_t>(uid);
+  if (!number || *number == 0) return std::nullopt;  // no message has UID 0 (RFC 3501 §2.3.1.1)
   return number;
 }
 

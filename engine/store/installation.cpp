@@ -1,11 +1,11 @@
 #include "engine/store/installation.h"
 
-#include <charconv>
 #include <optional>
 #include <string_view>
 
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
+#include "platform/text/leading_integer.h"
 #include "platform/text/utf.h"
 
 namespace ostrel::store {
@@ -16,15 +16,10 @@ constexpr const char* kSettingsFile = "ostrel.conf";
 
 // "0x..." hexadecimal or decimal; nullopt unless every character is a digit.
 std::optional<std::uint32_t> ParseNumber(std::string_view text) {
-  int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
+    return bf::text::ParseHexadecimal<std::uint32_t>(text.substr(2));
   }
-  std::uint32_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return number;
+  return bf::text::ParseDecimal<std::uint32_t>(text);
 }
 
 InstallationSettings ReadSettings() {

@@ -1,5 +1,4 @@
 // BUILDBACKGROUND and BUILDDB.
-#include <charconv>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/themes/theme_commands.h"
 #include "platform/image/image_codec.h"
 #include "platform/os/atomic_file.h"
+#include "platform/text/leading_integer.h"
 #include "platform/text/utf.h"
 
 namespace ostrel::themes {
@@ -38,12 +38,7 @@ StackData ReadStackData(const char* file) {
 }
 
 // A whole number as text; anything else (junk, overflow, empty) is 0.
-std::int64_t WholeNumber(std::string_view text) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  std::int32_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size() ? number : 0;
-}
+std::int64_t WholeNumber(std::string_view text) { return bf::text::ParseDecimal<std::int32_t>(text).value_or(0); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "engine/themes/theme_reader.h"
 
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/themes/tag_index.h"
 #include "engine/themes/theme_text.h"
 #include "platform/text/codepage.h"
+#include "platform/text/leading_integer.h"
 
 namespace ostrel::themes {
 
@@ -165,11 +165,8 @@ std::string ReadThemeSoundsFromText(std::string_view text) {
 
 std::string AccountsField(std::string_view accounts) {
   constexpr std::uint64_t kMostAccounts = 14;
-  std::uint64_t count = 0;
-  const auto [end, error] = std::from_chars(accounts.data(), accounts.data() + accounts.size(), count);
-  const bool wholeNumber = !accounts.empty() && error == std::errc() && end == accounts.data() + accounts.size() &&
-                           accounts[0] != '-' && accounts[0] != '+';
-  return wholeNumber && count <= kMostAccounts ? std::string(accounts) : "999";
+  const auto count = bf::text::ParseDecimal<std::uint64_t>(accounts);
+  return count && *count <= kMostAccounts ? std::string(accounts) : "999";
 }
 
 std::string ReadThemeInfoFromText(std::string_view text) {

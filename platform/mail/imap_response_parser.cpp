@@ -1,8 +1,9 @@
 #include "platform/mail/imap_response_parser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
+
+#include "platform/text/leading_integer.h"
 
 namespace bf::mail {
 namespace {
@@ -82,14 +83,6 @@ constexpr RunClassTable kRunClasses;
 bool IsStatusWord(std::string_view keyword) {
   return keyword == "OK" || keyword == "NO" || keyword == "BAD" || keyword == "PREAUTH" ||
          keyword == "BYE";
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -274,10 +267,10 @@ bool ImapResponseParser::Step(char byte) {
       }
       if (byte != ' ' && byte != '\r') return Fail("malformed response keyword");
       if (m_word.empty()) return Fail("response without keyword");
-      if (m_state == State::kFirstWord && AllDigits(m_word)) {
-        const char* end = m_word.data() + m_word.size();
-        auto [next, code] = std::from_chars(m_word.data(), end, m_response.number);
-        if (code != std::errc() || next != end) return Fail("message number out of range");
+      if (m_state == State::kFirstWord && text::IsDecimalDigits(m_word)) {
+        const auto number = text::ParseDecimal<std::uint32_t>(m_word);
+        if (!number) return Fail("message number out of range");
+        m_response.number = *number;
         if (byte != ' ') return Fail("message number without keyword");
         m_response.hasNumber = true;
         m_word.clear();
@@ -431,10 +424,9 @@ bool ImapResponseParser::Step(char byte) {
         return true;
       }
       if (byte != '}' || m_word.empty()) return Fail("malformed literal size");
-      std::size_t size = 0;
-      const char* end = m_word.data() + m_word.size();
-      auto [next, code] = std::from_chars(m_word.data(), end, size);
-      if (code != std::errc() || next != end) return Fail("literal size out of range");
+      const auto literalSize = text::ParseDecimal<std::size_t>(m_word);
+      if (!literalSize) return Fail("literal size out of range");
+      const std::size_t size = *literalSize;
       m_word.clear();
       if (m_literalBytes > m_literalBudget || size > m_literalBudget - m_literalBytes) {
         return Fail("literal of " + std::to_string(size) + " bytes exceeds the budget of " +

@@ -1,9 +1,8 @@
 #pragma once
 // Limits the clients apply to what servers send, and the number parsing they share.
-#include <charconv>
 #include <cstddef>
-#include <optional>
-#include <string_view>
+
+#include "platform/text/leading_integer.h"
 
 namespace bf::mail {
 
@@ -23,15 +22,7 @@ inline constexpr std::size_t kMaxListedFolders = 10000;
 // LOGOUT and QUIT are polite; a server that takes longer is not waited for.
 inline constexpr int kGoodbyeWaitMs = 5000;
 
-// Decimal digits only, every one of them used, no sign, no overflow.
-template <class Number>
-std::optional<Number> ParseDecimal(std::string_view text) {
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  Number value{};
-  const char* end = text.data() + text.size();
-  auto [next, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || next != end) return std::nullopt;
-  return value;
-}
+// Every number of a reply is decimal digits only, every one of them used, no sign, no overflow.
+using text::ParseDecimal;
 
 }  // namespace bf::mail

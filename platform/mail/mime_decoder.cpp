@@ -30,14 +30,6 @@ void InitGMime() {
   (void)initialised;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
-}
-
 std::string_view TrimAscii(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
@@ -89,7 +81,7 @@ std::optional<Priority> PriorityFromXPriority(std::string_view value) {
 }
 
 std::optional<Priority> PriorityFromWord(std::string_view value) {
-  std::string word = Lower(TrimAscii(value));
+  std::string word = text::AsciiLower(TrimAscii(value));
   if (word == "highest") return Priority::kHighest;
   if (word == "high" || word == "urgent") return Priority::kHigh;
   if (word == "normal") return Priority::kNormal;
@@ -121,8 +113,8 @@ std::string Unfolded(const char* value) {
 std::string MediaType(GMimeObject* object) {
   GMimeContentType* type = object ? g_mime_object_get_content_type(object) : nullptr;
   if (!type) return "text/plain";
-  GCharPtr text(g_mime_content_type_get_mime_type(type));
-  return text ? Lower(text.get()) : "text/plain";
+  GCharPtr mimeType(g_mime_content_type_get_mime_type(type));
+  return mimeType ? text::AsciiLower(mimeType.get()) : "text/plain";
 }
 
 LocalDateTime ToLocal(GDateTime* instant) {

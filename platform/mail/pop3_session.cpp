@@ -5,6 +5,7 @@
 #include "platform/mail/mail_limits.h"
 #include "platform/mail/mail_stream.h"
 #include "platform/mail/pop3_reply_parser.h"
+#include "platform/text/utf.h"
 
 namespace bf::mail {
 namespace {
@@ -151,11 +152,7 @@ Result<std::vector<std::string>> Pop3Session::Capabilities() {
   if (!reply) return reply.status();
   std::vector<std::string> names;
   (void)ForEachBodyLine(reply->body, [&](std::string_view line) {
-    std::string name(SplitFirstSpace(line).first);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-      return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    });
-    names.push_back(std::move(name));
+    names.push_back(text::AsciiUpper(SplitFirstSpace(line).first));
     return Status();
   });
   return names;

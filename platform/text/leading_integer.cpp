@@ -4,18 +4,6 @@
 
 namespace bf::text {
 
-namespace {
-
-int DigitValue(char16_t unit, int base) {
-  int value = -1;
-  if (unit >= u'0' && unit <= u'9') value = unit - u'0';
-  else if (unit >= u'a' && unit <= u'f') value = unit - u'a' + 10;
-  else if (unit >= u'A' && unit <= u'F') value = unit - u'A' + 10;
-  return value < base ? value : -1;
-}
-
-}  // namespace
-
 std::int32_t ReadLeadingInteger(std::u16string_view text, NumberOverflow overflow) {
   std::size_t at = 0;
   while (at < text.size() && text[at] == u' ') ++at;
@@ -35,7 +23,7 @@ std::int32_t ReadLeadingInteger(std::u16string_view text, NumberOverflow overflo
   const std::uint64_t limit = clamp ? 0x80000000ull : base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
   std::uint64_t magnitude = 0;
   for (; at < text.size(); ++at) {
-    const int digit = DigitValue(text[at], base);
+    const int digit = detail::DigitValue(text[at], static_cast<unsigned>(base));
     if (digit < 0) break;
     const std::uint64_t next = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
     if (next > limit) {

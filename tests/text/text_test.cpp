@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
 #include "platform/os/paths.h"
 #include "platform/text/codepage.h"
 #include "platform/text/leading_integer.h"
@@ -63,4 +68,86 @@ TEST(LeadingInteger, ReadsTheLeadingNumberUnderBothOverflowRules) {
     EXPECT_EQ(bf::text::ReadLeadingInteger(c.text, NumberOverflow::StopBeforeDigit), c.stopping);
     EXPECT_EQ(bf::text::ReadLeadingInteger(c.text, NumberOverflow::Clamp), c.clamping);
   }
+}
+
+TEST(StrictNumber, TheWholeTextIsTheNumberOrThereIsNone) {
+  using std::nullopt;
+  using namespace std::string_view_literals;
+  struct Case {
+    std::u16string_view text;
+    std::optional<std::uint32_t> decimal;      // unsigned: no sign at all
+    std::optional<std::int32_t> signedDecimal;  // one optional "+" or "-"
+    std::optional<std::uint32_t> hexadecimal;
+  };
+  const Case cases[] = {
+      {u"", nullopt, nullopt, nullopt},
+      {u"0", 0u, 0, 0u},
+      {u"42", 42u, 42, 0x42u},
+      {u"0000000000000000000000042", 42u, 42, 0x42u},  // leading zeros never overflow
+      {u"+5", nullopt, 5, nullopt},
+      {u"-5", nullopt, -5, nullopt},
+      {u"-0", nullopt, 0, nullopt},
+      {u"+", nullopt, nullopt, nullopt},
+      {u"-", nullopt, nullopt, nullopt},
+      {u"+-5", nullopt, nullopt, nullopt},
+      {u"--5", nullopt, nullopt, nullopt},
+      {u"4294967295", 4294967295u, nullopt, nullopt},
+      {u"4294967296", nullopt, nullopt, nullopt},
+      {u"2147483647", 2147483647u, 2147483647, nullopt},
+      {u"2147483648", 2147483648u, nullopt, nullopt},
+      {u"-2147483648", nullopt, -2147483647 - 1, nullopt},
+      {u"-2147483649", nullopt, nullopt, nullopt},
+      {u"99999999999999999999999", nullopt, nullopt, nullopt},
+      {u"FFFFFFFF", nullopt, nullopt, 0xFFFFFFFFu},
+      {u"ffffffff", nullopt, nullopt, 0xFFFFFFFFu},
+      {u"100000000", 100000000u, 100000000, nullopt},
+      {u"1e3", nullopt, nullopt, 0x1E3u},
+      {u"1g", nullopt, nullopt, nullopt},
+      {u"0x10", nullopt, nullopt, nullopt},  // the prefix is the caller's to take off
+      {u"12x", nullopt, nullopt, nullopt},
+      {u" 5", nullopt, nullopt, nullopt},
+      {u"5 ", nullopt, nullopt, nullopt},
+      {u"\t5", nullopt, nullopt, nullopt},
+      {u"5\n", nullopt, nullopt, nullopt},
+      {u"1\0002"sv, nullopt, nullopt, nullopt},
+      {u"\u0661\u0662", nullopt, nullopt, nullopt},  // Arabic-Indic digits
+      {u"\uff11", nullopt, nullopt, nullopt},        // fullwidth one
+      {u"\u0131", nullopt, nullopt, nullopt},        // its low byte is "1"
+      {u"\u0130", nullopt, nullopt, nullopt},        // its low byte is "0"
+  };
+  for (const auto& c : cases) {
+    const std::u16string_view text = c.text;
+    const std::string bytes = U8(text);
+    SCOPED_TRACE(bytes);
+    EXPECT_EQ(ParseDecimal<std::uint32_t>(bytes), c.decimal);
+    EXPECT_EQ(ParseDecimal<std::uint32_t>(text), c.decimal);
+    EXPECT_EQ(ParseDecimal<std::int32_t>(bytes), c.signedDecimal);
+    EXPECT_EQ(ParseDecimal<std::int32_t>(text), c.signedDecimal);
+    EXPECT_EQ(ParseHexadecimal<std::uint32_t>(bytes), c.hexadecimal);
+  }
+}
+
+TEST(StrictNumber, EachTypeEndsAtItsOwnLimit) {
+  EXPECT_EQ(ParseDecimal<std::uint8_t>("255"), 255u);
+  EXPECT_EQ(ParseDecimal<std::uint8_t>("256"), std::nullopt);
+  EXPECT_EQ(ParseDecimal<std::int8_t>("-128"), -128);
+  EXPECT_EQ(ParseDecimal<std::int8_t>("128"), std::nullopt);
+  EXPECT_EQ(ParseDecimal<std::uint64_t>("18446744073709551615"), 18446744073709551615u);
+  EXPECT_EQ(ParseDecimal<std::uint64_t>("18446744073709551616"), std::nullopt);
+  EXPECT_EQ(ParseDecimal<std::int64_t>("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(ParseDecimal<std::int64_t>("9223372036854775808"), std::nullopt);
+  EXPECT_EQ(ParseHexadecimal<std::uint64_t>("FFFFFFFFFFFFFFFF"), std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(StrictNumber, DigitRunsAreRecognisedWhateverTheirLength) {
+  struct Case { std::string_view text; bool digits; };
+  const Case cases[] = {{"", false}, {"0", true}, {"99999999999999999999999999", true},
+                        {"+1", false}, {"1a", false}, {" 1", false}, {"\xd9\xa1", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsDecimalDigits(c.text), c.digits) << c.text;
+}
+
+TEST(Utf, AsciiCaseFoldingLeavesOtherBytesAlone) {
+  const std::string mixed = "Content-Type: TEXT/html; caf\xc3\xa9 \xc3\x89 [@`{]";
+  EXPECT_EQ(AsciiUpper(mixed), "CONTENT-TYPE: TEXT/HTML; CAF\xc3\xa9 \xc3\x89 [@`{]");
+  EXPECT_EQ(AsciiLower(mixed), "content-type: text/html; caf\xc3\xa9 \xc3\x89 [@`{]");
 }
