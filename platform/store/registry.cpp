@@ -1,7 +1,6 @@
 #include "platform/store/registry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/store/sqlite_handles.h"
+#include "platform/store/store_location.h"
 #include "platform/text/utf.h"
 
 namespace bf::store {
@@ -85,76 +85,6 @@ std::string FoldedName(std::u16string_view name) { return Utf16Bytes(text::ToUpp
 // met at once do not keep meeting.
 void PauseBeforeRetry(int attempt) {
   std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (attempt % 8)));
-}
-
-// Creates the folder chain of path's parent, private to the user where we create it.
-void MakePrivateFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
-  }
-}
-
-constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
-
-// Why a folder above the store lets another user swap what lies below it; empty when it does
-// not. Folders of the user or of root are safe unless others may write to them, which a
-// sticky folder (/tmp) allows only for their own entries.
-std::string UnsafeAncestor(const std::string& folder, const struct stat& info) {
-  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
-  if (info.st_uid != ::geteuid() && info.st_uid != 0) return "the folder " + folder + " belongs to another user";
-  if ((info.st_mode & kWritableByOthers) && !(info.st_mode & S_ISVTX))
-    return "other users can write to the folder " + folder;
-  return {};
-}
-
-// The store's own folder and file must be the user's and writable by nobody else: a store
-// planted by another user would be read (and its answers believed) as ours.
-std::string UnsafeOwnEntry(const std::string& what, const std::string& path, const struct stat& info) {
-  if (info.st_uid != ::geteuid()) return "the " + what + " " + path + " belongs to another user";
-  if (info.st_mode & kWritableByOthers) return "other users can write to the " + what + " " + path;
-  return {};
-}
-
-// Empty when the folder holding the store, every folder above it and the file (if it exists)
-// are safe to use; otherwise the reason.
-std::string UnsafeStoreLocation(const std::string& path) {
-  const std::string folder = path.substr(0, path.rfind('/'));
-  char resolved[PATH_MAX];
-  if (!::realpath(folder.empty() ? "/" : folder.c_str(), resolved))
-    return "cannot reach the folder " + folder + ": " + std::strerror(errno);
-  const std::string real = resolved;
-  struct stat info{};
-  for (std::size_t slash = real.find('/', 1); slash != std::string::npos; slash = real.find('/', slash + 1)) {
-    const std::string ancestor = real.substr(0, slash);
-    if (::lstat(ancestor.c_str(), &info) != 0) return "cannot examine " + ancestor + ": " + std::strerror(errno);
-    if (std::string reason = UnsafeAncestor(ancestor, info); !reason.empty()) return reason;
-  }
-  if (::lstat(real.c_str(), &info) != 0) return "cannot examine " + real + ": " + std::strerror(errno);
-  if (!S_ISDIR(info.st_mode)) return real + " is not a folder";
-  if (std::string reason = UnsafeOwnEntry("folder", real, info); !reason.empty()) return reason;
-  if (::lstat(path.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return path + " is not a plain file";
-    if (std::string reason = UnsafeOwnEntry("file", path, info); !reason.empty()) return reason;
-  } else if (errno != ENOENT) {
-    return "cannot examine " + path + ": " + std::strerror(errno);
-  }
-  return {};
-}
-
-// The user's home folder: $HOME when it is an absolute path, else the user database's entry
-// (an empty or relative HOME must not move the store somewhere others can reach).
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') return home;
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-      found->pw_dir[0] == '/')
-    return found->pw_dir;
-  return {};
 }
 
 constexpr const char* kSchema = R"sql(
@@ -334,8 +264,11 @@ class Registry::Impl {
 void Registry::Impl::Report(const std::string& what) {
   if (m_reported) return;
   m_reported = true;
-  std::fprintf(stderr, "The settings store %s cannot be used (%s); nothing is kept in this run.\n",
-               m_path.c_str(), what.c_str());
+  if (m_path.empty())
+    std::fprintf(stderr, "The settings store cannot be used: %s; nothing is kept in this run.\n", what.c_str());
+  else
+    std::fprintf(stderr, "The settings store %s cannot be used (%s); nothing is kept in this run.\n",
+                 m_path.c_str(), what.c_str());
 }
 
 void Registry::Impl::ReportFailure(bool write, const StoreFailure& failure) {
@@ -453,11 +386,10 @@ bool Registry::Impl::EnsureOpen() {
   if (m_tried) return m_usable;
   m_tried = true;
   if (m_path.empty()) {
-    Report("no home folder is known for this user");
+    Report(MissingHomeReason());
     return false;
   }
-  MakePrivateFolders(m_path);
-  if (const std::string unsafe = UnsafeStoreLocation(m_path); !unsafe.empty()) {
+  if (const std::string unsafe = PrepareStoreFolder(m_path); !unsafe.empty()) {
     Report(unsafe);
     return false;
   }
@@ -637,18 +569,7 @@ Registry::Registry(std::string databasePath, std::string vfsName)
     : m_impl(std::make_unique<Impl>(std::move(databasePath), std::move(vfsName))) {}
 Registry::~Registry() = default;
 
-std::string Registry::UserDatabasePath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config && *config == '/') {
-    base = config;
-  } else {
-    const std::string home = HomeFolder();
-    if (home.empty()) return {};
-    base = home + "/.config";
-  }
-  return base + "/brindlefold/registry.sqlite3";
-}
+std::string Registry::UserDatabasePath() { return UserStorePath(); }
 
 Registry& Registry::User() {
   static Registry registry(UserDatabasePath());

@@ -9,8 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <functional>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <thread>
 
 #include "platform/os/atomic_file.h"
@@ -65,6 +69,45 @@ class OwnFileSystem {
   std::string m_folder;
   bool m_mounted = false;
 };
+
+// A user id without an entry in the user database, as a service account or a container may run.
+constexpr uid_t kUserWithoutEntry = 64995;
+
+// Runs the engine as kUserWithoutEntry with exactly this environment, in folder; its standard
+// error, or "" when it could not be started.
+std::string RunWithoutUserEntry(const EngineSandbox& box, const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& environment, const std::string& folder) {
+  int err[2];
+  if (::pipe(err) != 0) return {};
+  const std::string program = box.EngineDir() + "ostrel";
+  std::vector<std::string> all{program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv, envp;
+    for (auto& item : all) argv.push_back(const_cast<char*>(item.c_str()));
+    argv.push_back(nullptr);
+    for (auto& item : environment) envp.push_back(const_cast<char*>(item.c_str()));
+    envp.push_back(nullptr);
+    ::dup2(err[1], STDERR_FILENO);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kUserWithoutEntry) != 0 || ::setuid(kUserWithoutEntry) != 0 ||
+        ::chdir(folder.c_str()) != 0)
+      ::_exit(126);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  std::string errors;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return errors;
+}
 
 }  // namespace
 
@@ -154,4 +197,43 @@ TEST(PrivateState, TheMailboxDataFileIsTheUsersAlone) {
   struct stat info{};
   ASSERT_EQ(::stat((box.EngineDir() + "bfdatacache.dat").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Without a home folder there is nowhere private to keep the store: the engine keeps nothing,
+// says what it was missing, and writes nothing into the folder it was started in.
+TEST(PrivateState, WithoutAHomeFolderTheEngineSaysWhatIsMissing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the engine as a user without an entry";
+  if (::getpwuid(kUserWithoutEntry)) GTEST_SKIP() << "user id " << kUserWithoutEntry << " has an entry here";
+  EngineSandbox box;
+  ASSERT_EQ(::chmod(box.Root().c_str(), 0755), 0);  // the other user runs the engine copy in it
+  const std::string started = box.Root() + "/started-here";
+  ASSERT_EQ(::mkdir(started.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(started.c_str(), 0777), 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"HOME not set", {"PATH=/usr/bin:/bin"}, "HOME is not set"},
+      {"HOME empty", {"PATH=/usr/bin:/bin", "HOME="}, "HOME is empty"},
+      {"HOME relative", {"PATH=/usr/bin:/bin", "HOME=relative/folder", "XDG_CONFIG_HOME=config"},
+       "HOME (relative/folder) is not an absolute path"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string errors = RunWithoutUserEntry(box, {"ADDSERVER", "?acc"}, c.environment, started);
+    EXPECT_NE(errors.find("The settings store cannot be used: no home folder is known"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.missing), std::string::npos) << errors;
+    EXPECT_NE(errors.find("the user database has no entry for user id " + std::to_string(kUserWithoutEntry)),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("set HOME or XDG_CONFIG_HOME"), std::string::npos) << errors;
+    DIR* dir = ::opendir(started.c_str());
+    ASSERT_NE(dir, nullptr);
+    int entries = 0;
+    while (const dirent* entry = ::readdir(dir)) entries += std::string(entry->d_name) != "." && std::string(entry->d_name) != "..";
+    ::closedir(dir);
+    EXPECT_EQ(entries, 0);
+  }
 }
