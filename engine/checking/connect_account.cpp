@@ -26,6 +26,31 @@ void ReportEncryptionRequired(const accounts::TServerParams& params) {
   std::fflush(stderr);
 }
 
+// Server texts reach a terminal: control characters (escape sequences) are shown as "?", and
+// a runaway text is cut.
+constexpr std::size_t kMaxShownServerText = 512;
+
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (const char c : text.substr(0, kMaxShownServerText))
+    shown.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+  if (text.size() > kMaxShownServerText) shown += "...";
+  return shown;
+}
+
+// Any other failed login is recorded as a wrong password too; the server's own reason, and
+// the encryption it offers when the account uses none, say what is really wrong.
+void ReportLoginFailure(const bf::mail::Status& login, std::string_view offeredEncryption) {
+  std::string line = "The login failed: " + Shown(login.message());
+  if (!line.empty() && line.back() != '.') line += '.';
+  if (!offeredEncryption.empty()) {
+    line += " The server offers " + std::string(offeredEncryption) + ": the account should use TLS (UseSSL 2 for " +
+            std::string(offeredEncryption) + ", or 1 for SSL/TLS).";
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
   if (imap.IsConnected()) imap.Disconnect();
   if (!ConnectSucceeded(imap.Connect(EndpointOf(run, params)))) {
@@ -49,7 +74,7 @@ int ConnectPop3(frame::Run& run, bf::mail::Pop3Client& pop3, const accounts::TSe
     pop3.Disconnect();
     return kStageNotConnected;
   }
-  if (!pop3.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() || !pop3.IsAuthenticated()) {
+  if (!LoginPop3(pop3, params)) {
     pop3.Quit().Ignore();
     return kStageConnected;
   }
@@ -89,8 +114,28 @@ bool ConnectSucceeded(const bf::mail::Status& connect) {
 }
 
 bool LoginImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
-  if (imap.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password))).ok() && imap.IsAuthenticated()) return true;
-  if (imap.HasCapability("LOGINDISABLED")) ReportEncryptionRequired(params);
+  bf::mail::Status login = imap.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password)));
+  if (login.ok()) return imap.IsAuthenticated();
+  if (imap.HasCapability("LOGINDISABLED")) {
+    ReportEncryptionRequired(params);
+  } else {
+    const bool offered = !params.UsesTls() && imap.IsConnected() && imap.HasCapability("STARTTLS");
+    ReportLoginFailure(login, offered ? "STARTTLS" : "");
+  }
+  return false;
+}
+
+bool LoginPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params) {
+  bf::mail::Status login = pop3.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password)));
+  if (login.ok()) return pop3.IsAuthenticated();
+  // POP3 servers tell what they offer only when asked, and only the refused login makes the
+  // question worth a round trip.
+  bool offered = false;
+  if (!params.UsesTls() && pop3.IsConnected()) {
+    const auto capabilities = pop3.Capabilities();
+    offered = capabilities && std::find(capabilities->begin(), capabilities->end(), "STLS") != capabilities->end();
+  }
+  ReportLoginFailure(login, offered ? "STLS" : "");
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/mail/imap_client.h"
 #include "platform/mail/mail_endpoint.h"
 #include "platform/mail/mail_status.h"
+#include "platform/mail/pop3_client.h"
 
 namespace ostrel::checking {
 
@@ -35,9 +36,11 @@ bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& pa
 inline constexpr std::int32_t kDefaultMailTimeOutSeconds = 120;
 inline constexpr std::int32_t kDefaultDownloadTimeOutSeconds = 600;
 
-// Logs the connected IMAP4 client in with the account's user and password; false when that
-// failed. A server that allows no login without encryption is told apart on standard error.
+// Log the connected client in with the account's user and password; false when that failed.
+// A failure is told on standard error with the server's reason; a server that allows no login
+// without encryption, or offers STARTTLS / STLS to an account that uses no TLS, is told apart.
 bool LoginImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params);
+bool LoginPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params);
 
 // Whether a connect succeeded. The stored error of a refused certificate is the plain "not
 // valid" text callers know, so the verification's reason (expired, unknown issuer, wrong host

@@ -45,6 +45,9 @@ class Pop3Client {
   virtual Status Connect(const Endpoint& endpoint) = 0;
   // USER then PASS. A CR, LF or NUL in either is refused locally (kLocal).
   virtual Status Login(std::string_view user, const Secret& password) = 0;
+  // CAPA (RFC 2449): the capability names the server lists, upper-cased, without their
+  // arguments; kRefused when the server knows no CAPA.
+  virtual Result<std::vector<std::string>> Capabilities() = 0;
   virtual Pop3State State() const = 0;
   bool IsConnected() const { return State() != Pop3State::kDisconnected; }
   bool IsAuthenticated() const { return State() == Pop3State::kAuthenticated; }

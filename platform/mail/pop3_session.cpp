@@ -44,6 +44,7 @@ class Pop3Session final : public Pop3Client {
 
   Status Connect(const Endpoint& endpoint) override;
   Status Login(std::string_view user, const Secret& password) override;
+  Result<std::vector<std::string>> Capabilities() override;
   Pop3State State() const override { return m_state; }
   Result<Pop3Stat> Stat() override;
   Result<std::vector<Pop3Listing>> List() override;
@@ -78,7 +79,6 @@ class Pop3Session final : public Pop3Client {
   Result<Pop3UniqueId> ParseUniqueId(std::string_view line);
   // The message number of a well-formed unique-id line; a protocol error otherwise.
   Result<std::uint32_t> UniqueIdNumber(std::string_view line);
-  Result<std::vector<std::string>> Capabilities();
   Status StartTls(const Endpoint& endpoint);
   void Drop();
 

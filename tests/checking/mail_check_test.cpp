@@ -1,6 +1,8 @@
 // Checks against a real Dovecot: the engine binary connects (plain and implicit TLS), scans and
 // records what the gadget shows.
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -556,6 +559,63 @@ TEST_F(MailCheck, NoPasswordWithoutTheEncryptionTheServerOrAccountAsksFor) {
     EXPECT_EQ(result.errors.find(kPassword), std::string::npos);
     EXPECT_EQ(result.errors.find("requires an encrypted connection") != std::string::npos, c.tellsAboutEncryption)
         << result.errors;
+  }
+}
+
+// A refused login is stored as a wrong password whatever the cause; standard error carries the
+// server's own reason and, for an account without TLS on a server that offers it, the advice
+// to use it.
+TEST_F(MailCheck, RefusedLoginTellsTheServersReason) {
+  using bf::testing::ScriptedServer;
+  struct Case {
+    const char* name;
+    const char* protocol;
+    std::string host;                            // the test server; empty: a scripted server
+    std::uint16_t port;
+    std::string password;
+    std::string greeting;                        // of the scripted server
+    std::vector<bf::testing::ScriptStep> steps;
+    std::vector<std::string> reasonShown;        // each on standard error
+    bool advisesTls;
+  };
+  const Case cases[] = {
+      {"POP3 server refusing plaintext, offering STLS", "POP3", server.StartTlsHost(), server.Pop3Port(), kPassword,
+       "", {}, {"refused the user name", "Plaintext authentication disallowed"}, true},
+      {"POP3 wrong password, STLS offered", "POP3", server.Host(), server.Pop3Port(), "wrong", "", {},
+       {"refused the login", "Authentication failed"}, true},
+      {"IMAP wrong password, STARTTLS offered", "IMAP4", server.Host(), server.ImapPort(), "wrong", "", {},
+       {"refused the login", "AUTHENTICATIONFAILED"}, true},
+      {"POP3 server refusing plaintext, offering no TLS", "POP3", "", 0, kPassword, "+OK hi\r\n",
+       {{"USER", "-ERR [AUTH] cleartext logins are off\r\n"}, {"CAPA", "+OK\r\nUSER\r\n.\r\n"},
+        {"QUIT", "+OK bye\r\n"}},
+       {"cleartext logins are off"}, false},
+      {"IMAP server asking for privacy without LOGINDISABLED", "IMAP4", "", 0, kPassword,
+       "* OK [CAPABILITY IMAP4rev1 STARTTLS] hi\r\n",
+       {{"LOGIN", "{tag} NO [PRIVACYREQUIRED] encrypt first\r\n"}, {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}},
+       {"[PRIVACYREQUIRED] encrypt first"}, true},
+      {"reason with a terminal escape", "POP3", "", 0, kPassword, "+OK hi\r\n",
+       {{"USER", "-ERR \x1b[2Jno\x07 way\r\n"}, {"CAPA", "-ERR unknown\r\n"}, {"QUIT", "+OK bye\r\n"}},
+       {"?[2Jno? way"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ScriptedServer> scripted;
+    if (c.host.empty()) scripted.emplace(c.greeting, c.steps);
+    box.Run({"CLEARALL"});
+    box.AddAccount("acc", c.protocol, scripted ? "127.0.0.1" : c.host, scripted ? scripted->Port() : c.port, user,
+                   c.password, 10, 0);
+    const std::string errors = Check();
+    EXPECT_EQ(StatusInfo(), u"1_2_Wrong Username or Password.");
+    EXPECT_NE(errors.find("The login failed: "), std::string::npos) << errors;
+    for (const std::string& reason : c.reasonShown) EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("should use TLS") != std::string::npos, c.advisesTls) << errors;
+    EXPECT_EQ(errors.find('\x1b'), std::string::npos);
+    EXPECT_EQ(errors.find(kPassword), std::string::npos);
+    if (scripted) {
+      std::vector<std::string> expected;
+      for (const auto& step : c.steps) expected.push_back(step.expect);
+      EXPECT_EQ(scripted->Received(), expected);
+    }
   }
 }
 
