@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,8 @@ int WriteTheme(const std::string& path, int objects) {
     text += "\t</object>\r\n";
   }
   text += "\t</additional>\r\n</general>\r\n";
-  bf::os::WriteFileAtomically(path, text);
+  if (const bf::Status written = bf::os::WriteFileAtomically(path, text); !written)
+    throw std::runtime_error(written.message());
   return variables;
 }
 
@@ -95,7 +97,12 @@ int main() {
     ++failures;
   }
   std::string bytes;
-  const double plain = MedianMilliseconds([&] { bf::os::ReadWholeFile(large, bytes); });
+  bool plainRead = true;
+  const double plain = MedianMilliseconds([&] { plainRead = bf::os::ReadWholeFile(large, bytes).ok() && plainRead; });
+  if (!plainRead) {
+    std::printf("FAIL plain read of %s\n", large.c_str());
+    ++failures;
+  }
   const double literal = MedianMilliseconds([&] { reply = reference::ReadThemeVariables(smallText); });
   std::printf("theme read       %8.2f ms  file %zu bytes, plain read %.3f ms, ratio %.1f\n", read, bytes.size(), plain,
               read / plain);

@@ -33,7 +33,7 @@ bool CopyFile(const QFileInfo& from, const QString& to) {
   std::string bytes;
   if (!bf::os::ReadWholeFile(QFile::encodeName(from.filePath()).toStdString(), bytes)) return false;
   const unsigned mode = from.isExecutable() ? 0755 : 0644;
-  return bf::os::WriteFileAtomically(QFile::encodeName(to).toStdString(), bytes, nullptr, mode);
+  return bf::os::WriteFileAtomically(QFile::encodeName(to).toStdString(), bytes, mode).ok();
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ bool ReadEnginePieces(const QString& client, std::vector<EnginePiece>& pieces) {
 }
 
 bool WriteEnginePiece(const QString& folder, const EnginePiece& piece) {
-  return bf::os::WriteFileAtomically(QFile::encodeName(folder + piece.name).toStdString(), piece.bytes, nullptr,
-                                     piece.mode);
+  return bf::os::WriteFileAtomically(QFile::encodeName(folder + piece.name).toStdString(), piece.bytes, piece.mode)
+      .ok();
 }
 
 }  // namespace

@@ -91,10 +91,10 @@ bool WriteThemeFile(const ThemeVariables& document, const QString& path, QString
                     const std::function<void()>& beforeWriting) {
   if (beforeWriting) beforeWriting();
   const QByteArray bytes = ThemeFileBytes(document.RowPairs());
-  std::string reason;
-  if (bf::os::WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()), &reason))
-    return true;
-  if (error) *error = QString::fromStdString(reason);
+  const bf::Status written =
+      bf::os::WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  if (written) return true;
+  if (error) *error = QString::fromStdString(written.message());
   return false;
 }
 

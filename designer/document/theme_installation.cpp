@@ -175,7 +175,9 @@ bool DeleteFolder(const QString& path, bool recursive) {
 bool FolderInUse(const QString& folder, const QString& stamp) {
   const fs::path path = PathOf(folder);
   if (!Exists(path)) return false;
-  if (bf::os::FolderHeldByProcess(path.string())) return true;
+  // When the running processes cannot be told, the rename below is the only test.
+  const bf::Result<bool> held = bf::os::FolderHeldByProcess(path.string());
+  if (held.ok() && *held) return true;
   const fs::path moved = PathOf(folder + stamp);
   return !Rename(path, moved) || !Rename(moved, path);
 }

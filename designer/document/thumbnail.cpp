@@ -56,10 +56,12 @@ bool MakeThumbnail(const QString& target, const QImage& preview, QString* error)
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   std::string reason = "cannot encode the thumbnail " + QFile::encodeName(target).toStdString();
-  if (MakeThumbnailImage(preview).save(&buffer, "PNG") &&
-      bf::os::WriteFileAtomically(QFile::encodeName(target).toStdString(),
-                                  std::string_view(png.constData(), png.size()), &reason))
-    return true;
+  if (MakeThumbnailImage(preview).save(&buffer, "PNG")) {
+    const bf::Status written = bf::os::WriteFileAtomically(QFile::encodeName(target).toStdString(),
+                                                           std::string_view(png.constData(), png.size()));
+    if (written) return true;
+    reason = written.message();
+  }
   if (error) *error = QString::fromStdString(reason);
   return false;
 }

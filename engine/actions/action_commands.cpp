@@ -46,7 +46,7 @@ void RunClient(frame::Run& run) {
   const std::u16string account = accounts::AccountByIdentifier(run.CommandArgument(2));
   if (account.empty()) return;
   const std::u16string program = store::ReadString(u"MailClient", accounts::kServerList, account);
-  if (!program.empty()) (void)bf::os::OpenWithDesktop(bf::text::U8(program));
+  if (!program.empty()) bf::os::OpenWithDesktop(bf::text::U8(program)).Ignore();
 }
 
 }  // namespace ostrel::actions

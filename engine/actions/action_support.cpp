@@ -14,8 +14,9 @@ void WriteDownloadStage(std::u16string_view stage) { WriteTransfer(u"MessageDown
 
 std::string TempFolder() {
   std::string folder = store::EngineFolder() + "temp/";
-  // Previews and opened attachments name senders and subjects: for the user's eyes only.
-  (void)bf::os::MakePrivateFolder(folder);
+  // Previews and opened attachments name senders and subjects: for the user's eyes only. A
+  // folder that cannot be made is passed over; each file written into it then fails on its own.
+  bf::os::MakePrivateFolder(folder).Ignore();
   return folder;
 }
 

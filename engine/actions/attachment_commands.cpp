@@ -67,15 +67,17 @@ struct Extraction {
     return NumberedName(target, name, PathExists);
   }
 
+  // Attachment commands report nothing: a part that cannot be saved or opened is passed over
+  // and the next one follows, so the failures below are looked at and dropped.
   void Extract(const MessagePart& part) const {
     const std::string name = FreeName(part);
     if (mode == AttachmentMode::kSave && !All()) {
       if (auto chosen = frame::AskSaveFile(run, kSaveTitle, documents, name))
-        (void)bf::os::WriteFileAtomically(*chosen, part.data, nullptr, kSavedFileMode);
+        bf::os::WriteFileAtomically(*chosen, part.data, kSavedFileMode).Ignore();
       return;
     }
     if (mode == AttachmentMode::kSave) {
-      (void)bf::os::WriteFileAtomically(target + name, part.data, nullptr, kSavedFileMode);
+      bf::os::WriteFileAtomically(target + name, part.data, kSavedFileMode).Ignore();
       return;
     }
     if (opened >= kMaxOpenedAttachments) {
@@ -83,8 +85,8 @@ struct Extraction {
       return;
     }
     ++opened;
-    if (bf::os::WriteFileAtomically(target + name, part.data, nullptr, kViewedFileMode))
-      (void)bf::os::OpenWithDesktop(target + name);
+    if (bf::os::WriteFileAtomically(target + name, part.data, kViewedFileMode))
+      bf::os::OpenWithDesktop(target + name).Ignore();
   }
 
   void ExtractFrom(std::string_view message) const {

@@ -17,7 +17,9 @@ constexpr unsigned kPrivateFileMode = 0600;
 
 void WritePreviewFile(const std::string& folder, char prefix, std::u16string_view digest, std::string_view bytes) {
   const std::string name = PreviewFileName(prefix, digest);
-  if (!name.empty()) (void)bf::os::WriteFileAtomically(folder + name, bytes, nullptr, kPrivateFileMode);
+  // A preview file that cannot be written is passed over: the download's stages still advance
+  // and the caller finds the file missing.
+  if (!name.empty()) bf::os::WriteFileAtomically(folder + name, bytes, kPrivateFileMode).Ignore();
 }
 
 // One fetched copy through decoding to both files; false when it cannot be decoded.

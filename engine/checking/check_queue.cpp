@@ -40,8 +40,11 @@ bool HolderGone(std::u16string_view holderValue, std::u16string_view key1, std::
   return bf::os::ProcessLiveness(holder) == bf::os::Liveness::kGone;
 }
 
+// An engine that cannot name itself records an empty holder, which leaves its mark to the
+// Timeout rule.
 void RecordHolder(std::u16string_view holderValue, std::u16string_view key1, std::u16string_view key2 = {}) {
-  store::WriteString(holderValue, bf::text::U16(bf::os::OwnProcessIdentity()), key1, key2);
+  const bf::Result<std::string> identity = bf::os::OwnProcessIdentity();
+  store::WriteString(holderValue, identity ? bf::text::U16(*identity) : std::u16string(), key1, key2);
 }
 
 bool ShouldRunQueue() {

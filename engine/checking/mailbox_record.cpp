@@ -150,7 +150,7 @@ bool WriteMailboxData(const std::vector<std::u16string>& identifiers) {
   // Senders and subjects of the user's mail: readable by the user alone (the gadget runs as
   // the same user).
   constexpr unsigned kPrivateFileMode = 0600;
-  return bf::os::WriteFileAtomically(store::EngineFolder() + kMailboxDataFile, bytes, nullptr, kPrivateFileMode);
+  return bf::os::WriteFileAtomically(store::EngineFolder() + kMailboxDataFile, bytes, kPrivateFileMode).ok();
 }
 
 }  // namespace ostrel::checking

@@ -19,8 +19,10 @@ std::optional<std::string> RunDialog(Run& run, const std::vector<std::string>& a
   const std::string helper = store::EngineFolder() + kDialogHelper;
   std::vector<std::string> argv{helper};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  bf::os::ChildProcess child(helper, argv, true);
-  if (!child.Started()) return std::nullopt;
+  // A helper that cannot be started is a dialog not shown: the caller goes on as if cancelled.
+  bf::Result<bf::os::ChildProcess> started = bf::os::ChildProcess::Start(helper, argv, true);
+  if (!started) return std::nullopt;
+  bf::os::ChildProcess& child = *started;
   for (;;) {
     if (auto result = child.Wait(1000)) {
       if (result->exitCode != 0) return std::nullopt;

@@ -60,7 +60,7 @@ void RunBuildBackground(frame::Run& run) {
   bf::image::ImageCodec* codec = bf::image::Codec();
   std::string png;
   if (!codec || !codec->EncodePng(*picture, png, nullptr)) return;
-  (void)bf::os::WriteFileAtomically(store::EngineFolder() + "../" + run.CommandArgumentUtf8(kOutputPath), png);
+  bf::os::WriteFileAtomically(store::EngineFolder() + "../" + run.CommandArgumentUtf8(kOutputPath), png).Ignore();
 }
 
 void RunBuildDb(frame::Run& run) {
@@ -81,8 +81,8 @@ void RunBuildDb(frame::Run& run) {
     frame::ShowMessage(run, u"corner2.png is smaller than 72 x 79 pixels.");
     return;
   }
-  if (!bf::os::WriteFileAtomically(kMadeData, SerializeStackData(*pieces), &error))
-    frame::ShowMessage(run, u"Cannot write StackDataBeta.bfpack: " + bf::text::U16(error));
+  if (const bf::Status written = bf::os::WriteFileAtomically(kMadeData, SerializeStackData(*pieces)); !written)
+    frame::ShowMessage(run, u"Cannot write StackDataBeta.bfpack: " + bf::text::U16(written.message()));
 }
 
 }  // namespace ostrel::themes

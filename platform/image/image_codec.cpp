@@ -6,7 +6,10 @@
 namespace bf::image {
 
 ImageCodec* Codec(std::string* error) {
-  return bf::os::LoadPartOnce<ImageCodec>(kImagePartFile, kImagePartEntry, error);
+  const Result<ImageCodec*> codec = bf::os::LoadPartOnce<ImageCodec>(kImagePartFile, kImagePartEntry);
+  if (codec) return *codec;
+  if (error) *error = codec.message();
+  return nullptr;
 }
 
 }  // namespace bf::image

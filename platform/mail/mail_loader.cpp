@@ -5,7 +5,10 @@
 namespace bf::mail {
 
 MailLayer* Layer(std::string* error) {
-  return bf::os::LoadPartOnce<MailLayer>(kMailPartFile, kMailPartEntry, error);
+  const Result<MailLayer*> layer = bf::os::LoadPartOnce<MailLayer>(kMailPartFile, kMailPartEntry);
+  if (layer) return *layer;
+  if (error) *error = layer.message();
+  return nullptr;
 }
 
 }  // namespace bf::mail

@@ -6,7 +6,10 @@
 namespace bf::net {
 
 HttpClient* Http(std::string* error) {
-  return bf::os::LoadPartOnce<HttpClient>(kNetPartFile, kNetPartEntry, error);
+  const Result<HttpClient*> client = bf::os::LoadPartOnce<HttpClient>(kNetPartFile, kNetPartEntry);
+  if (client) return *client;
+  if (error) *error = client.message();
+  return nullptr;
 }
 
 }  // namespace bf::net

@@ -13,51 +13,50 @@
 namespace bf::os {
 
 namespace {
-void SetError(std::string* error, const std::string& what, const std::string& path) {
-  if (error) *error = what + " " + path + ": " + std::strerror(errno);
+// Reads errno: call it right after the failing system call.
+Status SystemFailure(const char* what, const std::string& path) {
+  return {ErrorKind::kLocal, std::string(what) + " " + path + ": " + std::strerror(errno)};
 }
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, unsigned mode) {
+Status WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
   std::random_device entropy;
   const std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(entropy() % 100000);
   UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-  if (!fd.valid()) {
-    SetError(error, "cannot create", temporary);
-    return false;
-  }
+  if (!fd.valid()) return SystemFailure("cannot create", temporary);
   // The temporary goes with any failure; a reader never meets half a file under either name.
   auto discard = [&](const char* what, const std::string& named) {
-    SetError(error, what, named);
+    Status failure = SystemFailure(what, named);
     fd.Reset();
     ::unlink(temporary.c_str());
-    return false;
+    return failure;
   };
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;  // a write that takes nothing and names no error
     if (n <= 0) return discard("cannot write", temporary);
     written += static_cast<std::size_t>(n);
   }
   if (::fsync(fd.get()) != 0 || !fd.Close()) return discard("cannot flush", temporary);
   if (::rename(temporary.c_str(), path.c_str()) != 0) return discard("cannot replace", path);
-  return true;
+  return {};
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+Status ReadWholeFile(const std::string& path, std::string& bytes) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return false;
+  if (!fd.valid()) return SystemFailure("cannot open", path);
   bytes.clear();
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    if (n < 0) return SystemFailure("cannot read", path);
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  return true;
+  return {};
 }
 
 }  // namespace bf::os

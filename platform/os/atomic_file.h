@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/status.h"
+
 namespace bf::os {
 
-// Returns false (and leaves any old file in place) when something failed; error says what.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
-                         unsigned mode = 0644);
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// A failure leaves any old file in place and says which step met which system error.
+Status WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// The whole file into bytes; a failure says why it cannot be read.
+Status ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace bf::os

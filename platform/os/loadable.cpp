@@ -6,16 +6,16 @@
 
 namespace bf::os {
 
-void* LoadPartSymbol(const char* file, const char* symbol, std::string* error) {
+Result<void*> LoadPartSymbol(const char* file, const char* symbol) {
   const std::string path = ProgramFolder() + file;
   // RTLD_LOCAL keeps each part's libraries out of the others' way; parts stay loaded for the run.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    if (error) *error = ::dlerror();
-    return nullptr;
+    const char* why = ::dlerror();
+    return Status(ErrorKind::kLocal, why ? why : "cannot open " + path);
   }
   void* address = ::dlsym(handle, symbol);
-  if (!address && error) *error = std::string("no ") + symbol + " in " + path;
+  if (!address) return Status(ErrorKind::kLocal, std::string("no ") + symbol + " in " + path);
   return address;
 }
 

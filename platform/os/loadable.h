@@ -5,27 +5,33 @@
 // abstract C++ class whose virtual calls need no symbol resolution by the core.
 #include <string>
 
+#include "platform/base/status.h"
+
 namespace bf::os {
 
-// Opens file (a name beside the running program) and returns the address of symbol, or null;
-// error then says why. A part is opened once per process and never closed.
-void* LoadPartSymbol(const char* file, const char* symbol, std::string* error);
+// Opens file (a name beside the running program) and returns the address of symbol; a failure
+// says why (the loader's own message, or the symbol missing). A part is opened once per process
+// and never closed.
+Result<void*> LoadPartSymbol(const char* file, const char* symbol);
 
+// The part's interface from its C entry function, which takes nothing and returns a pointer:
+// the one shape that crosses the library edge, whatever the interface reports through.
 template <class Api>
-Api* LoadPart(const char* file, const char* entry, std::string* error) {
+Result<Api*> LoadPart(const char* file, const char* entry) {
   using Entry = Api* (*)();
-  auto* function = reinterpret_cast<Entry>(LoadPartSymbol(file, entry, error));
-  return function ? function() : nullptr;
+  Result<void*> symbol = LoadPartSymbol(file, entry);
+  if (!symbol) return symbol.status();
+  Api* api = reinterpret_cast<Entry>(*symbol)();
+  if (!api) return Status(ErrorKind::kLocal, std::string(entry) + " in " + file + " gave no interface");
+  return api;
 }
 
 // The part's interface, opened on the first call and kept for the run; a part that failed to
-// open is not tried again, and each later call gets the same error. One part per interface type.
+// open is not tried again, and each later call gets the same failure. One part per interface type.
 template <class Api>
-Api* LoadPartOnce(const char* file, const char* entry, std::string* error) {
-  static std::string loadError;
-  static Api* const api = LoadPart<Api>(file, entry, &loadError);
-  if (!api && error) *error = loadError;
-  return api;
+Result<Api*> LoadPartOnce(const char* file, const char* entry) {
+  static const Result<Api*> loaded = LoadPart<Api>(file, entry);
+  return loaded;
 }
 
 }  // namespace bf::os

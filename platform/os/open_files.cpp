@@ -4,8 +4,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -52,14 +54,14 @@ bool ProcessHolds(const std::string& processFolder, const std::string& folder) {
 
 }  // namespace
 
-bool FolderHeldByProcess(const std::string& folder) {
+Result<bool> FolderHeldByProcess(const std::string& folder) {
   // The kernel reports resolved paths, so the folder is compared in its resolved form too.
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr), &std::free);
-  if (!resolved) return false;
+  if (!resolved) return Status(ErrorKind::kLocal, "cannot resolve " + folder + ": " + std::strerror(errno));
   const std::string target(resolved.get());
   const std::string self = std::to_string(getpid());
   DirPtr processes(opendir("/proc"));
-  if (!processes) return false;
+  if (!processes) return Status(ErrorKind::kLocal, std::string("cannot list /proc: ") + std::strerror(errno));
   while (const dirent* entry = readdir(processes.get())) {
     if (!IsNumber(entry->d_name) || self == entry->d_name) continue;
     if (ProcessHolds(std::string("/proc/") + entry->d_name, target)) return true;

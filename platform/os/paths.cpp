@@ -6,12 +6,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/os/atomic_file.h"
 
 namespace bf::os {
 
 namespace {
+
+// Reads errno: call it right after the failing system call.
+Status FolderFailure(const char* what, const std::string& folder) {
+  return {ErrorKind::kLocal, std::string(what) + " " + folder + ": " + std::strerror(errno)};
+}
 
 std::string EnvironmentFolder(const char* name, const char* fallbackBelowHome) {
   const char* value = std::getenv(name);
@@ -65,23 +71,29 @@ std::string DocumentsFolder() {
   return HomeFolder();
 }
 
-bool MakeFolders(const std::string& path, unsigned mode) {
-  if (path.empty()) return false;
+Status MakeFolders(const std::string& path, unsigned mode) {
+  if (path.empty()) return {ErrorKind::kLocal, "no folder named"};
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
-    if (!folder.empty() && ::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return false;
+    if (!folder.empty() && ::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
+      return FolderFailure("cannot create folder", folder);
     if (slash == std::string::npos) break;
   }
   struct stat info{};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (::stat(path.c_str(), &info) != 0) return FolderFailure("cannot create folder", path);
+  if (!S_ISDIR(info.st_mode)) return {ErrorKind::kLocal, "not a folder: " + path};
+  return {};
 }
 
-bool MakePrivateFolder(const std::string& path) {
-  if (!MakeFolders(path, 0700)) return false;
+Status MakePrivateFolder(const std::string& path) {
+  if (Status made = MakeFolders(path, 0700); !made) return made;
   struct stat info{};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
-  if ((info.st_mode & 077) == 0) return true;
-  return ::chmod(path.c_str(), 0700) == 0;
+  if (::lstat(path.c_str(), &info) != 0) return FolderFailure("cannot examine folder", path);
+  if (!S_ISDIR(info.st_mode)) return {ErrorKind::kLocal, "not a folder: " + path};
+  if (info.st_uid != ::geteuid()) return {ErrorKind::kLocal, "folder " + path + " belongs to another user"};
+  if ((info.st_mode & 077) == 0) return {};
+  if (::chmod(path.c_str(), 0700) != 0) return FolderFailure("cannot make private folder", path);
+  return {};
 }
 
 std::string PlainFileName(std::string_view name) {

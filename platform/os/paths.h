@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/status.h"
+
 namespace bf::os {
 
 // The folder holding the running program, with a trailing "/".
@@ -15,11 +17,13 @@ std::string DataHome();
 std::string DocumentsFolder();
 std::string HomeFolder();
 
-// Creates the folder and its parents; mode applies to folders it creates.
-bool MakeFolders(const std::string& path, unsigned mode = 0755);
+// Creates the folder and its parents; mode applies to folders it creates. A failure names the
+// folder that could not be made.
+Status MakeFolders(const std::string& path, unsigned mode = 0755);
 // The same for a folder only its user may enter (0700): one found wider open that belongs to
-// the user is narrowed. False when the folder is missing, not the user's, or still open to others.
-bool MakePrivateFolder(const std::string& path);
+// the user is narrowed. A failure when the folder is missing, not the user's, or still open to
+// others.
+Status MakePrivateFolder(const std::string& path);
 
 // The last path component, cut to a plain file name: no folders, no "." or "..", no control
 // characters. Empty when nothing usable is left.

@@ -18,10 +18,12 @@ std::string HostName() {
   return name;
 }
 
-std::string BootId() {
+Result<std::string> BootId() {
+  constexpr const char* kBootIdFile = "/proc/sys/kernel/random/boot_id";
   std::string id;
-  if (!ReadWholeFile("/proc/sys/kernel/random/boot_id", id)) return {};
+  if (Status read = ReadWholeFile(kBootIdFile, id); !read) return read;
   while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  if (id.empty()) return Status(ErrorKind::kLocal, std::string("no boot id in ") + kBootIdFile);
   return id;
 }
 
@@ -70,20 +72,26 @@ bool IsNumber(std::string_view text) {
 
 }  // namespace
 
-std::string OwnProcessIdentity() {
+Result<std::string> OwnProcessIdentity() {
   const std::string pid = std::to_string(::getpid());
-  const std::string host = HostName(), boot = BootId(), start = StartTicks(pid);
-  if (host.empty() || boot.empty() || start.empty() || host.find(' ') != std::string::npos) return {};
-  return host + " " + boot + " " + pid + " " + start;
+  // The identity is words joined by spaces: a host name holding one could not be read back.
+  const std::string host = HostName();
+  if (host.empty() || host.find(' ') != std::string::npos)
+    return Status(ErrorKind::kLocal, "no host name that can name a process: \"" + host + "\"");
+  Result<std::string> boot = BootId();
+  if (!boot) return boot.status();
+  const std::string start = StartTicks(pid);
+  if (start.empty()) return Status(ErrorKind::kLocal, "no start time in /proc/" + pid + "/stat");
+  return host + " " + *boot + " " + pid + " " + start;
 }
 
 Liveness ProcessLiveness(std::string_view identity) {
   const auto words = Words(identity);
   if (words.size() != 4 || !IsNumber(words[2]) || !IsNumber(words[3])) return Liveness::kUnknown;
   if (words[0] != HostName()) return Liveness::kUnknown;
-  const std::string boot = BootId();
-  if (boot.empty()) return Liveness::kUnknown;
-  if (words[1] != boot) return Liveness::kGone;
+  const Result<std::string> boot = BootId();
+  if (!boot) return Liveness::kUnknown;
+  if (words[1] != *boot) return Liveness::kGone;
   return StartTicks(std::string(words[2])) == words[3] ? Liveness::kRunning : Liveness::kGone;
 }
 

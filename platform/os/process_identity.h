@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/status.h"
+
 namespace bf::os {
 
-// "host boot-id pid start-ticks" of the calling process; empty when /proc cannot tell.
-std::string OwnProcessIdentity();
+// "host boot-id pid start-ticks" of the calling process; a failure says what /proc or the host
+// name could not tell.
+Result<std::string> OwnProcessIdentity();
 
 enum class Liveness {
   kRunning,  // the named process runs on this machine

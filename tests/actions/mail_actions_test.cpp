@@ -40,7 +40,7 @@ std::string FileText(const std::string& path) {
 }
 
 void WriteExecutable(const std::string& path, const std::string& script) {
-  ASSERT_TRUE(bf::os::WriteFileAtomically(path, script, nullptr, 0755)) << path;
+  ASSERT_TRUE(bf::os::WriteFileAtomically(path, script, 0755)) << path;
 }
 
 class MailActions : public ::testing::Test {
@@ -94,8 +94,10 @@ class MailActions : public ::testing::Test {
   std::string Peek(const std::vector<std::string>& command) {
     std::vector<std::string> argv{BF_PYTHON, BF_IMAP_PEEK, std::to_string(server.ImapPort()), user, kPassword};
     argv.insert(argv.end(), command.begin(), command.end());
-    bf::os::ChildProcess child(BF_PYTHON, argv, true);
-    auto result = child.Wait(20000);
+    bf::Result<bf::os::ChildProcess> child = bf::os::ChildProcess::Start(BF_PYTHON, argv, true);
+    EXPECT_TRUE(child.ok()) << child.message();
+    if (!child.ok()) return {};
+    auto result = child->Wait(20000);
     EXPECT_TRUE(result && result->exitCode == 0) << "imap_peek.py failed";
     return result ? result->output : std::string();
   }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/os/process_identity.h"
@@ -125,6 +126,13 @@ struct Holder {
   bool gone;
 };
 
+// This test process's identity; the holder cases cannot be built without one.
+std::string OwnIdentity() {
+  bf::Result<std::string> identity = bf::os::OwnProcessIdentity();
+  if (!identity) throw std::runtime_error(identity.message());
+  return *identity;
+}
+
 std::string WithPid(const std::string& identity, pid_t pid) {
   std::vector<std::string> words;
   std::istringstream in(identity);
@@ -136,17 +144,17 @@ std::string IdentityOfAnEndedProcess() {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
-  return WithPid(bf::os::OwnProcessIdentity(), child);
+  return WithPid(OwnIdentity(), child);
 }
 
 const Holder kHolders[] = {
     {"ended engine", IdentityOfAnEndedProcess, true},
-    {"running engine", [] { return bf::os::OwnProcessIdentity(); }, false},
+    {"running engine", OwnIdentity, false},
     {"engine of another machine",
-     [] { return "elsewhere" + bf::os::OwnProcessIdentity().substr(bf::os::OwnProcessIdentity().find(' ')); }, false},
+     [] { return "elsewhere" + OwnIdentity().substr(OwnIdentity().find(' ')); }, false},
     {"engine of an earlier boot",
      [] {
-       std::string identity = bf::os::OwnProcessIdentity();
+       std::string identity = OwnIdentity();
        const std::size_t boot = identity.find(' ') + 1;
        identity[boot] = identity[boot] == '0' ? '1' : '0';
        return identity;

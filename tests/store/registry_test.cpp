@@ -246,7 +246,7 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
     SCOPED_TRACE(failAt);
     ::unlink((m_path + "-wal").c_str());
     ::unlink((m_path + "-shm").c_str());
-    ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, nullptr, 0600));
+    ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600));
     bf::testing::ArmFault(failAt);
     {
       Registry store(m_path, bf::testing::kFaultyVfs);

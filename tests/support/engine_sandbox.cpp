@@ -25,8 +25,13 @@ namespace bf::testing {
 
 namespace {
 
+// A sandbox that cannot be set up fails the test that asked for it, with the system's reason.
+void Require(const bf::Status& step) {
+  if (!step) throw std::runtime_error(step.message());
+}
+
 void CopyFolder(const std::string& from, const std::string& to) {
-  bf::os::MakeFolders(to, 0755);
+  Require(bf::os::MakeFolders(to, 0755));
   DIR* dir = ::opendir(from.c_str());
   if (!dir) throw std::runtime_error("cannot read " + from);
   while (dirent* entry = ::readdir(dir)) {
@@ -41,7 +46,7 @@ void CopyFolder(const std::string& from, const std::string& to) {
     }
     std::string bytes;
     if (!bf::os::ReadWholeFile(source, bytes)) continue;
-    bf::os::WriteFileAtomically(target, bytes, nullptr, info.st_mode & 0777);
+    Require(bf::os::WriteFileAtomically(target, bytes, info.st_mode & 0777));
   }
   ::closedir(dir);
 }
@@ -92,8 +97,8 @@ EngineSandbox::EngineSandbox() {
   m_root = pattern;
   m_engineDir = m_root + "/gadget/Client/";
   CopyFolder(BuiltEngineDir(), m_engineDir);
-  bf::os::MakeFolders(m_root + "/gadget/Themes", 0755);
-  bf::os::MakeFolders(ConfigHome(), 0700);
+  Require(bf::os::MakeFolders(m_root + "/gadget/Themes", 0755));
+  Require(bf::os::MakeFolders(ConfigHome(), 0700));
 }
 
 EngineSandbox::~EngineSandbox() {

@@ -24,7 +24,7 @@ class VersionCommands : public ::testing::Test {
     std::string field(text);
     field.resize(kFieldBytes, '\0');
     bytes.replace(at + kMarker.size(), kFieldBytes, field);
-    ASSERT_TRUE(bf::os::WriteFileAtomically(program, bytes, nullptr, 0755));
+    ASSERT_TRUE(bf::os::WriteFileAtomically(program, bytes, 0755));
   }
   void RemoveVersionRecord() {
     const std::string program = box.EngineDir() + "ostrel";
@@ -33,7 +33,7 @@ class VersionCommands : public ::testing::Test {
     const std::size_t at = bytes.find(kMarker);
     ASSERT_NE(at, std::string::npos);
     bytes[at] = 'X';
-    ASSERT_TRUE(bf::os::WriteFileAtomically(program, bytes, nullptr, 0755));
+    ASSERT_TRUE(bf::os::WriteFileAtomically(program, bytes, 0755));
   }
   void UseUpdateServer(const std::string& address) {
     ASSERT_TRUE(bf::os::WriteFileAtomically(box.EngineDir() + "ostrel.conf", "UpdateServer = " + address + "\n"));

@@ -82,11 +82,12 @@ MailServer::~MailServer() {
 bool MailServer::RunScript(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{BF_PYTHON, BF_MAILSERVER_SCRIPT};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  bf::os::ChildProcess child(BF_PYTHON, argv, true);
-  if (!child.Started()) {
-    m_error = "cannot start " BF_PYTHON;
+  bf::Result<bf::os::ChildProcess> started = bf::os::ChildProcess::Start(BF_PYTHON, argv, true);
+  if (!started) {
+    m_error = started.message();
     return false;
   }
+  bf::os::ChildProcess& child = *started;
   std::optional<bf::os::ProcessResult> result = child.Wait(60000);
   if (!result) {
     child.Kill();
@@ -144,8 +145,9 @@ FaultServer::FaultServer(const std::vector<std::string>& steps) : m_dir(MakeTemp
   std::string portFile = m_dir + "/port";
   std::vector<std::string> argv{BF_PYTHON, BF_FAULTSERVER_SCRIPT, portFile};
   argv.insert(argv.end(), steps.begin(), steps.end());
-  m_process = std::make_unique<bf::os::ChildProcess>(BF_PYTHON, argv, false);
-  if (!m_process->Started()) return;
+  bf::Result<bf::os::ChildProcess> started = bf::os::ChildProcess::Start(BF_PYTHON, argv, false);
+  if (!started) return;  // no port: the test reports a server that did not start
+  m_process = std::make_unique<bf::os::ChildProcess>(std::move(*started));
   for (int waited = 0; waited < 10000 && m_port == 0; waited += 10) {
     if (fs::exists(portFile)) {
       m_port = static_cast<std::uint16_t>(std::atoi(ReadFile(portFile).c_str()));
