@@ -57,10 +57,11 @@ void RunBuildBackground(frame::Run& run) {
 
   // A failure to save is ignored: the caller finds no new file. The path is taken from the
   // engine's parent folder.
-  bf::image::ImageCodec* codec = bf::image::Codec();
-  std::string png;
-  if (!codec || !codec->EncodePng(*picture, png, nullptr)) return;
-  bf::os::WriteFileAtomically(store::EngineFolder() + "../" + run.CommandArgumentUtf8(kOutputPath), png).Ignore();
+  const bf::Result<bf::image::ImageCodec*> codec = bf::image::Codec();
+  if (!codec) return;
+  const bf::Result<std::string> png = (*codec)->EncodePng(*picture);
+  if (!png) return;
+  bf::os::WriteFileAtomically(store::EngineFolder() + "../" + run.CommandArgumentUtf8(kOutputPath), *png).Ignore();
 }
 
 void RunBuildDb(frame::Run& run) {
@@ -69,14 +70,14 @@ void RunBuildDb(frame::Run& run) {
     frame::ShowMessage(run, kNoSourceMessage);
     return;
   }
-  std::string error;
-  bf::image::ImageCodec* codec = bf::image::Codec(&error);
-  bf::image::RgbaPicture picture;
-  if (!codec || !codec->DecodePng(source, picture, &error)) {
-    frame::ShowMessage(run, u"Cannot read corner2.png: " + bf::text::U16(error));
+  const bf::Result<bf::image::ImageCodec*> codec = bf::image::Codec();
+  const bf::Result<bf::image::RgbaPicture> picture =
+      codec ? (*codec)->DecodePng(source) : bf::Result<bf::image::RgbaPicture>(codec.status());
+  if (!picture) {
+    frame::ShowMessage(run, u"Cannot read corner2.png: " + bf::text::U16(picture.message()));
     return;
   }
-  const auto pieces = CutStackData(picture);
+  const auto pieces = CutStackData(*picture);
   if (!pieces) {
     frame::ShowMessage(run, u"corner2.png is smaller than 72 x 79 pixels.");
     return;

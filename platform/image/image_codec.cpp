@@ -5,11 +5,6 @@
 
 namespace bf::image {
 
-ImageCodec* Codec(std::string* error) {
-  const Result<ImageCodec*> codec = bf::os::LoadPartOnce<ImageCodec>(kImagePartFile, kImagePartEntry);
-  if (codec) return *codec;
-  if (error) *error = codec.message();
-  return nullptr;
-}
+Result<ImageCodec*> Codec() { return bf::os::LoadPartOnce<ImageCodec>(kImagePartFile, kImagePartEntry); }
 
 }  // namespace bf::image

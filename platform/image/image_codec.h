@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/status.h"
 #include "platform/image/picture.h"
 
 namespace bf::image {
@@ -12,20 +13,20 @@ namespace bf::image {
 // File name of the part and its one exported C function (returns ImageCodec*). The version in
 // the name keeps an engine from calling a part built for another interface.
 inline constexpr const char* kImagePartFile = "ostrel_image.so";
-inline constexpr const char* kImagePartEntry = "bf_image_codec_v1";
+inline constexpr const char* kImagePartEntry = "bf_image_codec_v2";
 
 class ImageCodec {
  public:
-  // An RGBA PNG, 8 bits per component. False (and error says why) when it cannot be made.
-  virtual bool EncodePng(const RgbaPicture& picture, std::string& bytes, std::string* error) = 0;
-  // Any PNG, converted to 8-bit RGBA. False (and error says why) for a broken or oversized one.
-  virtual bool DecodePng(std::string_view bytes, RgbaPicture& picture, std::string* error) = 0;
+  // The bytes of an RGBA PNG, 8 bits per component; a failure says why it cannot be made.
+  virtual Result<std::string> EncodePng(const RgbaPicture& picture) = 0;
+  // Any PNG, converted to 8-bit RGBA; a failure says why for a broken or oversized one.
+  virtual Result<RgbaPicture> DecodePng(std::string_view bytes) = 0;
 
  protected:
   ~ImageCodec() = default;  // the part owns its one instance for the life of the process
 };
 
-// Opens the part on first use. Null when it is missing or broken; error (if given) says why.
-ImageCodec* Codec(std::string* error = nullptr);
+// Opens the part on first use; a failure says why it is missing or broken.
+Result<ImageCodec*> Codec();
 
 }  // namespace bf::image

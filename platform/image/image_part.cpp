@@ -6,17 +6,17 @@ namespace {
 
 class PngCodec final : public bf::image::ImageCodec {
  public:
-  bool EncodePng(const bf::image::RgbaPicture& picture, std::string& bytes, std::string* error) override {
-    return bf::image::EncodeRgbaPng(picture, bytes, error);
+  bf::Result<std::string> EncodePng(const bf::image::RgbaPicture& picture) override {
+    return bf::image::EncodeRgbaPng(picture);
   }
-  bool DecodePng(std::string_view bytes, bf::image::RgbaPicture& picture, std::string* error) override {
-    return bf::image::DecodeRgbaPng(bytes, picture, error);
+  bf::Result<bf::image::RgbaPicture> DecodePng(std::string_view bytes) override {
+    return bf::image::DecodeRgbaPng(bytes);
   }
 };
 
 }  // namespace
 
-extern "C" [[gnu::visibility("default")]] bf::image::ImageCodec* bf_image_codec_v1() {
+extern "C" [[gnu::visibility("default")]] bf::image::ImageCodec* bf_image_codec_v2() {
   static PngCodec codec;
   return &codec;
 }

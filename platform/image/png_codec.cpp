@@ -29,18 +29,16 @@ class PngImage {
   png_image m_image;
 };
 
-bool Fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
+// Pictures come from the caller's files or drawing: what cannot be coded is our side's matter.
+Status Fail(std::string message) { return {ErrorKind::kLocal, std::move(message)}; }
 
 }  // namespace
 
-bool EncodeRgbaPng(const RgbaPicture& picture, std::string& bytes, std::string* error) {
+Result<std::string> EncodeRgbaPng(const RgbaPicture& picture) {
   const std::uint64_t pixelCount = static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height);
   if (picture.width <= 0 || picture.height <= 0 || pixelCount > kMaxEncodedPixels)
-    return Fail(error, "picture size out of range");
-  if (picture.pixels.size() != pixelCount * 4) return Fail(error, "picture buffer does not match its size");
+    return Fail("picture size out of range");
+  if (picture.pixels.size() != pixelCount * 4) return Fail("picture buffer does not match its size");
 
   PngImage image;
   image->width = static_cast<png_uint_32>(picture.width);
@@ -49,27 +47,26 @@ bool EncodeRgbaPng(const RgbaPicture& picture, std::string& bytes, std::string* 
   png_alloc_size_t size = 0;
   // First pass measures, second writes.
   if (!png_image_write_to_memory(image.get(), nullptr, &size, 0, picture.pixels.data(), 0, nullptr))
-    return Fail(error, image.Message());
-  bytes.assign(size, '\0');
+    return Fail(image.Message());
+  std::string bytes(size, '\0');
   if (!png_image_write_to_memory(image.get(), bytes.data(), &size, 0, picture.pixels.data(), 0, nullptr))
-    return Fail(error, image.Message());
+    return Fail(image.Message());
   bytes.resize(size);
-  return true;
+  return bytes;
 }
 
-bool DecodeRgbaPng(std::string_view bytes, RgbaPicture& picture, std::string* error) {
+Result<RgbaPicture> DecodeRgbaPng(std::string_view bytes) {
   PngImage image;
-  if (!png_image_begin_read_from_memory(image.get(), bytes.data(), bytes.size())) return Fail(error, image.Message());
+  if (!png_image_begin_read_from_memory(image.get(), bytes.data(), bytes.size())) return Fail(image.Message());
   const std::uint64_t pixelCount = static_cast<std::uint64_t>(image->width) * image->height;
   if (image->width == 0 || image->height == 0 || image->width > kMaxDecodedSide || image->height > kMaxDecodedSide ||
       pixelCount > kMaxDecodedPixels)
-    return Fail(error, "picture too large");
+    return Fail("picture too large");
   image->format = PNG_FORMAT_RGBA;
   RgbaPicture decoded(static_cast<int>(image->width), static_cast<int>(image->height));
   if (!png_image_finish_read(image.get(), nullptr, decoded.pixels.data(), 0, nullptr))
-    return Fail(error, image.Message());
-  picture = std::move(decoded);
-  return true;
+    return Fail(image.Message());
+  return decoded;
 }
 
 }  // namespace bf::image

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/status.h"
 #include "platform/image/picture.h"
 
 namespace bf::image {
@@ -16,7 +17,8 @@ inline constexpr std::uint64_t kMaxDecodedPixels = 16u << 20;  // 64 MiB of RGBA
 // Larger pictures are not written either: the same bound keeps the encoder's buffer sane.
 inline constexpr std::uint64_t kMaxEncodedPixels = 64u << 20;
 
-bool EncodeRgbaPng(const RgbaPicture& picture, std::string& bytes, std::string* error);
-bool DecodeRgbaPng(std::string_view bytes, RgbaPicture& picture, std::string* error);
+// A failure says why: a picture out of the size limits, or libpng's own message.
+Result<std::string> EncodeRgbaPng(const RgbaPicture& picture);
+Result<RgbaPicture> DecodeRgbaPng(std::string_view bytes);
 
 }  // namespace bf::image

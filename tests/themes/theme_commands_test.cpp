@@ -128,10 +128,10 @@ class BackgroundCommand : public ThemeCommands {
     box.Run({"BUILDBACKGROUND", "?" + top, "?" + bottom, "?" + width, "?" + height, "?Client/out.png", "?" + mode});
     std::string bytes;
     if (!bf::os::ReadWholeFile(OutputFile(), bytes)) return std::nullopt;
-    bf::image::RgbaPicture picture;
-    std::string error;
-    EXPECT_TRUE(bf::image::DecodeRgbaPng(bytes, picture, &error)) << error;
-    return picture;
+    bf::Result<bf::image::RgbaPicture> picture = bf::image::DecodeRgbaPng(bytes);
+    EXPECT_TRUE(picture.ok()) << picture.message();
+    if (!picture) return std::nullopt;
+    return std::move(*picture);
   }
   std::string OutputFile() const { return box.EngineDir() + "out.png"; }
   static Color At(const bf::image::RgbaPicture& picture, int x, int y) {
@@ -218,9 +218,9 @@ TEST_F(ThemeCommands, BuildDbMakesTheShippedDataFile) {
   // A picture too small to cut leaves no data file.
   fs::remove(work + "/StackDataBeta.bfpack");
   bf::image::RgbaPicture small(40, 40);
-  std::string png;
-  ASSERT_TRUE(bf::image::EncodeRgbaPng(small, png, nullptr));
-  ASSERT_TRUE(bf::os::WriteFileAtomically(work + "/corner2.png", png));
+  const bf::Result<std::string> png = bf::image::EncodeRgbaPng(small);
+  ASSERT_TRUE(png.ok()) << png.message();
+  ASSERT_TRUE(bf::os::WriteFileAtomically(work + "/corner2.png", *png));
   box.Run({"BUILDDB"});
   EXPECT_FALSE(fs::exists(work + "/StackDataBeta.bfpack"));
   fs::current_path(before);

@@ -9,9 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ostrel::themes;
-  bf::image::RgbaPicture picture;
-  if (!bf::image::DecodeRgbaPng(std::string_view(reinterpret_cast<const char*>(data), size), picture, nullptr))
-    return 0;
+  const bf::Result<bf::image::RgbaPicture> decoded =
+      bf::image::DecodeRgbaPng(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!decoded) return 0;
+  const bf::image::RgbaPicture& picture = *decoded;
   if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) std::abort();
   const auto pieces = CutStackData(picture);
   if (!pieces) return 0;
