@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/store/installation.h"
+#include "platform/text/leading_integer.h"
 
 namespace ostrel::store {
 
@@ -71,12 +72,7 @@ namespace {
 std::optional<std::uint32_t> ValueKeyOf(std::u16string_view stored, std::uint32_t engineKey) {
   if (stored.size() < kMarker.size() || ComplementCipher(stored.substr(0, kMarker.size()), engineKey) != kMarker)
     return std::nullopt;
-  std::uint32_t valueKey = 0;
-  for (const char16_t digit : ComplementCipher(stored.substr(3, 4), engineKey)) {
-    if (digit < u'0' || digit > u'9') return 0;
-    valueKey = valueKey * 10 + (digit - u'0');
-  }
-  return valueKey;
+  return bf::text::ParseDecimal<std::uint32_t>(ComplementCipher(stored.substr(3, 4), engineKey)).value_or(0);
 }
 
 }  // namespace

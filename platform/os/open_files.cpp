@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/text/leading_integer.h"
+
 namespace bf::os {
 
 namespace {
@@ -19,13 +21,6 @@ struct DirCloser {
   void operator()(DIR* dir) const noexcept { closedir(dir); }
 };
 using DirPtr = std::unique_ptr<DIR, DirCloser>;
-
-bool IsNumber(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 // The path a /proc link names, or empty when it cannot be read (the process ended, or it is
 // another user's).
@@ -48,7 +43,7 @@ bool ProcessHolds(const std::string& processFolder, const std::string& folder) {
   DirPtr fds(opendir(fdFolder.c_str()));
   if (!fds) return false;
   while (const dirent* entry = readdir(fds.get()))
-    if (IsNumber(entry->d_name) && IsBelow(LinkTarget(fdFolder + '/' + entry->d_name), folder)) return true;
+    if (bf::text::IsDecimalDigits(entry->d_name) && IsBelow(LinkTarget(fdFolder + '/' + entry->d_name), folder)) return true;
   return false;
 }
 
@@ -63,7 +58,7 @@ Result<bool> FolderHeldByProcess(const std::string& folder) {
   DirPtr processes(opendir("/proc"));
   if (!processes) return Status(ErrorKind::kLocal, std::string("cannot list /proc: ") + std::strerror(errno));
   while (const dirent* entry = readdir(processes.get())) {
-    if (!IsNumber(entry->d_name) || self == entry->d_name) continue;
+    if (!bf::text::IsDecimalDigits(entry->d_name) || self == entry->d_name) continue;
     if (ProcessHolds(std::string("/proc/") + entry->d_name, target)) return true;
   }
   return false;

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <climits>
 #include <vector>
 
 #include "platform/os/atomic_file.h"
+#include "platform/text/leading_integer.h"
 
 namespace bf::os {
 
@@ -64,12 +64,6 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
-bool IsNumber(std::string_view text) {
-  unsigned long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
 
 Result<std::string> OwnProcessIdentity() {
@@ -87,7 +81,7 @@ Result<std::string> OwnProcessIdentity() {
 
 Liveness ProcessLiveness(std::string_view identity) {
   const auto words = Words(identity);
-  if (words.size() != 4 || !IsNumber(words[2]) || !IsNumber(words[3])) return Liveness::kUnknown;
+  if (words.size() != 4 || !bf::text::ParseDecimal<std::uint64_t>(words[2]) || !bf::text::ParseDecimal<std::uint64_t>(words[3])) return Liveness::kUnknown;
   if (words[0] != HostName()) return Liveness::kUnknown;
   const Result<std::string> boot = BootId();
   if (!boot) return Liveness::kUnknown;
