@@ -30,12 +30,6 @@ void InitGMime() {
   (void)initialised;
 }
 
-std::string_view TrimAscii(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
-  return text;
-}
-
 std::u16string FromUtf8(const char* text) { return text ? text::U16(text) : std::u16string(); }
 
 bool IsBlank(std::string_view bytes) {
@@ -75,13 +69,13 @@ std::vector<MailAddress> Addresses(GMimeMessage* message, GMimeAddressType type)
 }
 
 std::optional<Priority> PriorityFromXPriority(std::string_view value) {
-  value = TrimAscii(value);
-  if (value.empty() || value.front() < '1' || value.front() > '5') return std::nullopt;
-  return static_cast<Priority>(value.front() - '0');
+  const std::string trimmed = text::Trim(value);
+  if (trimmed.empty() || trimmed.front() < '1' || trimmed.front() > '5') return std::nullopt;
+  return static_cast<Priority>(trimmed.front() - '0');
 }
 
 std::optional<Priority> PriorityFromWord(std::string_view value) {
-  std::string word = text::AsciiLower(TrimAscii(value));
+  std::string word = text::AsciiLower(text::Trim(value));
   if (word == "highest") return Priority::kHighest;
   if (word == "high" || word == "urgent") return Priority::kHigh;
   if (word == "normal") return Priority::kNormal;
@@ -107,7 +101,7 @@ std::string Unfolded(const char* value) {
   for (const char* c = value; c && *c; ++c) {
     if (*c != '\r' && *c != '\n') out += *c;
   }
-  return std::string(TrimAscii(out));
+  return text::Trim(out);
 }
 
 std::string MediaType(GMimeObject* object) {
