@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "designer/document/edit_step.h"
 #include "designer/document/engine_bridge.h"
 #include "designer/document/installed_gadgets.h"
 #include "designer/document/key_modification.h"
@@ -534,23 +535,33 @@ void TKestrine::PopupMenu2Popup(const QPoint& position) {
 
 void TKestrine::InsertKey() {
   TThemeVariable pair;
-  if (m_keyModification->EditKey(pair) && !pair.key.isEmpty())
+  if (m_keyModification->EditKey(pair) && !pair.key.isEmpty()) {
+    EditStep step(m_document, tr("Insert key"));
     m_document.InsertRow(std::max(SelectedRow(), 0), pair.key, pair.value);
+  }
   ApplyKeyEdit();
 }
 
 void TKestrine::ModifyKey() {
   const int row = SelectedRow();
   if (row >= 0) {
-    TThemeVariable pair = m_document.Row(row);
-    if (m_keyModification->EditKey(pair) && !pair.key.isEmpty()) m_document.ReplaceRow(row, pair.key, pair.value);
+    const TThemeVariable before = m_document.Row(row);
+    TThemeVariable pair = before;
+    if (m_keyModification->EditKey(pair) && !pair.key.isEmpty()) {
+      // Edit > Undo names what the dialog changed: the value alone, or the key itself.
+      EditStep step(m_document, pair.key == before.key ? tr("Change value") : tr("Change key"));
+      m_document.ReplaceRow(row, pair.key, pair.value);
+    }
   }
   ApplyKeyEdit();
 }
 
 void TKestrine::DeleteKey() {
   const int row = SelectedRow();
-  if (row >= 0) m_document.RemoveRow(row);
+  if (row >= 0) {
+    EditStep step(m_document, tr("Delete key"));
+    m_document.RemoveRow(row);
+  }
   ApplyKeyEdit();
 }
 

@@ -517,7 +517,11 @@ class SaveHistoryTest : public MainWindowTest {
     QCoreApplication::processEvents();  // the delegate commits on its next turn
   }
 
-  void InsertKeyOnFirstRow(const QString& key, const QString& value) {
+  void InsertKeyOnFirstRow(const QString& key, const QString& value) { UseKeyMenuOnFirstRow("InsertKey", key, value); }
+
+  // Selects the first row, opens the key list's right-click menu and picks the entry; the key
+  // dialog, when the entry opens it, gets its boxes typed over with key and value and Ok clicked.
+  void UseKeyMenuOnFirstRow(const char* entry, const QString& key = {}, const QString& value = {}) {
     QTreeView* list = m_window->ListView1();
     auto* menu = m_window->findChild<QMenu*>("PopupMenu2");
     const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
@@ -526,18 +530,23 @@ class SaveHistoryTest : public MainWindowTest {
     QTest::mousePress(m_window->windowHandle(), Qt::RightButton, {}, inWindow);
     QTest::mouseRelease(m_window->windowHandle(), Qt::RightButton, {}, inWindow);
     QTRY_VERIFY(menu->isVisible());
+    const bool opensDialog = QByteArray(entry) != "DeleteKey";
     testing::ModalAnswers answers;
-    answers.On<QDialog>([key, value](QDialog* dialog) {
-      ASSERT_EQ(dialog->objectName(), "TKeyModification");
-      auto* keyBox = dialog->findChild<QComboBox*>("ComboBox1");
-      auto* valueBox = dialog->findChild<QComboBox*>("ComboBox2");
-      QTest::keyClicks(keyBox->lineEdit(), key);
-      QTest::keyClicks(valueBox->lineEdit(), value);
-      QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    });
-    QAction* insert = menu->findChild<QAction*>("InsertKey");
-    ASSERT_NE(insert, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(insert).center());
+    if (opensDialog) {
+      answers.On<QDialog>([key, value](QDialog* dialog) {
+        ASSERT_EQ(dialog->objectName(), "TKeyModification");
+        for (const auto& [name, text] : {std::pair{"ComboBox1", key}, std::pair{"ComboBox2", value}}) {
+          QLineEdit* box = dialog->findChild<QComboBox*>(name)->lineEdit();
+          QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClick(box, Qt::Key_Delete);
+          QTest::keyClicks(box, text);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+      });
+    }
+    QAction* action = menu->findChild<QAction*>(entry);
+    ASSERT_NE(action, nullptr) << entry;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     QTRY_VERIFY(answers.AllGiven());
   }
 
@@ -649,6 +658,39 @@ TEST_F(SaveHistoryTest, SavingIsNoStepOfItsOwnAfterNewOrOpen) {
       EXPECT_EQ(m_window->ListView1()->model()->rowCount(), document.RowCount());
       EXPECT_EQ(Marked(), step.marked) << step.keys.toString().toStdString();
     }
+  }
+}
+
+// Edit > Undo says what it will take back: each entry of the key list's menu is a step named
+// for what it did, and undoing it restores the rows exactly.
+TEST_F(SaveHistoryTest, KeyListStepsAreNamedForWhatTheyDid) {
+  struct Case {
+    const char* entry;
+    const char* key;    // empty: the first row's own key
+    const char* value;
+    const char* undoText;
+  };
+  const Case cases[] = {
+      {"InsertKey", "zz_extra", "1", "&Undo Insert key"},
+      {"ModifyKey", "", "new value", "&Undo Change value"},
+      {"ModifyKey", "zz_renamed", "new value", "&Undo Change key"},
+      {"DeleteKey", "", "", "&Undo Delete key"},
+  };
+  ThemeVariables& document = m_window->Document();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.key);
+    m_prompts.choice = SaveChoice::Discard;
+    Keys(QKeySequence::New);
+    const auto before = document.List();
+    const QString key = *c.key ? QString(c.key) : document.Row(0).key;
+    Activate();
+    UseKeyMenuOnFirstRow(c.entry, key, c.value);
+    ASSERT_NE(document.List(), before);
+    EXPECT_EQ(m_window->UndoAction()->text(), c.undoText);
+    EXPECT_EQ(document.UndoStack().count(), 1);
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(document.List(), before);
+    EXPECT_EQ(document.RowPairs(), before);
   }
 }
 
