@@ -21,6 +21,7 @@ void InstallFlyoutDesigner(document::TKestrine& window) {
   };
   services.themeFolder = [&window] { return window.ThemeFolder(); };
   auto* designer = new TPreviewDesigner(window.Document(), std::move(services), &window);
+  designer->AddEditActions(window.UndoAction(), window.RedoAction());
   QObject::connect(designer, &TPreviewDesigner::closed, &window, [&window] { window.activateWindow(); });
   window.SetLinkAction(QStringLiteral("Label5"), [designer] {
     designer->show();

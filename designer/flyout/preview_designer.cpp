@@ -385,6 +385,15 @@ void TPreviewDesigner::BuildMenu() {
   item(m_popupMenu, "PasteContent", tr("Paste Content"), &TPreviewDesigner::PasteContent);
 }
 
+void TPreviewDesigner::AddEditActions(QAction* undo, QAction* redo) {
+  m_popupMenu->addSeparator();
+  for (QAction* action : {undo, redo}) {
+    if (!action) continue;
+    addAction(action);
+    m_popupMenu->addAction(action);
+  }
+}
+
 const FlyoutTableList& TPreviewDesigner::Tables() {
   if (m_stale) {
     m_flyout = LoadFlyoutTables(m_document);

@@ -79,6 +79,10 @@ class TPreviewDesigner : public QWidget {
   TColorChooser& ColorChooser() { return *m_colorChooser; }
   TFontPicker& FontPicker() { return *m_fontPicker; }
 
+  // The program's Undo and Redo, on the one history of the document: their shortcuts work while
+  // this window is active, and they close its context menu.
+  void AddEditActions(QAction* undo, QAction* redo);
+
   void FormShow();
   void LayoutDesignView();
   void DrawFlyout();

@@ -509,37 +509,58 @@ TEST_F(ContentEditorTest, EditContentStoresThroughTheMenuAndClearEmptiesIt) {
   EXPECT_EQ(Table().Cell(0, 1).Content, TContentInfo{});
 }
 
-// The designer as the main window opens it: from its link, on the window's own document, so
-// that what is designed is what "Save theme to disk" writes.
-TEST(FlyoutDesignerInWindow, OpensFromTheLinkAndItsTablesAreSaved) {
-  bf::testing::EngineSandbox sandbox;
-  QTemporaryDir designerFolder;
-  ASSERT_TRUE(QDir().mkpath(designerFolder.path() + "/Themes/Mine"));
-  ASSERT_TRUE(QFile::link(QString::fromStdString(sandbox.EngineDir()), designerFolder.path() + "/engine"));
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(sandbox.ConfigHome()));
-  const QString themePath = designerFolder.path() + "/Themes/Mine/theme.xml";
-  document::Prompts prompts;
-  prompts.confirm = [](QWidget*, const QString&) { return false; };
-  prompts.inform = [](QWidget*, const QString&) {};
-  prompts.openFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
-  prompts.saveFile = [&](QWidget*, const QString&, const QString&, const QString&, const QString&) { return themePath; };
-  document::TKestrine window(designerFolder.path() + "/", prompts);
-  InstallFlyoutDesigner(window);
-  window.show();
-  window.NewTheme();
+// The designer as the main window opens it: from its link, on the window's own document.
+class FlyoutDesignerInWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir().mkpath(m_designerFolder.path() + "/Themes/Mine"));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(m_sandbox.EngineDir()), m_designerFolder.path() + "/engine"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_sandbox.ConfigHome()));
+    m_themePath = m_designerFolder.path() + "/Themes/Mine/theme.xml";
+    document::Prompts prompts;
+    prompts.confirm = [](QWidget*, const QString&) { return false; };
+    prompts.inform = [](QWidget*, const QString&) {};
+    prompts.openFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+    prompts.saveFile = [this](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+      return m_themePath;
+    };
+    m_window = std::make_unique<document::TKestrine>(m_designerFolder.path() + "/", prompts);
+    InstallFlyoutDesigner(*m_window);
+    m_window->show();
+    m_window->NewTheme();
+  }
+  // Opens the designer from its link.
+  TPreviewDesigner* OpenDesigner() {
+    QLabel* link = m_window->LinkLabel("Label5");
+    EXPECT_TRUE(link->isEnabled());
+    QTest::mouseClick(link, Qt::LeftButton);
+    return m_window->findChild<TPreviewDesigner*>("PreviewDesigner");
+  }
+  // "New Generic Element" in the new-table list, the size dialog answered with Ok.
+  void AddTable(TPreviewDesigner* designer) {
+    WhenModal([](QWidget* dialog) { Click(dialog, "Button1"); });
+    auto* list = designer->findChild<QListWidget*>("ListView2");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  }
+  std::size_t TableCount() const { return LoadFlyoutTables(m_window->Document()).tables.size(); }
 
-  QLabel* link = window.LinkLabel("Label5");
-  ASSERT_TRUE(link->isEnabled());
-  QTest::mouseClick(link, Qt::LeftButton);
-  auto* designer = window.findChild<TPreviewDesigner*>("PreviewDesigner");
+  bf::testing::EngineSandbox m_sandbox;
+  QTemporaryDir m_designerFolder;
+  QString m_themePath;
+  std::unique_ptr<document::TKestrine> m_window;
+};
+
+// What is designed is what "Save theme to disk" writes, and the window's Edit menu undoes it.
+TEST_F(FlyoutDesignerInWindow, OpensFromTheLinkAndItsTablesAreSaved) {
+  document::TKestrine& window = *m_window;
+  const QString& themePath = m_themePath;
+  TPreviewDesigner* designer = OpenDesigner();
   ASSERT_NE(designer, nullptr);
   EXPECT_TRUE(designer->isVisible());
   EXPECT_EQ(designer->findChild<QLineEdit*>("Edit1")->text(), "400");
 
-  WhenModal([](QWidget* dialog) { Click(dialog, "Button1"); });
-  auto* list = designer->findChild<QListWidget*>("ListView2");
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-  ASSERT_EQ(LoadFlyoutTables(window.Document()).tables.size(), 1u);
+  AddTable(designer);
+  ASSERT_EQ(TableCount(), 1u);
 
   // The window's Edit → Undo takes the table away again, and the design view follows.
   EXPECT_FALSE(designer->CellAreas().empty());
@@ -560,6 +581,53 @@ TEST(FlyoutDesignerInWindow, OpensFromTheLinkAndItsTablesAreSaved) {
   const QByteArray text = saved.readAll();
   EXPECT_TRUE(text.contains("<flyouttable_columns_0>5</flyouttable_columns_0>"));
   EXPECT_TRUE(text.contains("<flyouttable_columnwidth_0_4>75</flyouttable_columnwidth_0_4>"));
+}
+
+// The designer window has the standard undo keys and Edit entries of its own, on the same
+// history as the main window: an author need not go back to the main window to take a change
+// back.
+TEST_F(FlyoutDesignerInWindow, UndoAndRedoWorkFromTheDesignerWindow) {
+  TPreviewDesigner* designer = OpenDesigner();
+  ASSERT_NE(designer, nullptr);
+  AddTable(designer);
+  ASSERT_EQ(TableCount(), 1u);
+  designer->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(designer));
+
+  struct Step {
+    QKeySequence keys;
+    std::size_t tables;
+  };
+  const Step steps[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), 0},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 1},
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), 0},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), 1},
+  };
+  for (const Step& step : steps) {
+    QTest::keySequence(designer, step.keys);
+    QApplication::processEvents();
+    EXPECT_EQ(TableCount(), step.tables) << step.keys.toString().toStdString();
+    EXPECT_EQ(designer->CellAreas().empty(), step.tables == 0) << "the design view follows";
+  }
+
+  // The context menu over a cell offers the same Undo, named for the step it takes back.
+  const TCellArea area = designer->CellAreas().front();
+  const QPoint at((area.Left + area.Right) / 2, (area.Top + area.Bottom) / 2);
+  QWidget* view = designer->FlyOutImage();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+  QApplication::sendEvent(view, &event);
+  QMenu* menu = designer->PopupMenu1();
+  QTRY_VERIFY(menu->isVisible());
+  QAction* undo = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->objectName() == u"ActionUndo") undo = action;
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text(), "&Undo New table");
+  EXPECT_TRUE(undo->isEnabled());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(undo).center());
+  QApplication::processEvents();
+  EXPECT_EQ(TableCount(), 0u);
 }
 
 }  // namespace
