@@ -269,12 +269,18 @@ QuickFields CanvasEditor::FillQuickEdit(const TSelectableObject& object) {
       break;
     default:
       QuickEditTarget.clear();
-      return {};
+      break;
   }
+  return QuickValues();
+}
+
+QuickFields CanvasEditor::QuickValues() const {
+  if (QuickEditTarget.isEmpty()) return {};
   const QString suffix = Suffix();
   QuickFields fields{true, true, m_document.GetVariable(QuickKey(QuickEditTarget, true, suffix), QuickEditIndex),
                      m_document.GetVariable(QuickKey(QuickEditTarget, false, suffix), QuickEditIndex)};
-  if (object.Kind == okOtherCaption) {
+  // The spacing of the mailboxes has one value, shown and typed in QuickY.
+  if (QuickEditTarget == u"mailboxspace") {
     fields.xEnabled = false;
     fields.x.clear();
   }

@@ -96,6 +96,8 @@ class CanvasEditor {
   bool PointerAtCorner(int x, int y);
   // A new theme: nothing selected, the quick fields disabled.
   QuickFields ResetSelection();
+  // What QuickX / QuickY show for the present quick edit target, read from the document.
+  QuickFields QuickValues() const;
 
   // The key list rows show the press-time values while a drag is under way.
   bool Dragging() const { return m_drag != nullptr; }

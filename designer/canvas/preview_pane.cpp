@@ -69,6 +69,10 @@ PreviewPane::PreviewPane(document::TKestrine& window, ErrorReporter reportError)
     DrawAccountsComboChange(index);
   });
   window.SetLinkAction(QStringLiteral("Label11"), [this] { ToggleItemListWindow(); });
+  // A drag writes live but the fields, like the key list, catch up on release.
+  connect(&window.Document(), &document::ThemeVariables::changed, this, [this] {
+    if (!m_editor.Dragging()) FollowQuickFields(false);
+  });
   StartAnimation();
   m_timer2.start();
 }
@@ -236,6 +240,7 @@ void PreviewPane::Image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
 void PreviewPane::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
   const CanvasFeedback feedback = m_editor.MouseUp(ButtonOf(button), ModifiersOf(modifiers), at.x(), at.y());
   Apply(feedback);
+  FollowQuickFields(false);
   if (feedback.cornerCheck && m_editor.PointerAtCorner(at.x(), at.y())) m_image1->setCursor(Qt::SizeFDiagCursor);
 }
 
@@ -268,9 +273,22 @@ void PreviewPane::ShowQuickFields(const QuickFields& fields) {
   m_quickY->setEnabled(fields.yEnabled);
 }
 
+void PreviewPane::FollowQuickFields(bool overTyping) {
+  if (m_editor.QuickEditTarget.isEmpty()) return;
+  const QuickFields fields = m_editor.QuickValues();
+  for (const auto& [edit, text] : {std::pair{m_quickX, fields.x}, std::pair{m_quickY, fields.y}}) {
+    const bool typing = edit->hasFocus() && edit->isModified();
+    if ((overTyping || !typing) && edit->text() != text) edit->setText(text);
+  }
+}
+
 void PreviewPane::ListView2SelectItem(int row) { m_editor.CurrentTool = std::clamp(row, 0, static_cast<int>(kNewTextTool)); }
 
-void PreviewPane::Button1Click() { Apply(m_editor.ApplyQuickEdit(m_quickX->text(), m_quickY->text())); }
+void PreviewPane::Button1Click() {
+  Apply(m_editor.ApplyQuickEdit(m_quickX->text(), m_quickY->text()));
+  // The fields show what was stored: the numbers as read from what was typed.
+  FollowQuickFields(true);
+}
 
 void PreviewPane::ResetSelection() { ShowQuickFields(m_editor.ResetSelection()); }
 

@@ -115,6 +115,9 @@ class PreviewPane : public QObject, public document::PreviewArea {
   void BuildZoomMenu();
   void Apply(const CanvasFeedback& feedback);
   void ShowQuickFields(const QuickFields& fields);
+  // QuickX / QuickY show the document's values for their target (after a drag, a Set, an edit
+  // elsewhere); a field the author is typing in keeps its text unless overTyping.
+  void FollowQuickFields(bool overTyping);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   document::TKestrine& m_window;

@@ -445,6 +445,9 @@ void TKestrine::OpenThemeFile(const QString& path) {
   m_themeOpen = true;
   SetCombosEnabled(true);
   setFocus();
+  // The object under the pointer, the last clicked one and the quick fields' target were the
+  // previous theme's.
+  m_preview->ResetSelection();
   RenderPreview(true);
   SetSaveAndInstallEnabled(true);
   SetEditingCommandsEnabled(true);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include "designer/canvas/lenient_number.h"
 #include "designer/canvas/preview_canvas.h"
 #include "designer/canvas/value_selector.h"
+#include "designer/document/theme_document.h"
 #include "designer/document/variable_rows.h"
 #include "tests/canvas/window_fixture.h"
 
@@ -380,6 +382,66 @@ TEST_P(CanvasEditingTest, ToolsPlaceCompleteItemsAtTheSnappedPoint) {
   m_window->UndoAction()->trigger();
   EXPECT_EQ(Document().CountVariable("additional_image_id_small"), 0) << "a placed item is one step";
   EXPECT_EQ(Document().CountVariable("additional_text_id_small"), 1);
+}
+
+// After a drag the Object Edit fields show where the object went, not where it was pressed: a
+// "Set" straight afterwards leaves it there. After an undo they show no stale numbers.
+TEST_P(CanvasEditingTest, QuickFieldsFollowTheDocumentAfterADrag) {
+  struct Case {
+    const char* name;
+    int kind;
+    int index;
+    int accounts;
+    QPoint delta;
+    const char* xKey;  // nullptr: QuickX stays empty
+    const char* yKey;
+  };
+  const Case cases[] = {
+      {"text", okText, 0, 2, {10, 6}, "additional_textx_small", "additional_texty_small"},
+      {"first caption", okCaption, 0, 2, {3, 7}, "firstmailboxX_small", "firstmailboxY_small"},
+      {"caption of mailbox 2", okOtherCaption, 2, 3, {0, 9}, nullptr, "mailboxspace_small"},
+  };
+  QLineEdit* quickX = m_pane->QuickX();
+  QLineEdit* quickY = m_pane->QuickY();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewTheme(false, c.accounts);
+    AddText(180, 20);
+    Render();
+    const TSelectableObject* object = Find(c.kind, c.index);
+    ASSERT_NE(object, nullptr);
+    const int pressedY = Value(c.yKey);
+    Drag(Center(*object), c.delta);
+    ASSERT_NE(Value(c.yKey), pressedY);
+    EXPECT_EQ(quickX->text(), c.xKey ? QString::number(Value(c.xKey)) : QString());
+    EXPECT_EQ(quickY->text(), QString::number(Value(c.yKey)));
+
+    const std::vector<document::TThemeVariable> dropped = Document().List();
+    QTest::mouseClick(m_pane->SetButton(), Qt::LeftButton);
+    EXPECT_EQ(Document().List(), dropped) << "Set moved the object back";
+
+    m_window->UndoAction()->trigger();
+    EXPECT_EQ(Value(c.yKey), pressedY);
+    EXPECT_EQ(quickY->text(), "");
+    EXPECT_FALSE(quickY->isEnabled());
+  }
+
+  // Nor does another theme inherit them: opening one clears the selection as New does.
+  const TSelectableObject* text = Find(okText, 0);
+  ASSERT_NE(text, nullptr);
+  Move(Center(*text));
+  Press(Center(*text));
+  Release(Center(*text));
+  ASSERT_TRUE(quickY->isEnabled());
+  const QString other = m_designer.path() + "/Themes/Other/theme.xml";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(other).path()));
+  document::ThemeVariables theme;
+  document::NewThemeDocument(theme);
+  ASSERT_TRUE(document::SaveThemeDocument(theme, other));
+  m_window->OpenThemeFile(other);
+  StopTimers();
+  EXPECT_EQ(quickY->text(), "");
+  EXPECT_FALSE(quickY->isEnabled());
 }
 
 TEST_P(CanvasEditingTest, QuickEditOfTheFirstCaptionRaisesTheGadgetHeight) {
