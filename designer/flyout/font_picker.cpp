@@ -1,6 +1,8 @@
 #include "designer/flyout/font_picker.h"
 
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLayout>
 
 #include "designer/flyout/ui_font_picker.h"
 
@@ -139,12 +141,24 @@ TFontChoice TFontPicker::PickFont(const TFontChoice& shown, const FontPickerUse&
 }
 
 void TFontPicker::ComboBox1Change(const QString& name) {
-  m_ui->FontNameNote->setText(name.isEmpty() || IsInstalled(name)
-                                 ? QString()
-                                 : tr("Not installed on this computer; kept as typed."));
+  ShowReason(m_ui->FontNameNote, name.isEmpty() || IsInstalled(name)
+                                     ? QString()
+                                     : tr("Not installed on this computer; kept as typed."));
 }
 
-void TFontPicker::Edit1Change(const QString& text) { m_ui->SizeProblem->setText(FontSizeProblem(text)); }
+void TFontPicker::Edit1Change(const QString& text) { ShowReason(m_ui->SizeProblem, FontSizeProblem(text)); }
+
+void TFontPicker::ShowReason(QLabel* label, const QString& text) {
+  if (label->text() == text) return;
+  label->setText(text);
+  // A wrapped label needs its height for the width it gets, which the minimum size a window takes
+  // from its layout leaves out; without this the reason's second line is cut by the next row.
+  QLayout* grid = layout();
+  grid->invalidate();
+  grid->activate();
+  const int needed = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width()) : grid->totalSizeHint().height();
+  if (height() < needed) resize(width(), needed);
+}
 
 bool TFontPicker::Refuse() {
   if (Problem().isEmpty()) return false;

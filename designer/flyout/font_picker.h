@@ -19,6 +19,8 @@ namespace Ui {
 class TFontPicker;
 }
 
+class QLabel;
+
 namespace kestrine::flyout {
 
 // Why a typed font size cannot be taken; empty when it can (an empty size reads 0).
@@ -52,6 +54,8 @@ class TFontPicker : public QDialog {
   void FillFontList();
   void ComboBox1Change(const QString& name);
   void Edit1Change(const QString& text);
+  // Sets a reason label's text and lets the dialog grow until the whole reason shows.
+  void ShowReason(QLabel* label, const QString& text);
   void Button2Click();
   void ClearClick();
   bool Refuse();

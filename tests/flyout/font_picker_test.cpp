@@ -2,6 +2,7 @@
 // installed kept as typed, sizes, colours, alignments, and the three ways out.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -101,6 +102,38 @@ TEST_F(FontPickerTest, NameNotInstalledIsKeptAsTypedAndMarked) {
   });
   EXPECT_FALSE(note.isEmpty());
   EXPECT_EQ(chosen.name, absent);
+}
+
+// A reason is read in full: its label is as tall as its wrapped text needs and the next row
+// starts below it, however the two reasons come and go.
+TEST_F(FontPickerTest, ReasonsShowTheirWholeText) {
+  struct ReasonCase {
+    const char* name;
+    const char* size;
+    std::vector<std::pair<const char*, const char*>> reasonAndNextRow;
+  };
+  const ReasonCase cases[] = {
+      {"Zyxwv Gothic Not Installed", "12", {{"FontNameNote", "Label2"}}},
+      {"Sans", "abc", {{"SizeProblem", "Label3"}}},
+      {"Zyxwv Gothic Not Installed", "99999999999", {{"FontNameNote", "Label2"}, {"SizeProblem", "Label3"}}},
+  };
+  for (const ReasonCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.size);
+    Pick(Shown(QString::fromLatin1(c.name), 10), {}, [&] {
+      TypeInto(Child<QLineEdit>("Edit1"), QString::fromLatin1(c.size));
+      QApplication::processEvents();
+      for (const auto& [reasonName, nextName] : c.reasonAndNextRow) {
+        QLabel* reason = Child<QLabel>(reasonName);
+        QWidget* next = Child<QWidget>(nextName);
+        ASSERT_FALSE(reason->text().isEmpty()) << reasonName;
+        EXPECT_GE(reason->height(), reason->heightForWidth(reason->width())) << reasonName << " is cut";
+        EXPECT_LE(reason->geometry().bottom(), next->geometry().top()) << reasonName << " runs under " << nextName;
+      }
+      QWidget* buttons = Child<QWidget>("Button2");
+      EXPECT_LE(buttons->geometry().bottom(), m_picker.height()) << "the buttons left the dialog";
+      Click("Button1");
+    });
+  }
 }
 
 TEST_F(FontPickerTest, SizeThatIsNoWholeNumberIsRefusedWithItsReason) {
