@@ -354,6 +354,8 @@ QImage PreviewRenderer::ComposeImage1() const {
   painter.setPen(QPen(Qt::black, 0));
   OutlineRect(painter, state.GadgetWidth - 2, state.GadgetHeight - 2, state.GadgetWidth + 2, state.GadgetHeight + 2);
   if (!hover && !guide) return image;
+  // Like the objects themselves, their outline and the guide stay within the gadget's frame.
+  if (state.GadgetWidth > 0 && state.GadgetHeight > 0) painter.setClipRect(0, 0, state.GadgetWidth, state.GadgetHeight);
   painter.setPen(DottedPen(state.PulseColor.Color()));
   if (hover) {
     const TSelectableObject& object = state.Objects[state.HoverObject];

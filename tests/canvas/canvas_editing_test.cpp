@@ -584,6 +584,46 @@ TEST_P(CanvasEditingTest, LeavingAnObjectDropsItsOutlineAtOnceAndKeepsTheCorner)
   EXPECT_EQ(Image1()->Shown().pixel(State().GadgetWidth - 2, State().GadgetHeight - 2) | 0xFF000000, 0xFF000000);
 }
 
+// Nothing of the gadget shows past its frame, the outline of the object under the pointer
+// included: an object lying outside is still found by the hand pointer (and can be dragged back),
+// but the window's face around the gadget stays untouched.
+TEST_P(CanvasEditingTest, HoverOutlineStaysInsideTheGadget) {
+  struct Case {
+    const char* name;
+    int belowBottom;  // the text's top, from the gadget's bottom edge
+    bool partlyInside;
+  };
+  const Case cases[] = {{"below the gadget", 30, false}, {"across the bottom edge", -6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewTheme();
+    Render();
+    AddText(180, State().GadgetHeight + c.belowBottom);
+    Render();
+    const TSelectableObject* text = Find(okText, 0);
+    ASSERT_NE(text, nullptr);
+    Move(Center(*text));
+    ASSERT_EQ(Image1()->cursor().shape(), Qt::PointingHandCursor);
+    m_pane->ShowOverlays();
+    const QImage shown = Image1()->Shown();
+    const QImage cache = State().PreviewCache;
+    const QRect gadget(0, 0, State().GadgetWidth, State().GadgetHeight);
+    const QRect outline = QRect(text->Left, text->Top, text->Right - text->Left, text->Bottom - text->Top).adjusted(-1, -1, 1, 1);
+    bool drawnInside = false;
+    for (int x = outline.left(); x <= outline.right(); ++x) {
+      for (int y = outline.top(); y <= outline.bottom(); ++y) {
+        if (!shown.rect().contains(x, y)) continue;
+        if (gadget.contains(x, y)) {
+          drawnInside |= shown.pixel(x, y) != cache.pixel(x, y);
+          continue;
+        }
+        ASSERT_EQ(shown.pixel(x, y), cache.pixel(x, y)) << "outline drawn on the face at " << x << "," << y;
+      }
+    }
+    EXPECT_EQ(drawnInside, c.partlyInside);
+  }
+}
+
 TEST_P(CanvasEditingTest, ZoomSteppedByWheelAndMenuKeepsPixelsWhole) {
   NewTheme();
   Render();
