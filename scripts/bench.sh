@@ -10,7 +10,7 @@ scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 bench=$build_dir/bench
 
-echo "== Engine start-up (ostrel READREG X against a do-nothing program)"
+echo "== Engine start-up (ostrel READREG X and the start of a plain and a TLS check, against a do-nothing program)"
 "$bench/startup/startup_bench" 500
 echo "== Theme reading (a 1 MB theme against a plain read)"
 "$bench/themes/theme_read_bench"

@@ -106,8 +106,11 @@ std::chrono::steady_clock::time_point MailDeadline(frame::Run& run) {
 }  // namespace
 
 bool ConnectSucceeded(const bf::mail::Status& connect) {
-  if (connect.kind() == bf::mail::ErrorKind::kCertificate) {
-    std::fprintf(stderr, "The mail server was refused: %s.\n", connect.message().c_str());
+  const char* what = connect.kind() == bf::mail::ErrorKind::kCertificate ? "The mail server was refused"
+                     : connect.kind() == bf::mail::ErrorKind::kLocal     ? "No connection was made"
+                                                                         : nullptr;
+  if (what) {
+    std::fprintf(stderr, "%s: %s.\n", what, connect.message().c_str());
     std::fflush(stderr);
   }
   return connect.ok();

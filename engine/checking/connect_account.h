@@ -44,7 +44,8 @@ bool LoginPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params
 
 // Whether a connect succeeded. The stored error of a refused certificate is the plain "not
 // valid" text callers know, so the verification's reason (expired, unknown issuer, wrong host
-// name) goes to standard error for the person who has to mend it.
+// name) goes to standard error for the person who has to mend it; so does a fault on this side
+// (the TLS part missing or broken, trusted roots that cannot be loaded).
 bool ConnectSucceeded(const bf::mail::Status& connect);
 
 }  // namespace ostrel::checking

@@ -1,7 +1,8 @@
 #pragma once
-// The mail layer as the engine sees it. The implementation (sockets, OpenSSL, GMime) lives in
-// the loadable part ostrel_mail.so beside the engine, so that commands which need no mail do
-// not pay for loading those libraries. This header and the loader link nothing heavy.
+// The mail layer as the engine sees it. The implementation lives in the loadable part
+// ostrel_mail.so beside the engine (with its TLS half in ostrel_tls.so and its MIME half in
+// ostrel_mime.so), so that commands which need no mail do not pay for loading those libraries.
+// This header and the loader link nothing heavy.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -3,7 +3,8 @@
 // started later on the open connection (STARTTLS, STLS).
 // Every wait has a deadline (connect, handshake, each read and write); a peer that closes or
 // goes silent is an error, never a hang. TLS verifies the certificate chain against the roots
-// and the host name (or IP address) the caller connected to.
+// and the host name (or IP address) the caller connected to; that half lives in the TLS part
+// (tls_layer.h), opened by the first connection that uses TLS.
 #include <chrono>
 #include <cstddef>
 #include <memory>

@@ -6,8 +6,9 @@
 
 namespace bf::os {
 
-Result<void*> LoadPartSymbol(const char* file, const char* symbol) {
-  const std::string path = ProgramFolder() + file;
+namespace {
+
+Result<void*> OpenSymbol(const std::string& path, const char* symbol) {
   // RTLD_LOCAL keeps each part's libraries out of the others' way; parts stay loaded for the run.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -17,6 +18,25 @@ Result<void*> LoadPartSymbol(const char* file, const char* symbol) {
   void* address = ::dlsym(handle, symbol);
   if (!address) return Status(ErrorKind::kLocal, std::string("no ") + symbol + " in " + path);
   return address;
+}
+
+// The folder of the loaded object that holds address, with a trailing "/"; empty when unknown.
+std::string FolderOfObject(const void* address) {
+  Dl_info info{};
+  if (!::dladdr(address, &info) || !info.dli_fname) return {};
+  const std::string object = info.dli_fname;
+  const std::size_t slash = object.rfind('/');
+  return slash == std::string::npos ? std::string() : object.substr(0, slash + 1);
+}
+
+}  // namespace
+
+Result<void*> LoadPartSymbol(const char* file, const char* symbol) { return OpenSymbol(ProgramFolder() + file, symbol); }
+
+Result<void*> LoadPartSymbolBeside(const void* anchor, const char* file, const char* symbol) {
+  const std::string folder = FolderOfObject(anchor);
+  if (folder.empty()) return Status(ErrorKind::kLocal, std::string("cannot tell where to find ") + file);
+  return OpenSymbol(folder + file, symbol);
 }
 
 }  // namespace bf::os

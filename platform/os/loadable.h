@@ -14,16 +14,25 @@ namespace bf::os {
 // and never closed.
 Result<void*> LoadPartSymbol(const char* file, const char* symbol);
 
+// The same for a part that opens a neighbour: file is a name in the folder of the shared object
+// that holds anchor (an address of the caller's own code), so a part finds its neighbours
+// wherever it was itself opened from.
+Result<void*> LoadPartSymbolBeside(const void* anchor, const char* file, const char* symbol);
+
 // The part's interface from its C entry function, which takes nothing and returns a pointer:
 // the one shape that crosses the library edge, whatever the interface reports through.
 template <class Api>
-Result<Api*> LoadPart(const char* file, const char* entry) {
+Result<Api*> CallPartEntry(const Result<void*>& symbol, const char* file, const char* entry) {
   using Entry = Api* (*)();
-  Result<void*> symbol = LoadPartSymbol(file, entry);
   if (!symbol) return symbol.status();
   Api* api = reinterpret_cast<Entry>(*symbol)();
   if (!api) return Status(ErrorKind::kLocal, std::string(entry) + " in " + file + " gave no interface");
   return api;
+}
+
+template <class Api>
+Result<Api*> LoadPart(const char* file, const char* entry) {
+  return CallPartEntry<Api>(LoadPartSymbol(file, entry), file, entry);
 }
 
 // The part's interface, opened on the first call and kept for the run; a part that failed to
@@ -31,6 +40,13 @@ Result<Api*> LoadPart(const char* file, const char* entry) {
 template <class Api>
 Result<Api*> LoadPartOnce(const char* file, const char* entry) {
   static const Result<Api*> loaded = LoadPart<Api>(file, entry);
+  return loaded;
+}
+
+// The same for a part opened beside the part that holds anchor. One part per interface type.
+template <class Api>
+Result<Api*> LoadPartBesideOnce(const void* anchor, const char* file, const char* entry) {
+  static const Result<Api*> loaded = CallPartEntry<Api>(LoadPartSymbolBeside(anchor, file, entry), file, entry);
   return loaded;
 }
 

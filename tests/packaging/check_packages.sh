@@ -53,6 +53,10 @@ version=$(run_as_user "$root/usr/bin/ostrel" VERSION)
 echo "installed ostrel VERSION: $version"
 
 run_as_user "$root/usr/bin/kestrine" --version || fail "kestrine --version failed"
+# Both engines (the one on the search path and the designer's own) open the TLS part shipped
+# beside them.
+run_as_user bash "$(dirname "$0")/check_tls_part.sh" "$root/usr/bin/ostrel" "$root/usr/lib/brindlefold/kestrine/engine/ostrel" ||
+  fail "an installed engine cannot open its TLS part"
 
 theme=$root/usr/share/brindlefold/themes/Slate/theme.xml
 [ -f "$theme" ] || fail "the shipped theme Slate is missing"

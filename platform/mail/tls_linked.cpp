@@ -1,0 +1,8 @@
+// For programs that link the TLS half in (tests of the clients): no part to open.
+#include "platform/mail/tls_layer.h"
+
+namespace bf::mail {
+
+TlsLayer* TlsPart(std::string*) { return &BuiltInTlsLayer(); }
+
+}  // namespace bf::mail
