@@ -18,10 +18,9 @@ namespace {
 // Hands the socket to the TLS part for the handshake. Without the part, the account that asked
 // for TLS fails with the reason and the socket is closed: nothing goes out unencrypted.
 Result<std::unique_ptr<MailStream>> StartTls(MailSocket socket, const Endpoint& endpoint, Clock::time_point deadline) {
-  std::string why;
-  TlsLayer* tls = TlsPart(&why);
-  if (!tls) return Status(ErrorKind::kLocal, "TLS with " + socket.peer + " is not available: " + why);
-  return tls->StartTls(std::move(socket), endpoint, deadline);
+  const Result<TlsLayer*> tls = TlsPart();
+  if (!tls) return Status(ErrorKind::kLocal, "TLS with " + socket.peer + " is not available: " + tls.message());
+  return (*tls)->StartTls(std::move(socket), endpoint, deadline);
 }
 
 // A plain connection; after UpgradeToTls every call goes to the TLS stream that took its socket.

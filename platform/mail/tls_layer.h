@@ -30,11 +30,11 @@ class TlsLayer {
   ~TlsLayer() = default;  // the part owns its one instance for the life of the process
 };
 
-// The TLS half as the mail streams reach it. Null when it cannot be had; error then says why.
+// The TLS half as the mail streams reach it, or why it cannot be had.
 // Two definitions, one per program: the mail part opens ostrel_tls.so from its own folder on
 // the first call (tls_loader.cpp); programs that link the TLS half in get it directly
 // (tls_linked.cpp).
-TlsLayer* TlsPart(std::string* error);
+Result<TlsLayer*> TlsPart();
 
 // The layer inside ostrel_tls.so.
 TlsLayer& BuiltInTlsLayer();

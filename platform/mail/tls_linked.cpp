@@ -3,6 +3,6 @@
 
 namespace bf::mail {
 
-TlsLayer* TlsPart(std::string*) { return &BuiltInTlsLayer(); }
+Result<TlsLayer*> TlsPart() { return &BuiltInTlsLayer(); }
 
 }  // namespace bf::mail

@@ -4,12 +4,8 @@
 
 namespace bf::mail {
 
-TlsLayer* TlsPart(std::string* error) {
-  const Result<TlsLayer*> part =
-      bf::os::LoadPartBesideOnce<TlsLayer>(reinterpret_cast<const void*>(&TlsPart), kTlsPartFile, kTlsPartEntry);
-  if (part) return *part;
-  if (error) *error = part.message();
-  return nullptr;
+Result<TlsLayer*> TlsPart() {
+  return bf::os::LoadPartBesideOnce<TlsLayer>(reinterpret_cast<const void*>(&TlsPart), kTlsPartFile, kTlsPartEntry);
 }
 
 }  // namespace bf::mail
