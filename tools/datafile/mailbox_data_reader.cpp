@@ -1,9 +1,9 @@
 #include "tools/datafile/mailbox_data_reader.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "platform/text/codepage.h"
+#include "platform/text/leading_integer.h"
 
 namespace bf::tools {
 
@@ -32,13 +32,13 @@ std::optional<MailboxDataRecord> ReadRecord(std::string_view text, std::string& 
                            &record.mailboxSize, &record.unreadCount, &record.totalCount, &record.status,
                            &record.statusInfo,  &record.permanentError, &record.newItems};
   for (std::size_t i = 0; i < std::size(header); ++i) *header[i] = fields[i];
-  std::size_t slots = 0;
   const std::string& count = fields[15];
-  const auto parsed = std::from_chars(count.data(), count.data() + count.size(), slots);
-  if (parsed.ec != std::errc() || parsed.ptr != count.data() + count.size()) {
+  const auto slotCount = bf::text::ParseDecimal<std::size_t>(count);
+  if (!slotCount) {
     error = "slot count \"" + count + "\" of " + record.account + " is not a number";
     return std::nullopt;
   }
+  const std::size_t slots = *slotCount;
   if (slots > (fields.size() - kHeaderFields) / kColumns || fields.size() != kHeaderFields + slots * kColumns) {
     error = "record of " + record.account + " has " + std::to_string(fields.size()) + " fields for " +
             std::to_string(slots) + " slots";
