@@ -22,11 +22,12 @@ std::u16string CurrentVersion() { return bf::text::U16(EngineVersionText()); }
 // The server's answer, or the failure answer for anything that went wrong on the way.
 std::u16string AskUpdateServer() {
   const std::string url = UpdateRequestUrl(store::Installation().updateServer, EngineVersionText());
-  bf::net::HttpClient* http = bf::net::Http();
-  if (url.empty() || !http) return std::u16string(kUpdateFailed);
-  bf::net::HttpReply reply;
-  if (!http->Post(UpdateRequest(url), reply, nullptr)) return std::u16string(kUpdateFailed);
-  return UpdateResponseText(reply);
+  if (url.empty()) return std::u16string(kUpdateFailed);
+  const bf::Result<bf::net::HttpClient*> http = bf::net::Http();
+  if (!http) return std::u16string(kUpdateFailed);
+  const bf::Result<bf::net::HttpReply> reply = (*http)->Post(UpdateRequest(url));
+  if (!reply) return std::u16string(kUpdateFailed);
+  return UpdateResponseText(*reply);
 }
 
 }  // namespace

@@ -31,9 +31,25 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* u
   return bytes;
 }
 
-bool Fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
+Status Fail(ErrorKind kind, std::string message) { return {kind, std::move(message)}; }
+
+// What the caller can do about a failed transfer: most are the network's trouble and may pass.
+ErrorKind TransferFailureKind(CURLcode code) {
+  switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return ErrorKind::kCertificate;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_FAILED_INIT:
+    case CURLE_SSL_CACERT_BADFILE:
+      return ErrorKind::kLocal;
+    default:
+      return ErrorKind::kTransient;
+  }
 }
 
 bool AddHeader(HeaderListPtr& list, const std::string& header) {
@@ -52,20 +68,20 @@ bool HasControlCharacters(const std::string& text) {
 
 }  // namespace
 
-bool CurlPost(const HttpPost& request, HttpReply& reply, std::string* error) {
+Result<HttpReply> CurlPost(const HttpPost& request) {
   // Header values come from our own code, but a CR or LF would start a header of its own.
   for (const std::string* value : {&request.url, &request.contentType, &request.userAgent, &request.accept})
-    if (HasControlCharacters(*value)) return Fail(error, "control character in request");
+    if (HasControlCharacters(*value)) return Fail(ErrorKind::kLocal, "control character in request");
 
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (initialised != CURLE_OK) return Fail(error, curl_easy_strerror(initialised));
+  if (initialised != CURLE_OK) return Fail(ErrorKind::kLocal, curl_easy_strerror(initialised));
   CurlPtr curl(curl_easy_init());
-  if (!curl) return Fail(error, "cannot start an HTTP request");
+  if (!curl) return Fail(ErrorKind::kLocal, "cannot start an HTTP request");
 
   HeaderListPtr headers;
   if (!AddHeader(headers, "Content-Type: " + request.contentType) || !AddHeader(headers, "Accept: " + request.accept) ||
       !AddHeader(headers, "Expect:"))
-    return Fail(error, "out of memory");
+    return Fail(ErrorKind::kLocal, "out of memory");
 
   std::string body;
   ReplySink sink{&body};
@@ -88,19 +104,22 @@ bool CurlPost(const HttpPost& request, HttpReply& reply, std::string* error) {
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
 
   const CURLcode result = curl_easy_perform(handle);
-  if (sink.overflowed) return Fail(error, "answer longer than " + std::to_string(kMaxReplyBytes) + " bytes");
+  if (sink.overflowed)
+    return Fail(ErrorKind::kProtocol, "answer longer than " + std::to_string(kMaxReplyBytes) + " bytes");
   if (result != CURLE_OK)
-    return Fail(error, std::string(curl_easy_strerror(result)) + (errorBuffer[0] ? std::string(": ") + errorBuffer : ""));
+    return Fail(TransferFailureKind(result),
+                std::string(curl_easy_strerror(result)) + (errorBuffer[0] ? std::string(": ") + errorBuffer : ""));
 
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   const char* contentType = nullptr;
   curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &contentType);
+  if (status < 200 || status > 299) return Fail(ErrorKind::kRefused, "HTTP status " + std::to_string(status));
+  HttpReply reply;
   reply.status = status;
   reply.contentType = contentType ? contentType : "";
   reply.body = std::move(body);
-  if (status < 200 || status > 299) return Fail(error, "HTTP status " + std::to_string(status));
-  return true;
+  return reply;
 }
 
 }  // namespace bf::net

@@ -12,6 +12,6 @@ inline constexpr std::size_t kMaxReplyBytes = 1 << 20;
 inline constexpr long kConnectTimeoutSeconds = 20;
 inline constexpr long kTotalTimeoutSeconds = 60;
 
-bool CurlPost(const HttpPost& request, HttpReply& reply, std::string* error);
+Result<HttpReply> CurlPost(const HttpPost& request);
 
 }  // namespace bf::net

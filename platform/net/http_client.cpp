@@ -5,11 +5,6 @@
 
 namespace bf::net {
 
-HttpClient* Http(std::string* error) {
-  const Result<HttpClient*> client = bf::os::LoadPartOnce<HttpClient>(kNetPartFile, kNetPartEntry);
-  if (client) return *client;
-  if (error) *error = client.message();
-  return nullptr;
-}
+Result<HttpClient*> Http() { return bf::os::LoadPartOnce<HttpClient>(kNetPartFile, kNetPartEntry); }
 
 }  // namespace bf::net

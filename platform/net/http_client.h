@@ -4,10 +4,12 @@
 // nothing heavy.
 #include <string>
 
+#include "platform/base/status.h"
+
 namespace bf::net {
 
 inline constexpr const char* kNetPartFile = "ostrel_net.so";
-inline constexpr const char* kNetPartEntry = "bf_http_client_v1";
+inline constexpr const char* kNetPartEntry = "bf_http_client_v2";
 
 struct HttpPost {
   std::string url;  // http:// or https:// only; anything else is refused
@@ -26,15 +28,16 @@ struct HttpReply {
 
 class HttpClient {
  public:
-  // True when a 2xx answer arrived in full; otherwise error says what went wrong (no connection,
-  // time-out, an HTTP error status, an oversized answer, a refused address).
-  virtual bool Post(const HttpPost& request, HttpReply& reply, std::string* error) = 0;
+  // The answer when a 2xx status arrived in full; otherwise a failure saying what went wrong: no
+  // connection or a time-out (kTransient), an unverified server (kCertificate), an HTTP error
+  // status (kRefused), an oversized answer (kProtocol), a refused address or request (kLocal).
+  virtual Result<HttpReply> Post(const HttpPost& request) = 0;
 
  protected:
   ~HttpClient() = default;  // the part owns its one instance for the life of the process
 };
 
-// Opens the part on first use. Null when it is missing or broken; error (if given) says why.
-HttpClient* Http(std::string* error = nullptr);
+// Opens the part on first use; a failure says why it is missing or broken.
+Result<HttpClient*> Http();
 
 }  // namespace bf::net

@@ -6,14 +6,12 @@ namespace {
 
 class CurlClient final : public bf::net::HttpClient {
  public:
-  bool Post(const bf::net::HttpPost& request, bf::net::HttpReply& reply, std::string* error) override {
-    return bf::net::CurlPost(request, reply, error);
-  }
+  bf::Result<bf::net::HttpReply> Post(const bf::net::HttpPost& request) override { return bf::net::CurlPost(request); }
 };
 
 }  // namespace
 
-extern "C" [[gnu::visibility("default")]] bf::net::HttpClient* bf_http_client_v1() {
+extern "C" [[gnu::visibility("default")]] bf::net::HttpClient* bf_http_client_v2() {
   static CurlClient client;
   return &client;
 }

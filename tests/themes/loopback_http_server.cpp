@@ -78,7 +78,8 @@ void LoopbackHttpServer::Serve() {
   const std::string reply = "HTTP/1.1 " + std::to_string(m_status) + " Answer\r\nContent-Type: " + m_contentType +
                             "\r\nContent-Length: " + std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" +
                             m_body;
-  (void)!::write(connection, reply.data(), reply.size());
+  // A client that stops reading (an answer past its limit) must not end the test with SIGPIPE.
+  (void)!::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
   ::close(connection);
   m_answered = true;
 }
