@@ -28,12 +28,15 @@ def unescape(text):
 def many(connection, argument):
     count, _, text = argument.partition(":")
     pattern = unescape(text)
-    batch = []
+    # Sent in batches of about a megabyte: a flood of big items must not pile up here either.
+    batch, size = [], 0
     for n in range(1, int(count) + 1):
-        batch.append(pattern.replace(b"{n}", str(n).encode()))
-        if len(batch) == 1000:
+        item = pattern.replace(b"{n}", str(n).encode())
+        batch.append(item)
+        size += len(item)
+        if len(batch) == 1000 or size >= 1 << 20:
             connection.sendall(b"".join(batch))
-            batch = []
+            batch, size = [], 0
     connection.sendall(b"".join(batch))
 
 
