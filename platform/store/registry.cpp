@@ -289,8 +289,14 @@ void Registry::Impl::ReportLostChange(const StoreFailure& failure) {
 void Registry::Impl::Fail(int code) {
   std::string reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
   // The operating system's own word (read-only file system, no space left) says most.
-  if (const int system = m_db ? sqlite3_system_errno(m_db) : 0; system != 0 && (code & 0xFF) != SQLITE_BUSY)
+  const int system = m_db ? sqlite3_system_errno(m_db) : 0;
+  if (system != 0 && (code & 0xFF) != SQLITE_BUSY) {
     reason += std::string(" (") + std::strerror(system) + ")";
+  } else if ((code & 0xFF) == SQLITE_READONLY && ::access(m_path.c_str(), W_OK) != 0) {
+    // A file SQLite could open only for reading (no write permission, a read-only file
+    // system) fails its writes without a system error of their own: say why it is read-only.
+    reason += std::string(" (") + std::strerror(errno) + ")";
+  }
   throw StoreFailure(code, reason);
 }
 

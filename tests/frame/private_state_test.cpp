@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -73,12 +74,15 @@ class OwnFileSystem {
 // A user id without an entry in the user database, as a service account or a container may run.
 constexpr uid_t kUserWithoutEntry = 64995;
 
-// Runs the engine as kUserWithoutEntry with exactly this environment, in folder; its standard
-// error, or "" when it could not be started.
-std::string RunWithoutUserEntry(const EngineSandbox& box, const std::vector<std::string>& arguments,
-                                const std::vector<std::string>& environment, const std::string& folder) {
-  int err[2];
-  if (::pipe(err) != 0) return {};
+struct OtherUserRun {
+  std::string output, errors;
+};
+
+// Runs the engine as kUserWithoutEntry with exactly this environment, in folder.
+OtherUserRun RunWithoutUserEntry(const EngineSandbox& box, const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment, const std::string& folder) {
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
   const std::string program = box.EngineDir() + "ostrel";
   std::vector<std::string> all{program};
   all.insert(all.end(), arguments.begin(), arguments.end());
@@ -89,25 +93,33 @@ std::string RunWithoutUserEntry(const EngineSandbox& box, const std::vector<std:
     argv.push_back(nullptr);
     for (auto& item : environment) envp.push_back(const_cast<char*>(item.c_str()));
     envp.push_back(nullptr);
+    ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
+    ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    ::close(out[0]);
+    ::close(err[0]);
     if (::setgroups(0, nullptr) != 0 || ::setgid(kUserWithoutEntry) != 0 || ::setuid(kUserWithoutEntry) != 0 ||
         ::chdir(folder.c_str()) != 0)
       ::_exit(126);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  ::close(out[1]);
   ::close(err[1]);
-  std::string errors;
+  OtherUserRun run;
+  // The replies are short: the engine cannot fill one pipe while the other is read first.
   char buffer[4096];
-  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) run.errors.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
   ::close(err[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return errors;
+  return run;
 }
+
+// The engine copy of the sandbox, made reachable for kUserWithoutEntry.
+bool OtherUserMayRun(const EngineSandbox& box) { return ::chmod(box.Root().c_str(), 0755) == 0; }
 
 }  // namespace
 
@@ -120,7 +132,7 @@ TEST(PrivateState, StoreWritesTheFileSystemRefusesAreToldNotHidden) {
   };
   const Case cases[] = {
       {"full file system", [](OwnFileSystem& fs) { fs.Fill(); }, "full"},
-      {"read-only file system", [](OwnFileSystem& fs) { fs.MakeReadOnly(); }, "read"},
+      {"read-only file system", [](OwnFileSystem& fs) { fs.MakeReadOnly(); }, "read-only file system"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,7 +217,7 @@ TEST(PrivateState, WithoutAHomeFolderTheEngineSaysWhatIsMissing) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the engine as a user without an entry";
   if (::getpwuid(kUserWithoutEntry)) GTEST_SKIP() << "user id " << kUserWithoutEntry << " has an entry here";
   EngineSandbox box;
-  ASSERT_EQ(::chmod(box.Root().c_str(), 0755), 0);  // the other user runs the engine copy in it
+  ASSERT_TRUE(OtherUserMayRun(box));
   const std::string started = box.Root() + "/started-here";
   ASSERT_EQ(::mkdir(started.c_str(), 0777), 0);
   ASSERT_EQ(::chmod(started.c_str(), 0777), 0);
@@ -222,7 +234,7 @@ TEST(PrivateState, WithoutAHomeFolderTheEngineSaysWhatIsMissing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string errors = RunWithoutUserEntry(box, {"ADDSERVER", "?acc"}, c.environment, started);
+    const std::string errors = RunWithoutUserEntry(box, {"ADDSERVER", "?acc"}, c.environment, started).errors;
     EXPECT_NE(errors.find("The settings store cannot be used: no home folder is known"), std::string::npos) << errors;
     EXPECT_NE(errors.find(c.missing), std::string::npos) << errors;
     EXPECT_NE(errors.find("the user database has no entry for user id " + std::to_string(kUserWithoutEntry)),
@@ -236,4 +248,28 @@ TEST(PrivateState, WithoutAHomeFolderTheEngineSaysWhatIsMissing) {
     ::closedir(dir);
     EXPECT_EQ(entries, 0);
   }
+}
+
+// Root may write any file, so a store file without write permission is met as a plain user:
+// SQLite opens it for reading only and its writes fail without a system error of their own.
+TEST(PrivateState, AStoreFileWithoutWritePermissionIsToldWithTheReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the engine as another user";
+  if (::getpwuid(kUserWithoutEntry)) GTEST_SKIP() << "user id " << kUserWithoutEntry << " has an entry here";
+  EngineSandbox box;
+  ASSERT_TRUE(OtherUserMayRun(box));
+  const std::string home = box.Root() + "/home";
+  ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(home.c_str(), kUserWithoutEntry, kUserWithoutEntry), 0);
+  const std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + home};
+  const auto engine = [&](std::vector<std::string> arguments) {
+    return RunWithoutUserEntry(box, arguments, environment, home);
+  };
+  ASSERT_EQ(engine({"ADDSERVER", "?first"}).output, "OK");
+  const std::string store = home + "/.config/brindlefold/registry.sqlite3";
+  ASSERT_EQ(::chmod(store.c_str(), 0400), 0);
+  const auto added = engine({"ADDSERVER", "?second"});
+  EXPECT_EQ(added.output, "OK");
+  EXPECT_EQ(added.errors, "The settings store " + store + " was not changed: attempt to write a readonly database (" +
+                              std::strerror(EACCES) + ").\n");
+  EXPECT_EQ(engine({"LISTSERVERS"}).output, "first");
 }
