@@ -446,6 +446,10 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
        u"1_1_Account settings are not valid.", "address mismatch"},
       {"STLS, certificate from unknown CA", "POP3", server.UnknownCaHost(), server.Pop3Port(), 2, kPassword, "INBOX",
        u"1_1_Account settings are not valid.", "issuer certificate"},
+      {"expired certificate", "IMAP4", server.ExpiredCertificateHost(), server.ImapsPort(), true, kPassword, "INBOX",
+       u"1_1_Account settings are not valid.", "certificate has expired"},
+      {"STLS, expired certificate", "POP3", server.ExpiredCertificateHost(), server.Pop3Port(), 2, kPassword,
+       "INBOX", u"1_1_Account settings are not valid.", "certificate has expired"},
       {"IMAP server that allows no login without encryption", "IMAP4", server.StartTlsHost(), server.ImapPort(), 0,
        kPassword, "INBOX", u"1_2_Wrong Username or Password."},
       {"POP3 server that allows no login without encryption", "POP3", server.StartTlsHost(), server.Pop3Port(), 0,
@@ -469,7 +473,7 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
   }
   // Not one login reached the server over a connection that was not verified: each of them
   // ended before authentication.
-  for (const std::string& host : {server.WrongHost(), server.UnknownCaHost()}) {
+  for (const std::string& host : {server.WrongHost(), server.UnknownCaHost(), server.ExpiredCertificateHost()}) {
     for (const std::string& line : ServerLogLines("lip=" + host + ",")) {
       EXPECT_NE(line.find("no auth attempts"), std::string::npos) << line;
     }

@@ -10,7 +10,8 @@
 // The server listens on loopback only: plain and implicit-TLS IMAP and POP3. TLS presents a
 // certificate for localhost / 127.0.0.1 / 127.0.0.4 from the test CA; on WrongHost()
 // (127.0.0.2) the same ports present one for another name, on UnknownCaHost() (127.0.0.3) one
-// from a CA nobody trusts. On the plain ports of those two and of StartTlsHost() (127.0.0.4)
+// from a CA nobody trusts, on ExpiredCertificateHost() (127.0.0.5) one from the test CA that
+// expired in 2021. On the plain ports of those three and of StartTlsHost() (127.0.0.4)
 // the server refuses a login before STARTTLS / STLS (IMAP announces LOGINDISABLED); on
 // localhost it allows one. Each test should use its own user names: users are never removed.
 #include <cstdint>
@@ -40,6 +41,7 @@ class MailServer {
   std::string WrongHost() const { return "127.0.0.2"; }
   std::string UnknownCaHost() const { return "127.0.0.3"; }
   std::string StartTlsHost() const { return "127.0.0.4"; }
+  std::string ExpiredCertificateHost() const { return "127.0.0.5"; }
   // What the server logged so far (logins, and connections that ended before one).
   std::string Log() const;
   std::uint16_t ImapPort() const { return m_imapPort; }

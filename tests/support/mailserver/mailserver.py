@@ -9,10 +9,10 @@
   mailserver.py fill DIR USER COUNT [--folder NAME]   COUNT small numbered messages
 
 Certificates (in DIR/certs): a test CA (ca.pem, the one clients trust), the server's own for
-localhost, 127.0.0.1 and 127.0.0.4, one for another host name served on 127.0.0.2, and one
-from a CA nobody trusts served on 127.0.0.3. The plain ports on 127.0.0.1 allow a plaintext
-login; on 127.0.0.2, 127.0.0.3 and 127.0.0.4 they offer STARTTLS / STLS and refuse a login
-before it (disable_plaintext_auth; IMAP announces LOGINDISABLED). Messages are written
+localhost, 127.0.0.1 and 127.0.0.4, one for another host name served on 127.0.0.2, one
+from a CA nobody trusts served on 127.0.0.3, and one from the test CA that expired in 2021
+served on 127.0.0.5. The plain ports on 127.0.0.1 allow a plaintext login; on the other
+addresses they offer STARTTLS / STLS and refuse a login before it (disable_plaintext_auth; IMAP announces LOGINDISABLED). Messages are written
 straight into the Maildir: no flags into new/, flags into cur/ with their Maildir letters, in
 delivery order.
 
@@ -27,7 +27,7 @@ import sys
 import time
 
 MAIL_UID = 64990
-CERT_NAMES = ("server", "wronghost", "unknownca")
+CERT_NAMES = ("server", "wronghost", "unknownca", "expired")
 FLAG_LETTERS = {"draft": "D", "flagged": "F", "answered": "R", "seen": "S", "deleted": "T"}
 
 
@@ -62,7 +62,8 @@ def make_ca(certs, name, subject):
     return key, pem
 
 
-def make_leaf(certs, name, ca, alt_names):
+def make_leaf(certs, name, ca, alt_names, valid=None):
+    """valid: (start, end) as YYYYMMDDHHMMSSZ for a certificate outside today; else ten years from now."""
     key, csr, pem = (os.path.join(certs, name + suffix) for suffix in (".key", ".csr", ".pem"))
     ext = os.path.join(certs, name + ".ext")
     with open(ext, "w") as f:
@@ -70,8 +71,21 @@ def make_leaf(certs, name, ca, alt_names):
         f.write("subjectAltName=" + ",".join(alt_names) + "\n")
     run("openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
         "-keyout", key, "-out", csr, "-subj", "/CN=" + alt_names[0].split(":", 1)[1])
-    run("openssl", "x509", "-req", "-in", csr, "-CA", ca[1], "-CAkey", ca[0], "-CAcreateserial",
-        "-out", pem, "-days", "3650", "-extfile", ext)
+    if valid is None:
+        run("openssl", "x509", "-req", "-in", csr, "-CA", ca[1], "-CAkey", ca[0], "-CAcreateserial",
+            "-out", pem, "-days", "3650", "-extfile", ext)
+        return
+    # "openssl x509" of OpenSSL 3.0 cannot date a certificate in the past; "openssl ca" can.
+    database, config = os.path.join(certs, name + ".index"), os.path.join(certs, name + ".cnf")
+    open(database, "w").close()
+    with open(config, "w") as f:
+        f.write("[ca]\ndefault_ca = test\n[test]\ndatabase = %s\nnew_certs_dir = %s\nserial = %s\n"
+                "default_md = sha256\npolicy = any\n[any]\ncommonName = supplied\n"
+                % (database, certs, os.path.join(certs, name + ".serial")))
+    with open(os.path.join(certs, name + ".serial"), "w") as f:
+        f.write("01\n")
+    run("openssl", "ca", "-batch", "-notext", "-config", config, "-cert", ca[1], "-keyfile", ca[0], "-in", csr,
+        "-out", pem, "-startdate", valid[0], "-enddate", valid[1], "-extfile", ext)
 
 
 def make_certificates(certs):
@@ -83,6 +97,7 @@ def make_certificates(certs):
     make_leaf(certs, "server", ca, ["DNS:localhost", "IP:127.0.0.1", "IP:127.0.0.4"])
     make_leaf(certs, "wronghost", ca, ["DNS:wrong.example", "IP:10.255.255.1"])
     make_leaf(certs, "unknownca", stranger, ["DNS:localhost", "IP:127.0.0.3"])
+    make_leaf(certs, "expired", ca, ["DNS:localhost", "IP:127.0.0.5"], ("20200101000000Z", "20210101000000Z"))
     run("openssl", "genpkey", "-genparam", "-algorithm", "DH", "-pkeyopt", "group:ffdhe2048",
         "-out", os.path.join(certs, "dh.pem"))
 
@@ -125,6 +140,11 @@ local 127.0.0.3 {{
   ssl_key = <{dir}/certs/unknownca.key
   disable_plaintext_auth = yes
 }}
+local 127.0.0.5 {{
+  ssl_cert = <{dir}/certs/expired.pem
+  ssl_key = <{dir}/certs/expired.key
+  disable_plaintext_auth = yes
+}}
 # Connections come from 127.0.0.1, so Dovecot does not count these as local, secure ones.
 local 127.0.0.4 {{
   disable_plaintext_auth = yes
@@ -141,22 +161,22 @@ userdb {{
 }}
 service imap-login {{
   inet_listener imap {{
-    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4
+    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5
     port = {imap}
   }}
   inet_listener imaps {{
-    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4
+    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5
     port = {imaps}
     ssl = yes
   }}
 }}
 service pop3-login {{
   inet_listener pop3 {{
-    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4
+    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5
     port = {pop3}
   }}
   inet_listener pop3s {{
-    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4
+    address = 127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5
     port = {pop3s}
     ssl = yes
   }}
@@ -231,7 +251,7 @@ def start(directory):
     with open(os.path.join(directory, "ports.env"), "w") as f:
         f.write("HOST=localhost\nIMAP_PORT=%d\nIMAPS_PORT=%d\nPOP3_PORT=%d\nPOP3S_PORT=%d\n" % (imap, imaps, pop3, pop3s))
         f.write("CA_FILE=%s\n" % os.path.join(directory, "certs", "ca.pem"))
-        f.write("WRONG_HOST=127.0.0.2\nUNKNOWN_CA_HOST=127.0.0.3\nSTARTTLS_HOST=127.0.0.4\n")
+        f.write("WRONG_HOST=127.0.0.2\nUNKNOWN_CA_HOST=127.0.0.3\nSTARTTLS_HOST=127.0.0.4\nEXPIRED_HOST=127.0.0.5\n")
     print(os.path.join(directory, "ports.env"))
 
 
