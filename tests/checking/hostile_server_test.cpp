@@ -97,6 +97,21 @@ TEST_F(HostileServer, SlowServersMeetTheCommandsTimeLimit) {
   }
 }
 
+// A queued check that meets the time limit gives the queue back: the account is marked failed
+// and the busy mark is cleared, so the next QUEUE run goes on without waiting for it to go stale.
+TEST_F(HostileServer, AQueuedCheckPastItsTimeLimitReleasesTheQueue) {
+  box.WriteInteger("Settings", "MailTimeOut", 2);
+  FaultServer server({"drip:300:* OK this greeting takes its time to arrive\\r\\n"});
+  ASSERT_TRUE(server.Running());
+  box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
+  box.Run({"ADDQUEUE", "0"});
+  const auto result = box.RunFull({"QUEUE"}, {}, kHungAfterSeconds);
+  EXPECT_EQ(result.exitCode, 0) << "the engine did not end by itself";
+  EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("acc"), "Status"), 3);
+  EXPECT_EQ(StatusInfo(), u"1_1_Account settings are not valid.");
+  EXPECT_EQ(box.ReadInteger("Settings", "CurrentlyRetrieving"), 0);
+}
+
 TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
   const std::string bigLiteral(100 * 1000, 'h');
   struct Case {
@@ -106,6 +121,9 @@ TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
   const Case cases[] = {
       {"a hundred million messages claimed, none sent",
        Then(kImapLogin, {"send:* 100000000 EXISTS\\r\\n{tag} OK [READ-WRITE] selected\\r\\n", "recv",
+                         "send:{tag} OK done\\r\\n", "recv", "send:* BYE\\r\\n{tag} OK bye\\r\\n"})},
+      {"the largest message count the protocol allows claimed, none sent",
+       Then(kImapLogin, {"send:* 4294967295 EXISTS\\r\\n{tag} OK [READ-WRITE] selected\\r\\n", "recv",
                          "send:{tag} OK done\\r\\n", "recv", "send:* BYE\\r\\n{tag} OK bye\\r\\n"})},
       {"unasked FETCH literals without end",
        Then(kImapLogin, {kSelected, "recv",
