@@ -3,7 +3,12 @@
 // written file) goes through Close(), which reports it; the destructor is the fallback.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <utility>
+
+#include "platform/base/status.h"
 
 namespace bf::os {
 
@@ -29,8 +34,15 @@ class UniqueFd {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
   }
-  // Closes now; false when the system reported a failure (the data may not have been written).
-  bool Close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+  // Closes now; a failure (the data may not have been written) carries the system's reason, and
+  // errno is left holding it for a caller that names the file.
+  Status Close() {
+    if (::close(std::exchange(m_fd, -1)) == 0) return {};
+    const int error = errno;
+    Status failure(ErrorKind::kLocal, std::string("cannot close: ") + std::strerror(error));
+    errno = error;
+    return failure;
+  }
 
  private:
   int m_fd = -1;
