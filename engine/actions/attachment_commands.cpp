@@ -91,9 +91,9 @@ struct Extraction {
 
   void ExtractFrom(std::string_view message) const {
     WriteDownloadStage(kStageFetched);
-    bf::mail::MailLayer* layer = bf::mail::Layer();
+    const bf::Result<bf::mail::MailLayer*> layer = bf::mail::Layer();
     if (!layer) return;
-    auto flattened = layer->FlattenMessage(message);
+    auto flattened = (*layer)->FlattenMessage(message);
     if (!flattened) return;
     for (const MessagePart& part : flattened->parts)
       if (Wanted(part)) Extract(part);

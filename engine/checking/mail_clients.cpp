@@ -4,14 +4,14 @@ namespace ostrel::checking {
 
 bf::mail::ImapClient* ImapClientOf(frame::Run& run) {
   if (!run.imap && !run.mailClientsReleased) {
-    if (bf::mail::MailLayer* layer = bf::mail::Layer()) run.imap = layer->NewImapClient();
+    if (const auto layer = bf::mail::Layer()) run.imap = (*layer)->NewImapClient();
   }
   return run.imap.get();
 }
 
 bf::mail::Pop3Client* Pop3ClientOf(frame::Run& run) {
   if (!run.pop3 && !run.mailClientsReleased) {
-    if (bf::mail::MailLayer* layer = bf::mail::Layer()) run.pop3 = layer->NewPop3Client();
+    if (const auto layer = bf::mail::Layer()) run.pop3 = (*layer)->NewPop3Client();
   }
   return run.pop3.get();
 }

@@ -97,8 +97,8 @@ MessageDetails CachedDetails(const CachedMessageLists& stored, std::u16string_vi
 // Malformed headers decode as far as the decoder gets; nothing decodable gives empty fields.
 MessageDetails DecodedDetails(std::string_view header, std::uint64_t size) {
   bf::mail::MessageHeader fields;
-  if (bf::mail::MailLayer* layer = bf::mail::Layer()) {
-    auto decoded = layer->DecodeHeaders(header);
+  if (const auto layer = bf::mail::Layer()) {
+    auto decoded = (*layer)->DecodeHeaders(header);
     if (decoded) fields = std::move(decoded.value());
   }
   return DetailsOf(fields, size);

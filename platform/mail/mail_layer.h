@@ -35,7 +35,7 @@ class MailLayer {
   ~MailLayer() = default;  // the part owns its one instance for the life of the process
 };
 
-// Opens the part on first use. Null when it is missing or broken; error (if given) says why.
-MailLayer* Layer(std::string* error = nullptr);
+// Opens the part on first use; a failure says why it is missing or broken.
+Result<MailLayer*> Layer();
 
 }  // namespace bf::mail

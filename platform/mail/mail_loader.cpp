@@ -4,11 +4,6 @@
 
 namespace bf::mail {
 
-MailLayer* Layer(std::string* error) {
-  const Result<MailLayer*> layer = bf::os::LoadPartOnce<MailLayer>(kMailPartFile, kMailPartEntry);
-  if (layer) return *layer;
-  if (error) *error = layer.message();
-  return nullptr;
-}
+Result<MailLayer*> Layer() { return bf::os::LoadPartOnce<MailLayer>(kMailPartFile, kMailPartEntry); }
 
 }  // namespace bf::mail

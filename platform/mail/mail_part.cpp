@@ -15,16 +15,14 @@ class MailLayerImpl final : public MailLayer {
   std::unique_ptr<ImapClient> NewImapClient() override { return NewImapSession(); }
   std::unique_ptr<Pop3Client> NewPop3Client() override { return NewPop3Session(); }
   Result<MessageHeader> DecodeHeaders(std::string_view message) override {
-    std::string why;
-    MimeLayer* mime = MimePart(&why);
-    if (!mime) return MimePartMissing(why);
-    return mime->DecodeHeaders(message);
+    const Result<MimeLayer*> mime = MimePart();
+    if (!mime) return MimePartMissing(mime.message());
+    return (*mime)->DecodeHeaders(message);
   }
   Result<FlattenedMessage> FlattenMessage(std::string_view message) override {
-    std::string why;
-    MimeLayer* mime = MimePart(&why);
-    if (!mime) return MimePartMissing(why);
-    return mime->FlattenMessage(message);
+    const Result<MimeLayer*> mime = MimePart();
+    if (!mime) return MimePartMissing(mime.message());
+    return (*mime)->FlattenMessage(message);
   }
   std::string Md5Hex(std::string_view bytes) override { return bf::mail::Md5Hex(bytes); }
 };

@@ -5,12 +5,8 @@
 
 namespace bf::mail {
 
-MimeLayer* MimePart(std::string* error) {
-  const Result<MimeLayer*> part =
-      bf::os::LoadPartBesideOnce<MimeLayer>(reinterpret_cast<const void*>(&MimePart), kMimePartFile, kMimePartEntry);
-  if (part) return *part;
-  if (error) *error = part.message();
-  return nullptr;
+Result<MimeLayer*> MimePart() {
+  return bf::os::LoadPartBesideOnce<MimeLayer>(reinterpret_cast<const void*>(&MimePart), kMimePartFile, kMimePartEntry);
 }
 
 }  // namespace bf::mail

@@ -23,8 +23,8 @@ class MimeLayer {
 };
 
 // Opens ostrel_mime.so from the folder of the code calling it (the mail part) on first use and
-// remembers the outcome. Null when it is missing or broken; error then says why.
-MimeLayer* MimePart(std::string* error);
+// remembers the outcome; a failure says why it is missing or broken.
+Result<MimeLayer*> MimePart();
 
 // The layer inside ostrel_mime.so.
 MimeLayer& BuiltInMimeLayer();
