@@ -4,27 +4,12 @@
 #include <utility>
 
 #include "platform/text/leading_integer.h"
+#include "platform/text/utf.h"
 
 namespace bf::mail {
 namespace {
 
 constexpr std::size_t kListItemsReserved = 8;
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-std::string UpperCopy(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = AsciiUpper(c);
-  return upper;
-}
-
-bool EqualsUpper(std::string_view text, std::string_view upperWord) {
-  if (text.size() != upperWord.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (AsciiUpper(text[i]) != upperWord[i]) return false;
-  }
-  return true;
-}
 
 constexpr bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
@@ -88,11 +73,7 @@ bool IsStatusWord(std::string_view keyword) {
 }  // namespace
 
 bool ImapValue::IsAtom(std::string_view word) const {
-  if (type != Type::kAtom || text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (AsciiUpper(text[i]) != AsciiUpper(word[i])) return false;
-  }
-  return true;
+  return type == Type::kAtom && bf::text::EqualsIgnoringAsciiCase(text, word);
 }
 
 bool ImapResponse::IsStatus() const { return kind != Kind::kContinuation && IsStatusWord(keyword); }
@@ -158,7 +139,7 @@ void ImapResponseParser::BeginValue(ImapValue::Type type) {
 }
 
 void ImapResponseParser::FinishValue() {
-  if (m_value.type == ImapValue::Type::kAtom && EqualsUpper(m_value.text, "NIL")) {
+  if (m_value.type == ImapValue::Type::kAtom && text::EqualsIgnoringAsciiCase(m_value.text, "NIL")) {
     m_value.type = ImapValue::Type::kNil;
     m_value.text.clear();
   }
@@ -168,14 +149,14 @@ void ImapResponseParser::FinishValue() {
 
 // The first word after "* " is a message number ("* 3 EXPUNGE") or the keyword itself.
 void ImapResponseParser::FinishWord() {
-  m_response.keyword = UpperCopy(m_word);
+  m_response.keyword = text::AsciiUpper(m_word);
   m_word.clear();
 }
 
 void ImapResponseParser::FinishCode() {
   std::string_view code = m_word;
   std::size_t space = code.find(' ');
-  m_response.code = UpperCopy(code.substr(0, space));
+  m_response.code = text::AsciiUpper(code.substr(0, space));
   if (space != std::string_view::npos) m_response.codeText = std::string(code.substr(space + 1));
   m_word.clear();
 }

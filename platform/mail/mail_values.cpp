@@ -3,16 +3,10 @@
 
 #include "platform/mail/imap_client.h"
 #include "platform/mail/mime_message.h"
+#include "platform/text/utf.h"
 
 namespace bf::mail {
 namespace {
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 std::string FoldedSet(std::span<const std::uint32_t> values) {
   std::vector<std::uint32_t> sorted(values.begin(), values.end());
@@ -34,7 +28,7 @@ std::string FoldedSet(std::span<const std::uint32_t> values) {
 
 bool MessageFlags::Has(std::string_view flag) const {
   return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& name) { return EqualsIgnoringAsciiCase(name, flag); });
+                     [&](const std::string& name) { return text::EqualsIgnoringAsciiCase(name, flag); });
 }
 
 void MessageFlags::Add(std::string_view flag) {
@@ -42,7 +36,7 @@ void MessageFlags::Add(std::string_view flag) {
 }
 
 void MessageFlags::Remove(std::string_view flag) {
-  std::erase_if(names, [&](const std::string& name) { return EqualsIgnoringAsciiCase(name, flag); });
+  std::erase_if(names, [&](const std::string& name) { return text::EqualsIgnoringAsciiCase(name, flag); });
 }
 
 MessageSet MessageSet::Uids(std::span<const std::uint32_t> uids) { return {true, FoldedSet(uids)}; }

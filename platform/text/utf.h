@@ -2,6 +2,7 @@
 // UTF-8 <-> UTF-16 conversion. The engine keeps texts that are handled unit by unit (cipher,
 // replies, digests, stored values) as UTF-16; everything from the command line, the network and
 // files arrives as bytes and is converted once at the edge.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,28 @@ char16_t UpperUnit(char16_t unit);
 char16_t LowerUnit(char16_t unit);
 std::u16string ToUpper(std::u16string_view text);
 std::u16string ToLower(std::u16string_view text);
-// ASCII-only variants for protocol words and command words.
-std::string AsciiUpper(std::string_view text);
-std::string AsciiLower(std::string_view text);
+// ASCII-only variants for protocol words and command words: only a-z and A-Z change, every
+// other byte (UTF-8 sequences too) is kept as it is. Inline, as the mail parsers compare every
+// keyword and item name of a reply this way.
+constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline std::string AsciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpperChar(c);
+  return out;
+}
+inline std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiLowerChar(c);
+  return out;
+}
+constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
+  }
+  return true;
+}
 
 // Spaces (and other characters <= U+0020) cut from both ends, as Delphi's Trim does.
 std::u16string Trim(std::u16string_view text);

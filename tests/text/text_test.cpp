@@ -150,4 +150,13 @@ TEST(Utf, AsciiCaseFoldingLeavesOtherBytesAlone) {
   const std::string mixed = "Content-Type: TEXT/html; caf\xc3\xa9 \xc3\x89 [@`{]";
   EXPECT_EQ(AsciiUpper(mixed), "CONTENT-TYPE: TEXT/HTML; CAF\xc3\xa9 \xc3\x89 [@`{]");
   EXPECT_EQ(AsciiLower(mixed), "content-type: text/html; caf\xc3\xa9 \xc3\x89 [@`{]");
+
+  struct Case { std::string_view a, b; bool equal; };
+  const Case cases[] = {
+      {"", "", true},         {"NIL", "nil", true},   {"nIl", "NiL", true},  {"NIL", "NILS", false},
+      {"[", "{", false},      {"@", "`", false},      {"^", "~", false},     // 32 apart, not letters
+      {"\xc3\xa9", "\xc3\x89", false},  // é and É: only ASCII letters fold
+      {"BODY[]<0>", "body[]<0>", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
