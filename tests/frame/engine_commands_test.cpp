@@ -87,6 +87,30 @@ TEST(EngineFrame, ReplyIsWindows1252) {
   EXPECT_EQ(box.Run({"ENCRYPT", "?"}), "");
 }
 
+// The engine key in ostrel.conf counts only when the whole value is one 32-bit number, decimal or
+// "0x" hexadecimal; anything else leaves the built-in key. ENCRYPT shows which key is in use: the
+// low byte of (key - 'a' - 1).
+TEST(EngineFrame, EngineKeyOfTheInstallationFileIsAWholeNumberOrIgnored) {
+  constexpr std::uint32_t kBuiltInKey = 0x3D96C0A7;
+  struct Case { const char* line; std::uint32_t key; };
+  const Case cases[] = {
+      {"EngineKey = 100", 100},           {"EngineKey = 0x1F", 0x1F},
+      {"enginekey=0X1a0", 0x1A0},         {"EngineKey = 007", 7},
+      {"EngineKey = 4294967295", 0xFFFFFFFF}, {"EngineKey = 0xFFFFFFFF", 0xFFFFFFFF},
+      {"EngineKey = -5", kBuiltInKey},    {"EngineKey = +7", kBuiltInKey},
+      {"EngineKey = 4294967396", kBuiltInKey},  // 100 past the 32-bit range
+      {"EngineKey = 0x100000000", kBuiltInKey}, {"EngineKey = 0x", kBuiltInKey},
+      {"EngineKey = 0x-1", kBuiltInKey},  {"EngineKey = 12abc", kBuiltInKey},
+      {"EngineKey = 1 2", kBuiltInKey},   {"EngineKey =", kBuiltInKey},
+      {"EngineKey = \xef\xbc\x91", kBuiltInKey},  // a fullwidth digit one
+  };
+  EngineSandbox box;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(bf::os::WriteFileAtomically(box.EngineDir() + "ostrel.conf", std::string(c.line) + "\n"));
+    EXPECT_EQ(box.Run({"ENCRYPT", "?a"}), std::string(1, static_cast<char>((c.key - 'a' - 1) & 0xFF))) << c.line;
+  }
+}
+
 TEST(EngineFrame, OddOperandsNeitherCrashNorCorrupt) {
   EngineSandbox box;
   // One argument may hold at most 128 KiB on Linux; a megabyte arrives as several of them.

@@ -146,6 +146,10 @@ TEST_F(BackgroundCommand, SizesOfBothModes) {
   ASSERT_TRUE(docked && undocked);
   EXPECT_EQ(std::pair(docked->width, docked->height), std::pair(127, 107));
   EXPECT_EQ(std::pair(undocked->width, undocked->height), std::pair(143, 119));
+  // A plus sign and leading zeros are still whole numbers.
+  const auto withSign = Build("1E3A5F", "0A1A2A", "+120", "0100", "docked");
+  ASSERT_TRUE(withSign);
+  EXPECT_EQ(std::pair(withSign->width, withSign->height), std::pair(127, 107));
 }
 
 TEST_F(BackgroundCommand, TintFillAndHalfHeightRowDocked) {
@@ -179,7 +183,10 @@ TEST_F(BackgroundCommand, SizesThatAreNotNumbersWriteNothing) {
     const char* width;
     const char* height;
   };
-  constexpr SizeCase kCases[] = {{"0", "100"}, {"120", "0"}, {"abc", "100"}, {"120", "1x"}, {"", ""}, {"-4", "100"}};
+  constexpr SizeCase kCases[] = {{"0", "100"},    {"120", "0"},   {"abc", "100"},  {"120", "1x"},
+                                 {"", ""},        {"-4", "100"},  {"+-4", "100"},  {" 120", "100"},
+                                 {"120 ", "100"}, {"120", "\xef\xbc\x91"},  // fullwidth digit one
+                                 {"4294967416", "100"}};  // 120 past the 32-bit range
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.width) + " x " + c.height);
     EXPECT_FALSE(Build("1E3A5F", "0A1A2A", c.width, c.height, "docked"));
