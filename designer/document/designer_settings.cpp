@@ -1,5 +1,7 @@
 #include "designer/document/designer_settings.h"
 
+#include <cstdio>
+
 namespace kestrine::document {
 
 namespace {
@@ -13,6 +15,21 @@ bf::store::KeyPath SettingKey(const QString& key, const QString& subKey) {
 
 }  // namespace
 
+bf::store::Registry& DesignerStore() {
+  static bf::store::Registry& store = [&]() -> bf::store::Registry& {
+    bf::store::Registry& user = bf::store::Registry::User();
+    user.SetFailureObserver(TellSettingsFailure);
+    return user;
+  }();
+  return store;
+}
+
+void TellSettingsFailure(const bf::Status& outcome) {
+  if (outcome.ok()) return;
+  std::fprintf(stderr, "kestrine: %s\n", outcome.message().c_str());
+  std::fflush(stderr);
+}
+
 bool SettingExists(const QString& name, const QString& key, const QString& subKey, bf::store::Registry& store) {
   return store.GetValue(SettingKey(key, subKey), name.toStdU16String(), true).has_value();
 }
@@ -23,10 +40,9 @@ int ReadSetting(const QString& name, const QString& key, const QString& subKey, 
   return value->AsInteger().value_or(0);
 }
 
-void WriteSetting(const QString& name, int value, const QString& key, const QString& subKey,
-                  bf::store::Registry& store) {
-  // A lost write leaves the old value; the option is asked for again at worst.
-  (void)store.SetValue(SettingKey(key, subKey), name.toStdU16String(), bf::store::Value::Integer(value));
+bf::Status WriteSetting(const QString& name, int value, const QString& key, const QString& subKey,
+                        bf::store::Registry& store) {
+  return store.SetValue(SettingKey(key, subKey), name.toStdU16String(), bf::store::Value::Integer(value));
 }
 
 }  // namespace kestrine::document

@@ -1,18 +1,28 @@
 #pragma once
 // The designer's own settings: 32-bit integers in the per-user store below
 // Software\Brindlefold\Kestrine, optionally in a key and a sub-key (either may be empty).
+//
+// A setting that could not be stored is told on standard error with the store's reason (the
+// option is asked for again at worst); a read that could not create its keys is told the same
+// way through the store's failure observer.
 #include <QString>
 
+#include "platform/base/status.h"
 #include "platform/store/registry.h"
 
 namespace kestrine::document {
 
+// The current user's store, with its failures told on standard error.
+bf::store::Registry& DesignerStore();
+// Prints a failed outcome's line; nothing for success.
+void TellSettingsFailure(const bf::Status& outcome);
+
 bool SettingExists(const QString& name, const QString& key, const QString& subKey,
-                   bf::store::Registry& store = bf::store::Registry::User());
+                   bf::store::Registry& store = DesignerStore());
 // 0 when missing or not an integer.
 int ReadSetting(const QString& name, const QString& key, const QString& subKey,
-                bf::store::Registry& store = bf::store::Registry::User());
-void WriteSetting(const QString& name, int value, const QString& key, const QString& subKey,
-                  bf::store::Registry& store = bf::store::Registry::User());
+                bf::store::Registry& store = DesignerStore());
+bf::Status WriteSetting(const QString& name, int value, const QString& key, const QString& subKey,
+                        bf::store::Registry& store = DesignerStore());
 
 }  // namespace kestrine::document

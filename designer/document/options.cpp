@@ -27,7 +27,7 @@ bool TOptions::IsStored() { return SettingExists(UpdateThumbnails(), SettingsKey
 DesignerOptions TOptions::Stored() { return {ReadSetting(UpdateThumbnails(), SettingsKey(), QString()) == 1}; }
 
 void TOptions::Store(const DesignerOptions& options) {
-  WriteSetting(UpdateThumbnails(), options.updateThumbnails ? 1 : 0, SettingsKey(), QString());
+  TellSettingsFailure(WriteSetting(UpdateThumbnails(), options.updateThumbnails ? 1 : 0, SettingsKey(), QString()));
 }
 
 void TOptions::ShowOptions() { RunAndStore(Stored()); }

@@ -1,6 +1,7 @@
 #include "engine/store/engine_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/text/utf.h"
@@ -13,7 +14,9 @@ namespace ostrel::store {
 namespace {
 
 using bf::store::KeyPath;
+using bf::store::Move;
 using bf::store::Registry;
+using bf::store::Removal;
 using bf::store::Value;
 using bf::store::ValueKind;
 
@@ -25,7 +28,30 @@ KeyPath PathOf(std::u16string_view key1 = {}, std::u16string_view key2 = {}) {
   return path;
 }
 
-Registry& Tree() { return Registry::User(); }
+Registry& Tree();
+
+// The one place the engine tells of a store change it lost. A store that cannot be used fails
+// every write of the run for the same reason; one line says that.
+void Tell(const bf::Status& outcome) {
+  if (outcome.ok()) return;
+  static bool toldUnusable = false;
+  if (!Tree().Open().ok()) {
+    if (toldUnusable) return;
+    toldUnusable = true;
+  }
+  std::fprintf(stderr, "%s\n", outcome.message().c_str());
+  std::fflush(stderr);
+}
+
+Registry& Tree() {
+  static Registry& tree = [&]() -> Registry& {
+    Registry& user = Registry::User();
+    // Reads that create their keys answer nothing about it; their lost writes arrive here.
+    user.SetFailureObserver(Tell);
+    return user;
+  }();
+  return tree;
+}
 
 }  // namespace
 
@@ -65,28 +91,30 @@ DateTime ReadFloat(std::u16string_view name, std::u16string_view key1, std::u16s
 // writing the same text again would change the stored value without changing what it says.
 void WriteString(std::u16string_view name, std::u16string_view text, std::u16string_view key1, std::u16string_view key2) {
   const KeyPath path = PathOf(key1, key2);
-  Tree().Atomically([&] {
+  Tell(Tree().Atomically([&] {
     bool unchanged = false;
     Tree().UseValue(path, name, false, [&](ValueKind kind, std::string_view data) {
       unchanged = kind == ValueKind::String && AreScrambledBytesOf(data, text);
     });
-    if (!unchanged) Tree().SetValue(path, name, ValueKind::String, ScrambledBytes(text));
-  });
+    if (!unchanged) Tell(Tree().SetValue(path, name, ValueKind::String, ScrambledBytes(text)));
+  }));
 }
 
 void WriteInteger(std::u16string_view name, std::int32_t number, std::u16string_view key1, std::u16string_view key2) {
-  Tree().SetValue(PathOf(key1, key2), name, Value::Integer(number));
+  Tell(Tree().SetValue(PathOf(key1, key2), name, Value::Integer(number)));
 }
 
 void WriteFloat(std::u16string_view name, DateTime value, std::u16string_view key1, std::u16string_view key2) {
   std::string bytes(sizeof value, '\0');
   std::memcpy(bytes.data(), &value, sizeof value);
-  Tree().SetValue(PathOf(key1, key2), name, Value::Binary(std::move(bytes)));
+  Tell(Tree().SetValue(PathOf(key1, key2), name, Value::Binary(std::move(bytes))));
 }
 
 bool DeleteKey(std::u16string_view key1, std::u16string_view key2) {
   if (key1.empty() && key2.empty()) return false;
-  return Tree().DeleteKey(PathOf(key1, key2), true);
+  const auto removal = Tree().DeleteKey(PathOf(key1, key2), true);
+  Tell(removal.status());
+  return removal.ok() && *removal == Removal::kRemoved;
 }
 
 std::vector<std::u16string> ListSubKeys(std::u16string_view key1, std::u16string_view key2) {
@@ -95,10 +123,21 @@ std::vector<std::u16string> ListSubKeys(std::u16string_view key1, std::u16string
 
 bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16string_view key1,
              std::u16string_view key2) {
-  return Tree().MoveKey(PathOf(key1, key2), oldName, newName);
+  const auto move = Tree().MoveKey(PathOf(key1, key2), oldName, newName);
+  Tell(move.status());
+  return move.ok() && *move != Move::kTargetTaken;
 }
 
-bool Atomically(const std::function<void()>& work) { return Tree().Atomically(work); }
-bool Reading(const std::function<void()>& work) { return Tree().Reading(work); }
+bool Atomically(const std::function<void()>& work) {
+  const bf::Status done = Tree().Atomically(work);
+  Tell(done);
+  return done.ok();
+}
+
+bool Reading(const std::function<void()>& work) {
+  const bf::Status done = Tree().Reading(work);
+  Tell(done);
+  return done.ok();
+}
 
 }  // namespace ostrel::store

@@ -4,8 +4,11 @@
 // Every operation opens the tree, descends into key1 and then key2 (an empty name means "not
 // given"), does its work and closes again; nothing is cached between calls. Every string is
 // stored scrambled (ScrambleValue) and read back through UnscrambleValue; integers and date-times
-// are stored plain. No operation reports an error: reads fall back to the empty text, 0 or the
-// date-time 0, and failed writes leave the tree as it was.
+// are stored plain. No operation reports an error to its caller: reads fall back to the empty
+// text, 0 or the date-time 0, and failed writes leave the tree as it was. Each change that did
+// not reach the store is told here, in one line on standard error naming the store and the
+// system's reason (a store that cannot be used at all is told once per run); replies and exit
+// codes do not change.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,7 +34,8 @@ std::vector<std::u16string> ListSubKeys(std::u16string_view key1 = {}, std::u16s
 bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16string_view key1 = {}, std::u16string_view key2 = {});
 
 // Runs work as one transaction of the store (for test-and-set sequences between processes).
-// The operations above called inside join it.
+// The operations above called inside join it; when one of them fails, work ends there, nothing
+// of it is kept, and the failure is told once. False then.
 bool Atomically(const std::function<void()>& work);
 // Runs a series of reads as one read transaction. work may be run twice (see
 // Registry::Reading): it leaves its results by assignment.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +14,7 @@
 #include <chrono>
 #include <thread>
 #include <unordered_map>
-#include <stdexcept>
+#include <utility>
 
 #include "platform/store/sqlite_handles.h"
 #include "platform/store/store_location.h"
@@ -32,11 +31,21 @@ constexpr int kSchemaVersion = 1;
 constexpr std::int32_t kApplicationId = 0x42465247;
 constexpr std::int64_t kRootId = 1;
 
-// An SQLite failure inside one operation; the operation's boundary turns it into its fallback.
-struct StoreFailure : std::runtime_error {
+// An SQLite failure inside one operation. It travels to the operation's transaction (inside a
+// group: to the group's), which rolls back and answers it. Deliberately no std::exception: a
+// caller's work inside a group that catches std::exception must not swallow the end of its
+// group.
+struct StoreFailure {
   int code;
-  StoreFailure(int c, const std::string& message) : std::runtime_error(message), code(c) {}
+  std::string reason;
+  StoreFailure(int c, std::string text) : code(c), reason(std::move(text)) {}
+  const char* what() const { return reason.c_str(); }
 };
+
+// How a failed transaction is answered: a store that cannot be used at all (told once to the
+// observer), a change that did not reach the file, or a read that went wrong (its fallback
+// answers it, as a read of a missing value would be answered).
+enum class FailureSort { kUnusable, kLostChange, kRead };
 
 // Stored strings are little-endian UTF-16, the host's own order here: copied as they are.
 constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
@@ -143,15 +152,35 @@ class Registry::Impl {
   bool EnsureOpen();
   std::int64_t SchemaVersion();
   void InitializeSchema();
-  void Report(const std::string& what);
-  // One line for each change that did not reach the file, with the system's reason.
-  void ReportLostChange(const StoreFailure& failure);
-  void ReportFailure(bool write, const StoreFailure& failure);
   void RefuseForeignData();
 
-  // Runs body in a transaction (joining an open Atomically block); on failure returns fallback.
-  template <class Result, class Body>
-  Result Transact(bool write, Result fallback, Body&& body);
+  // The line that tells a failure: which store, what did not happen, the system's reason.
+  std::string UnusableLine(const std::string& reason) const {
+    if (m_path.empty()) return "The settings store cannot be used: " + reason + "; nothing is kept in this run.";
+    return "The settings store " + m_path + " cannot be used (" + reason + "); nothing is kept in this run.";
+  }
+  std::string LostChangeLine(const std::string& reason) const {
+    return "The settings store " + m_path + " was not changed: " + reason + ".";
+  }
+  std::string ReadLine(const std::string& reason) const {
+    return "The settings store " + m_path + " could not be read: " + reason + ".";
+  }
+  // Keeps how the transaction failed, for the operation to answer or tell.
+  void NoteFailure(bool write, const StoreFailure& failure);
+  bf::Status LastFailure() const { return bf::Status(bf::ErrorKind::kLocal, m_failureLine); }
+  // A read answers with its fallback; the observer hears what the fallback hides.
+  void TellReadFailure();
+  template <class T>
+  T ReadOutcome(std::optional<T> outcome, T fallback) {
+    if (outcome) return std::move(*outcome);
+    TellReadFailure();
+    return fallback;
+  }
+
+  // Runs body in a transaction (joining an open group); nullopt when it failed, the reason
+  // kept for LastFailure().
+  template <class Body>
+  auto Transact(bool write, Body&& body) -> std::optional<decltype(body())>;
 
   void Exec(const char* sql);
   void Begin(bool write);
@@ -187,7 +216,7 @@ class Registry::Impl {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
   }
 
-  bool Group(bool write, const std::function<void()>& work);
+  bf::Status Group(bool write, const std::function<void()>& work);
   // Whether failure is a read transaction's refused step up to writing. SQLite does not wait
   // for that step (waiting would deadlock two readers that both want to write), and once
   // another process has committed, the old snapshot can never write: only a new transaction
@@ -218,7 +247,11 @@ class Registry::Impl {
   sqlite3* m_db = nullptr;
   bool m_tried = false;
   bool m_usable = false;
-  bool m_reported = false;
+  std::string m_unusableLine;  // why the store cannot be used, once EnsureOpen found so
+  bool m_toldUnusable = false;
+  FailureSort m_failureSort = FailureSort::kRead;
+  std::string m_failureLine;
+  FailureObserver m_observer;
   int m_depth = 0;
   std::chrono::steady_clock::time_point m_busySince;
   std::array<std::int64_t, 4> m_filesSeen{};  // size and change time of the WAL and the database
@@ -261,29 +294,24 @@ class Registry::Impl {
   std::unordered_map<std::string, Statement> m_statements;
 };
 
-void Registry::Impl::Report(const std::string& what) {
-  if (m_reported) return;
-  m_reported = true;
-  if (m_path.empty())
-    std::fprintf(stderr, "The settings store cannot be used: %s; nothing is kept in this run.\n", what.c_str());
-  else
-    std::fprintf(stderr, "The settings store %s cannot be used (%s); nothing is kept in this run.\n",
-                 m_path.c_str(), what.c_str());
-}
-
-void Registry::Impl::ReportFailure(bool write, const StoreFailure& failure) {
+void Registry::Impl::NoteFailure(bool write, const StoreFailure& failure) {
   const int primary = failure.code & 0xFF;
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
-    Report(failure.what());
+    m_failureSort = FailureSort::kUnusable;
+    m_failureLine = UnusableLine(failure.reason);
     return;
   }
-  // A read that had to write (creating a key) failed as a write.
+  // A read that had to write (taking the write lock, or creating a key) failed as a write.
   const bool wrote = write || primary == SQLITE_READONLY || primary == SQLITE_BUSY || primary == SQLITE_FULL;
-  if (wrote) ReportLostChange(failure);
+  m_failureSort = wrote ? FailureSort::kLostChange : FailureSort::kRead;
+  m_failureLine = wrote ? LostChangeLine(failure.reason) : ReadLine(failure.reason);
 }
 
-void Registry::Impl::ReportLostChange(const StoreFailure& failure) {
-  std::fprintf(stderr, "The settings store %s was not changed: %s.\n", m_path.c_str(), failure.what());
+void Registry::Impl::TellReadFailure() {
+  if (m_failureSort == FailureSort::kRead) return;
+  // One line says a store is unusable; every read after it would only repeat it.
+  if (m_failureSort == FailureSort::kUnusable && std::exchange(m_toldUnusable, true)) return;
+  if (m_observer) m_observer(LastFailure());
 }
 
 void Registry::Impl::Fail(int code) {
@@ -389,25 +417,30 @@ void Registry::Impl::InitializeSchema() {
 }
 
 bool Registry::Impl::EnsureOpen() {
-  if (m_tried) return m_usable;
+  if (m_tried) {
+    if (!m_usable) {
+      m_failureSort = FailureSort::kUnusable;
+      m_failureLine = m_unusableLine;
+    }
+    return m_usable;
+  }
   m_tried = true;
-  if (m_path.empty()) {
-    Report(MissingHomeReason());
+  // Every way out below that leaves the store unusable has set m_unusableLine.
+  auto refuse = [&](const std::string& reason) {
+    m_unusableLine = UnusableLine(reason);
+    m_failureSort = FailureSort::kUnusable;
+    m_failureLine = m_unusableLine;
     return false;
-  }
-  if (const std::string unsafe = PrepareStoreFolder(m_path); !unsafe.empty()) {
-    Report(unsafe);
-    return false;
-  }
+  };
+  if (m_path.empty()) return refuse(MissingHomeReason());
+  if (const std::string unsafe = PrepareStoreFolder(m_path); !unsafe.empty()) return refuse(unsafe);
   // Create the file ourselves so that it (and SQLite's -wal/-shm files, which copy its mode) is
   // private to the user from the first byte.
   const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
   if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                      m_vfs.empty() ? nullptr : m_vfs.c_str()) != SQLITE_OK) {
-    Report(m_db ? sqlite3_errmsg(m_db) : "cannot open");
-    return false;
-  }
+                      m_vfs.empty() ? nullptr : m_vfs.c_str()) != SQLITE_OK)
+    return refuse(m_db ? sqlite3_errmsg(m_db) : "cannot open");
   sqlite3_busy_handler(m_db, &Impl::WaitWhileBusy, this);
   // Keep the WAL file when the last connection closes: each engine run would otherwise delete
   // and recreate it, which costs more than the whole rest of a short command.
@@ -429,19 +462,17 @@ bool Registry::Impl::EnsureOpen() {
       m_usable = false;
       Rollback();
       const bool busy = (failure.code & 0xFF) == SQLITE_BUSY || (failure.code & 0xFF) == SQLITE_LOCKED;
-      if (!busy || std::chrono::steady_clock::now() >= deadline) {
-        Report(failure.what());
-        break;
-      }
+      if (!busy || std::chrono::steady_clock::now() >= deadline) return refuse(failure.reason);
       PauseBeforeRetry(attempt);
     }
   }
   return m_usable;
 }
 
-template <class Result, class Body>
-Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
-  if (!EnsureOpen()) return fallback;
+template <class Body>
+auto Registry::Impl::Transact(bool write, Body&& body) -> std::optional<decltype(body())> {
+  using Answer = decltype(body());
+  if (!EnsureOpen()) return std::nullopt;
   // Inside a group a failed step ends the whole group: its failure travels to the group's
   // boundary, which rolls everything back.
   if (m_depth > 0) return body();
@@ -449,15 +480,15 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
     try {
       Begin(write);
     } catch (const StoreFailure& failure) {
-      ReportFailure(write, failure);
-      return fallback;
+      NoteFailure(write, failure);
+      return std::nullopt;
     }
     try {
       ++m_depth;
-      Result result = body();
+      Answer answer = body();
       m_depth = 0;
       Commit();
-      return result;
+      return answer;
     } catch (const StoreFailure& failure) {
       m_depth = 0;
       const bool retryAsWrite = !write && UpgradeRefused(failure);
@@ -466,8 +497,8 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
         write = true;
         continue;
       }
-      ReportFailure(write, failure);
-      return fallback;
+      NoteFailure(write, failure);
+      return std::nullopt;
     } catch (...) {
       // Anything else (the caller's own failure, no memory) leaves no transaction behind.
       m_depth = 0;
@@ -477,11 +508,13 @@ Result Registry::Impl::Transact(bool write, Result fallback, Body&& body) {
   }
 }
 
-bool Registry::Impl::Group(bool write, const std::function<void()>& work) {
-  return Transact(write, false, [&] {
-    work();
-    return true;
-  });
+bf::Status Registry::Impl::Group(bool write, const std::function<void()>& work) {
+  if (Transact(write, [&] {
+        work();
+        return true;
+      }))
+    return {};
+  return LastFailure();
 }
 
 std::optional<std::int64_t> Registry::Impl::FindChild(std::int64_t parent, std::u16string_view name) {
@@ -582,49 +615,56 @@ Registry& Registry::User() {
   return registry;
 }
 
-bool Registry::Usable() { return m_impl->EnsureOpen(); }
+bf::Status Registry::Open() {
+  if (m_impl->EnsureOpen()) return {};
+  return m_impl->LastFailure();
+}
+
+void Registry::SetFailureObserver(FailureObserver observer) { m_impl->m_observer = std::move(observer); }
 
 bool Registry::KeyExists(const KeyPath& key) {
-  return m_impl->Transact(false, false, [&] { return m_impl->FindKey(key).has_value(); });
+  return m_impl->ReadOutcome(m_impl->Transact(false, [&] { return m_impl->FindKey(key).has_value(); }), false);
 }
 
-bool Registry::CreateKey(const KeyPath& key) {
-  return m_impl->Transact(true, false, [&] {
-    m_impl->EnsureKey(key);
-    return true;
-  });
+bf::Status Registry::CreateKey(const KeyPath& key) {
+  if (m_impl->Transact(true, [&] { return m_impl->EnsureKey(key); })) return {};
+  return m_impl->LastFailure();
 }
 
+// Reads that create their key look first without writing: nearly always the key is there, and
+// a read transaction waits for no other engine.
 std::optional<Value> Registry::GetValue(const KeyPath& key, std::u16string_view name, bool createKey) {
-  using Result = std::optional<std::optional<Value>>;  // outer nullopt: the key path is missing
-  Result found = m_impl->Transact(false, Result(std::optional<Value>()), [&]() -> Result {
+  using Found = std::optional<std::optional<Value>>;  // outer nullopt: the key path is missing
+  const Found found = m_impl->ReadOutcome(m_impl->Transact(false, [&]() -> Found {
     const auto id = m_impl->FindKey(key);
     if (!id) return std::nullopt;
     return m_impl->ReadValue(*id, name);
-  });
+  }), Found(std::optional<Value>()));
   if (found) return *found;
   if (!createKey) return std::nullopt;
-  return m_impl->Transact(true, std::optional<Value>(), [&] { return m_impl->ReadValue(m_impl->EnsureKey(key), name); });
+  return m_impl->ReadOutcome(
+      m_impl->Transact(true, [&] { return m_impl->ReadValue(m_impl->EnsureKey(key), name); }), std::optional<Value>());
 }
 
 bool Registry::UseValue(const KeyPath& key, std::u16string_view name, bool createKey, const ValueUse& use) {
-  using Result = std::optional<bool>;  // nullopt: the key path is missing
-  Result found = m_impl->Transact(false, Result(false), [&]() -> Result {
+  using Found = std::optional<bool>;  // nullopt: the key path is missing
+  const Found found = m_impl->ReadOutcome(m_impl->Transact(false, [&]() -> Found {
     const auto id = m_impl->FindKey(key);
     if (!id) return std::nullopt;
     return m_impl->UseValue(*id, name, use);
-  });
+  }), Found(false));
   if (found) return *found;
   if (!createKey) return false;
-  return m_impl->Transact(true, false, [&] { return m_impl->UseValue(m_impl->EnsureKey(key), name, use); });
+  return m_impl->ReadOutcome(m_impl->Transact(true, [&] { return m_impl->UseValue(m_impl->EnsureKey(key), name, use); }),
+                             false);
 }
 
-bool Registry::SetValue(const KeyPath& key, std::u16string_view name, const Value& value) {
+bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, const Value& value) {
   return SetValue(key, name, value.kind, value.data);
 }
 
-bool Registry::SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data) {
-  return m_impl->Transact(true, false, [&] {
+bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data) {
+  const auto written = m_impl->Transact(true, [&] {
     const std::int64_t id = m_impl->EnsureKey(key);
     Statement& write = m_impl->Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
                                         "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data "
@@ -634,30 +674,36 @@ bool Registry::SetValue(const KeyPath& key, std::u16string_view name, ValueKind 
     m_impl->Check(write.Step());
     return true;
   });
+  if (written) return {};
+  return m_impl->LastFailure();
 }
 
-bool Registry::DeleteValue(const KeyPath& key, std::u16string_view name) {
-  return m_impl->Transact(true, false, [&] {
+bf::Result<Removal> Registry::DeleteValue(const KeyPath& key, std::u16string_view name) {
+  const auto removal = m_impl->Transact(true, [&] {
     const auto id = m_impl->FindKey(key);
-    if (!id) return false;
+    if (!id) return Removal::kMissing;
     Statement& remove = m_impl->Prepared("DELETE FROM value WHERE key=?1 AND folded=?2");
     remove.Bind(1, *id).BindBlob(2, FoldedName(name));
     m_impl->Check(remove.Step());
-    return sqlite3_changes(m_impl->m_db) > 0;
+    return sqlite3_changes(m_impl->m_db) > 0 ? Removal::kRemoved : Removal::kMissing;
   });
+  if (removal) return *removal;
+  return m_impl->LastFailure();
 }
 
-bool Registry::DeleteKey(const KeyPath& key, bool createParent) {
-  if (key.empty()) return false;
-  return m_impl->Transact(true, false, [&] {
+bf::Result<Removal> Registry::DeleteKey(const KeyPath& key, bool createParent) {
+  if (key.empty()) return Removal::kMissing;  // the root itself is never deleted
+  const auto removal = m_impl->Transact(true, [&] {
     const KeyPath parentPath(key.begin(), key.end() - 1);
     const auto parent = createParent ? std::optional(m_impl->EnsureKey(parentPath)) : m_impl->FindKey(parentPath);
-    if (!parent) return false;
+    if (!parent) return Removal::kMissing;
     const auto id = m_impl->FindChild(*parent, key.back());
-    if (!id) return false;
+    if (!id) return Removal::kMissing;
     m_impl->RemoveKeyTree(*id);
-    return true;
+    return Removal::kRemoved;
   });
+  if (removal) return *removal;
+  return m_impl->LastFailure();
 }
 
 std::vector<std::u16string> Registry::SubKeys(const KeyPath& key, bool createKey) {
@@ -667,19 +713,19 @@ std::vector<std::u16string> Registry::SubKeys(const KeyPath& key, bool createKey
     return result;
   };
   using Names = std::vector<std::u16string>;
-  using Result = std::optional<Names>;
-  Result found = m_impl->Transact(false, Result(Names()), [&]() -> Result {
+  using Found = std::optional<Names>;  // nullopt: the key path is missing
+  Found found = m_impl->ReadOutcome(m_impl->Transact(false, [&]() -> Found {
     const auto id = m_impl->FindKey(key);
     if (!id) return std::nullopt;
     return names(*id);
-  });
-  if (found) return *found;
+  }), Found(Names()));
+  if (found) return std::move(*found);
   if (!createKey) return {};
-  return m_impl->Transact(true, Names(), [&] { return names(m_impl->EnsureKey(key)); });
+  return m_impl->ReadOutcome(m_impl->Transact(true, [&] { return names(m_impl->EnsureKey(key)); }), Names());
 }
 
 std::vector<NamedValue> Registry::Values(const KeyPath& key) {
-  return m_impl->Transact(false, std::vector<NamedValue>(), [&] {
+  return m_impl->ReadOutcome(m_impl->Transact(false, [&] {
     std::vector<NamedValue> values;
     const auto id = m_impl->FindKey(key);
     if (!id) return values;
@@ -690,11 +736,11 @@ std::vector<NamedValue> Registry::Values(const KeyPath& key) {
       values.push_back({FromUtf16Le(list.ColumnBlob(0)), Value{static_cast<ValueKind>(list.ColumnInt(1)), list.ColumnBlob(2)}});
     m_impl->Check(rc);
     return values;
-  });
+  }), std::vector<NamedValue>());
 }
 
 std::vector<std::u16string> Registry::FoldedValueNames(const KeyPath& key) {
-  return m_impl->Transact(false, std::vector<std::u16string>(), [&] {
+  return m_impl->ReadOutcome(m_impl->Transact(false, [&] {
     std::vector<std::u16string> names;
     const auto id = m_impl->FindKey(key);
     if (!id) return names;
@@ -704,23 +750,24 @@ std::vector<std::u16string> Registry::FoldedValueNames(const KeyPath& key) {
     while ((rc = list.Step()) == SQLITE_ROW) names.push_back(FromUtf16(list.ColumnBlob(0), true));
     m_impl->Check(rc);
     return names;
-  });
+  }), std::vector<std::u16string>());
 }
 
-bool Registry::MoveKey(const KeyPath& parent, std::u16string_view oldName, std::u16string_view newName) {
-  return m_impl->Transact(true, false, [&] {
+bf::Result<Move> Registry::MoveKey(const KeyPath& parent, std::u16string_view oldName, std::u16string_view newName) {
+  const auto move = m_impl->Transact(true, [&] {
     const std::int64_t parentId = m_impl->EnsureKey(parent);
-    if (m_impl->FindChild(parentId, newName)) return false;
+    if (m_impl->FindChild(parentId, newName)) return Move::kTargetTaken;
     const auto old = m_impl->FindChild(parentId, oldName);
-    if (old) {
-      m_impl->CopyKeyTree(*old, parentId, newName);
-      m_impl->RemoveKeyTree(*old);
-    }
-    return true;
+    if (!old) return Move::kNothingToMove;
+    m_impl->CopyKeyTree(*old, parentId, newName);
+    m_impl->RemoveKeyTree(*old);
+    return Move::kMoved;
   });
+  if (move) return *move;
+  return m_impl->LastFailure();
 }
 
-bool Registry::Atomically(const std::function<void()>& work) { return m_impl->Group(true, work); }
-bool Registry::Reading(const std::function<void()>& work) { return m_impl->Group(false, work); }
+bf::Status Registry::Atomically(const std::function<void()>& work) { return m_impl->Group(true, work); }
+bf::Status Registry::Reading(const std::function<void()>& work) { return m_impl->Group(false, work); }
 
 }  // namespace bf::store

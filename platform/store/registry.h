@@ -13,8 +13,18 @@
 // processes may share the file (WAL journal, busy timeout). Atomically() groups several
 // operations into one write transaction for read-modify-write sequences.
 //
+// The store never prints. A write that did not reach the file answers a failed bf::Status
+// whose message names the store and the system's reason ("The settings store PATH was not
+// changed: REASON."); reads fall back to nothing. What no answer can carry (a read that had to
+// create its keys and could not, a store found unusable by a read) goes to the failure
+// observer, so that the caller's boundary tells every lost change.
+//
+// Inside a group a failed step does not return: it ends the group's work at once (the work is
+// left by an exception only the group catches), everything the group did is rolled back, and
+// the group answers that step's reason. So no step's fallback value can reach a commit.
+//
 // A database that cannot be opened or is not a database leaves the store unusable, never
-// replaced: reads give nothing, writes are lost, and the reason is told once on standard error.
+// replaced: reads give nothing, writes answer why they were lost.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +32,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/status.h"
 
 namespace bf::store {
 
@@ -47,6 +59,11 @@ struct NamedValue {
 // A path of key names below the root, e.g. {u"Software", u"Brindlefold", u"Ostrel"}.
 using KeyPath = std::vector<std::u16string>;
 
+// What a deletion found: a deletion of something missing changes nothing and is no failure.
+enum class Removal { kRemoved, kMissing };
+// What MoveKey found: it moves only when the old key exists and the new name is free.
+enum class Move { kMoved, kNothingToMove, kTargetTaken };
+
 class Registry {
  public:
   // The current user's database: $XDG_CONFIG_HOME/brindlefold/registry.sqlite3 (default
@@ -60,11 +77,16 @@ class Registry {
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
-  bool Usable();
+  // Opens the store on first use; the reason when it cannot be used.
+  bf::Status Open();
+  // Told of every failure that no returned Status carries (see above). Replaces the previous
+  // observer; an empty one drops such failures.
+  using FailureObserver = std::function<void(const bf::Status& failure)>;
+  void SetFailureObserver(FailureObserver observer);
 
   bool KeyExists(const KeyPath& key);
   // Creates the whole path when missing.
-  bool CreateKey(const KeyPath& key);
+  bf::Status CreateKey(const KeyPath& key);
   // The value, or nullopt when it or its key is missing. createKey creates the key path first.
   std::optional<Value> GetValue(const KeyPath& key, std::u16string_view name, bool createKey);
   // The value's kind and bytes handed to use as SQLite holds them, without a copy: for values
@@ -73,14 +95,14 @@ class Registry {
   using ValueUse = std::function<void(ValueKind kind, std::string_view data)>;
   bool UseValue(const KeyPath& key, std::u16string_view name, bool createKey, const ValueUse& use);
   // SetValue of a value given as kind and bytes.
-  bool SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data);
-  // Creates the key path; returns false when the write failed. A value that already holds this
-  // kind and data is left as it is (a transaction that changes nothing writes nothing to disk).
-  bool SetValue(const KeyPath& key, std::u16string_view name, const Value& value);
-  bool DeleteValue(const KeyPath& key, std::u16string_view name);
-  // Deletes the key with all its values and subkeys; false when it did not exist. The parent
-  // path is created first when createParent is set.
-  bool DeleteKey(const KeyPath& key, bool createParent = false);
+  bf::Status SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data);
+  // Creates the key path. A value that already holds this kind and data is left as it is (a
+  // transaction that changes nothing writes nothing to disk).
+  bf::Status SetValue(const KeyPath& key, std::u16string_view name, const Value& value);
+  bf::Result<Removal> DeleteValue(const KeyPath& key, std::u16string_view name);
+  // Deletes the key with all its values and subkeys. The parent path is created first when
+  // createParent is set.
+  bf::Result<Removal> DeleteKey(const KeyPath& key, bool createParent = false);
   // Names of the direct subkeys in registry order. createKey creates the key path first.
   std::vector<std::u16string> SubKeys(const KeyPath& key, bool createKey);
   std::vector<NamedValue> Values(const KeyPath& key);
@@ -88,19 +110,19 @@ class Registry {
   std::vector<std::u16string> FoldedValueNames(const KeyPath& key);
   // Inside parent (created when missing): when oldName exists and newName does not, copies
   // oldName's values and subkeys recursively to a new key newName and deletes oldName.
-  // Returns whether newName was free before the call.
-  bool MoveKey(const KeyPath& parent, std::u16string_view oldName, std::u16string_view newName);
+  bf::Result<Move> MoveKey(const KeyPath& parent, std::u16string_view oldName, std::u16string_view newName);
 
   // Runs work inside one write transaction; the operations it calls join it. Commits when work
-  // returns normally, rolls back when it throws (and rethrows). Returns false when the store is
-  // unusable or the commit failed.
-  bool Atomically(const std::function<void()>& work);
+  // returns normally; rolls back when a step inside failed (answering that step's reason) or
+  // when work throws (and rethrows). Fails too when the store is unusable or the commit failed.
+  bf::Status Atomically(const std::function<void()>& work);
   // Runs work inside one read transaction, so that a series of reads costs one. When an
   // operation inside it must write while another process writes or has written since work's
   // first read, the read is abandoned and work runs again from the start in a write
   // transaction: work must leave its results only by assignment, so that running it twice
-  // leaves what one run on the newer data would have left.
-  bool Reading(const std::function<void()>& work);
+  // leaves what one run on the newer data would have left. A failed step ends it as it ends
+  // Atomically's work.
+  bf::Status Reading(const std::function<void()>& work);
 
  private:
   class Impl;

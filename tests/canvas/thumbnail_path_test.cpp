@@ -27,7 +27,7 @@ TEST_F(ThumbnailPathTest, WindowSaveWritesTheHeadlessThumbnail) {
     document.SetVariable("topcolor", "804020");
     ASSERT_TRUE(document::SaveThemeDocument(document, theme));
   }
-  document::WriteSetting("UpdateThumbnails", 1, "Settings", "");
+  ASSERT_TRUE(document::WriteSetting("UpdateThumbnails", 1, "Settings", "").ok());
   m_window->OpenThemeFile(theme);
   // The headless render's repeatable counts, so that both draw the same texts.
   m_pane->Renderer().State().Samples = SampleCounts::Fixed(2);

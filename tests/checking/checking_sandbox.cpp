@@ -30,7 +30,7 @@ std::vector<QueueEntry> CheckingSandbox::Queue() {
 void CheckingSandbox::WriteDateTime(const std::string& key, const std::string& name, double value) {
   std::string bytes(sizeof value, '\0');
   std::memcpy(bytes.data(), &value, sizeof value);
-  Store().SetValue(EnginePath(key), bf::text::U16(name), bf::store::Value::Binary(bytes));
+  ExpectStored(Store().SetValue(EnginePath(key), bf::text::U16(name), bf::store::Value::Binary(bytes)));
 }
 
 double CheckingSandbox::ReadDateTime(const std::string& key, const std::string& name) {

@@ -200,11 +200,11 @@ TEST(DesignerSettings, IntegersBelowTheDesignerKey) {
   bf::store::Registry store((dir.path() + "/registry.sqlite3").toStdString());
   EXPECT_FALSE(SettingExists("UpdateThumbnails", "Settings", "", store));
   EXPECT_EQ(ReadSetting("UpdateThumbnails", "Settings", "", store), 0);
-  WriteSetting("UpdateThumbnails", 1, "Settings", "", store);
+  ASSERT_TRUE(WriteSetting("UpdateThumbnails", 1, "Settings", "", store).ok());
   EXPECT_TRUE(SettingExists("updatethumbnails", "settings", "", store));
   EXPECT_EQ(ReadSetting("UpdateThumbnails", "Settings", "", store), 1);
   EXPECT_TRUE(store.KeyExists({u"Software", u"Brindlefold", u"Kestrine", u"Settings"}));
-  store.SetValue({u"Software", u"Brindlefold", u"Kestrine"}, u"Text", bf::store::Value::String(u"x"));
+  ASSERT_TRUE(store.SetValue({u"Software", u"Brindlefold", u"Kestrine"}, u"Text", bf::store::Value::String(u"x")).ok());
   EXPECT_EQ(ReadSetting("Text", "", "", store), 0);
 }
 

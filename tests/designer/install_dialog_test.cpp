@@ -179,7 +179,7 @@ class InstallThemeCommandTest : public InstallDialogTest {
     InstallDialogTest::SetUp();
     ASSERT_TRUE(QDir().mkpath(m_designer.path() + "/Themes"));
     ASSERT_TRUE(QFile::link(QString::fromStdString(m_sandbox.EngineDir()), m_designer.path() + "/engine"));
-    WriteSetting("UpdateThumbnails", 0, "Settings", "");
+    ASSERT_TRUE(WriteSetting("UpdateThumbnails", 0, "Settings", "").ok());
     WriteFile(m_designer.path() + "/Themes/Blue/theme.xml", ThemeXml("Blue"));
     WriteFile(m_designer.path() + "/Themes/Blue/back.png", "picture");
   }

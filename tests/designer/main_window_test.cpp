@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, StartsWithCaptionAndDisabledCommands) {
 }
 
 TEST_F(MainWindowTest, NewThenSaveClearsTheMarkAndWritesThumbnail) {
-  WriteSetting("UpdateThumbnails", 1, "Settings", "");
+  ASSERT_TRUE(WriteSetting("UpdateThumbnails", 1, "Settings", "").ok());
   m_window->NewTheme();
   EXPECT_EQ(m_window->windowTitle(), "* My Theme");
   EXPECT_FALSE(m_window->LinkLabel("Label2")->isEnabled());
@@ -243,7 +243,8 @@ TEST_F(MainWindowTest, StartUpOffersANewerGadgetEngineAndShowsOptionsOnTheFirstR
   ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
   ASSERT_TRUE(engine.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
   engine.close();
-  bf::store::Registry::User().DeleteValue({u"Software", u"Brindlefold", u"Kestrine", u"Settings"}, u"UpdateThumbnails");
+  ASSERT_TRUE(
+      bf::store::Registry::User().DeleteValue({u"Software", u"Brindlefold", u"Kestrine", u"Settings"}, u"UpdateThumbnails").ok());
 
   bool shownTicked = false;
   QTimer::singleShot(0, m_window.get(), [&] {
@@ -716,7 +717,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", runtime.path().toUtf8() + "/config");
   qputenv("XDG_DATA_HOME", runtime.path().toUtf8() + "/data");
   qputenv("TARNWICK_SYSTEM_GADGETS", runtime.path().toUtf8() + "/system-gadgets/");
-  bf::store::Registry::User().Usable();
+  bf::store::Registry::User().Open().Ignore();
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

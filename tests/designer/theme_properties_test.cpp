@@ -78,7 +78,7 @@ class ThemeDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_sandbox.ConfigHome()));
-    WriteSetting("UpdateThumbnails", 0, "Settings", "");
+    ASSERT_TRUE(WriteSetting("UpdateThumbnails", 0, "Settings", "").ok());
     ASSERT_TRUE(QFile::link(QString::fromStdString(m_sandbox.EngineDir()), m_designer.path() + "/engine"));
     WriteFile(ThemeFolder() + "theme.xml",
               "<?xml version=\"1.0\" type=\"brindlefold theme\"?>\r\n<general>\r\n\t<name>Blue</name>\r\n"

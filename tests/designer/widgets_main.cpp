@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", runtime.path().toUtf8() + "/config");
   qputenv("XDG_DATA_HOME", runtime.path().toUtf8() + "/data");
   qputenv("TARNWICK_SYSTEM_GADGETS", runtime.path().toUtf8() + "/system-gadgets/");
-  bf::store::Registry::User().Usable();
+  bf::store::Registry::User().Open().Ignore();
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -47,7 +47,7 @@ TEST(EngineFrame, FreshStoreGetsTheDefaultsAndKeepsChangedOnes) {
   EXPECT_EQ(box.ReadString("Settings", "Output"), u"MailCache");
   EXPECT_EQ(box.ReadString("Settings", "Attachments"), u"AttachmentCache");
   // Deleted settings come back on the next run.
-  box.Store().DeleteKey({u"Software", u"Brindlefold", u"Ostrel", u"Settings"});
+  ASSERT_TRUE(box.Store().DeleteKey({u"Software", u"Brindlefold", u"Ostrel", u"Settings"}).ok());
   box.Run({"READREG", "?TestFlag"});
   EXPECT_EQ(box.ReadInteger("Settings", "WatchDogTimeOut"), 300);
 }

@@ -21,8 +21,10 @@
 #include "platform/os/atomic_file.h"
 #include "platform/text/utf.h"
 #include "tests/support/engine_sandbox.h"
+#include "tests/support/own_file_system.h"
 
 using bf::testing::EngineSandbox;
+using bf::testing::OwnFileSystem;
 
 namespace {
 
@@ -46,30 +48,6 @@ std::vector<std::string> EngineCommandLines(const EngineSandbox& box) {
   ::closedir(proc);
   return lines;
 }
-
-// A store on a small file system of its own, which the test can fill or make read-only.
-class OwnFileSystem {
- public:
-  explicit OwnFileSystem(const std::string& folder) : m_folder(folder) {
-    ::mkdir(folder.c_str(), 0700);
-    m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=512k,mode=0700") == 0;
-  }
-  ~OwnFileSystem() {
-    if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return m_mounted; }
-  void Fill() {
-    std::ofstream filler(m_folder + "/filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (filler.write(block.data(), block.size())) {
-    }
-  }
-  void MakeReadOnly() { ASSERT_EQ(::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0); }
-
- private:
-  std::string m_folder;
-  bool m_mounted = false;
-};
 
 // A user id without an entry in the user database, as a service account or a container may run.
 constexpr uid_t kUserWithoutEntry = 64995;

@@ -115,7 +115,7 @@ TEST(EngineStore, StringsAreStoredScrambledAndEmptyTextKeepsItsHeader) {
   EXPECT_EQ(ReadString(u"Password", u"ServerList", u"acc"), u"hunter2");
   EXPECT_EQ(ReadString(u"Empty", u"ServerList", u"acc"), u"");
   // A plain string written by another program reads back unchanged.
-  registry.SetValue(path, u"Foreign", bf::store::Value::String(u"plain"));
+  ASSERT_TRUE(registry.SetValue(path, u"Foreign", bf::store::Value::String(u"plain")).ok());
   EXPECT_EQ(ReadString(u"Foreign", u"ServerList", u"acc"), u"plain");
 }
 

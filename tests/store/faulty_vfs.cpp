@@ -10,6 +10,7 @@ namespace {
 sqlite3_vfs* g_base = nullptr;
 sqlite3_vfs g_vfs;
 int g_failAt = 0;
+bool g_lasting = false;
 int g_count = 0;
 bool g_fired = false;
 
@@ -22,7 +23,7 @@ sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<FaultyFile*>(fi
 
 bool ShouldFail() {
   ++g_count;
-  if (g_failAt > 0 && g_count == g_failAt) {
+  if (g_failAt > 0 && (g_count == g_failAt || (g_lasting && g_count > g_failAt))) {
     g_fired = true;
     return true;
   }
@@ -107,8 +108,14 @@ void RegisterFaultyVfs() {
 
 void ArmFault(int failAt) {
   g_failAt = failAt;
+  g_lasting = false;
   g_count = 0;
   g_fired = false;
+}
+
+void ArmLastingFault(int failFrom) {
+  ArmFault(failFrom);
+  g_lasting = true;
 }
 
 int FaultableOperations() { return g_count; }

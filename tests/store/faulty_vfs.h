@@ -12,6 +12,8 @@ inline constexpr const char* kFaultyVfs = "bf-faulty";
 // since the last arming.
 void RegisterFaultyVfs();
 void ArmFault(int failAt);
+// As ArmFault, but every such operation from failFrom on fails (a disk that stays broken).
+void ArmLastingFault(int failFrom);
 int FaultableOperations();
 bool FaultFired();
 

@@ -13,11 +13,14 @@
 #include "platform/os/atomic_file.h"
 #include "platform/store/registry.h"
 #include "tests/store/faulty_vfs.h"
+#include "tests/support/own_file_system.h"
 
 #include <sqlite3.h>
 
 using bf::store::KeyPath;
+using bf::store::Move;
 using bf::store::Registry;
+using bf::store::Removal;
 using bf::store::Value;
 
 namespace {
@@ -41,27 +44,37 @@ KeyPath Below(std::initializer_list<std::u16string> names) {
   return path;
 }
 
+// What an operation found, when it did not fail.
+template <class T>
+std::optional<T> Answer(const bf::Result<T>& result) {
+  if (!result.ok()) {
+    ADD_FAILURE() << result.message();
+    return std::nullopt;
+  }
+  return result.value();
+}
+
 }  // namespace
 
 TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheFirstSpelling) {
   Registry store(m_path);
-  ASSERT_TRUE(store.SetValue(Below({u"ServerList", u"MyAcc"}), u"Address", Value::String(u"a")));
-  ASSERT_TRUE(store.SetValue(Below({u"SERVERLIST", u"myacc"}), u"ADDRESS", Value::String(u"b")));
+  ASSERT_TRUE(store.SetValue(Below({u"ServerList", u"MyAcc"}), u"Address", Value::String(u"a")).ok());
+  ASSERT_TRUE(store.SetValue(Below({u"SERVERLIST", u"myacc"}), u"ADDRESS", Value::String(u"b")).ok());
   EXPECT_EQ(store.SubKeys(Below({u"serverlist"}), false), std::vector<std::u16string>{u"MyAcc"});
   const auto values = store.Values(Below({u"ServerList", u"MYACC"}));
   ASSERT_EQ(values.size(), 1u);
   EXPECT_EQ(values[0].name, u"Address");
   EXPECT_EQ(values[0].value.AsString(), u"b");
   // MailboxSize and MailBoxSize are one value.
-  store.SetValue(kBase, u"MailboxSize", Value::Integer(1));
-  store.SetValue(kBase, u"MailBoxSize", Value::Integer(2));
+  ASSERT_TRUE(store.SetValue(kBase, u"MailboxSize", Value::Integer(1)).ok());
+  ASSERT_TRUE(store.SetValue(kBase, u"MailBoxSize", Value::Integer(2)).ok());
   EXPECT_EQ(store.GetValue(kBase, u"mailboxsize", false)->AsInteger(), 2);
 }
 
 TEST_F(RegistryTest, SubKeysEnumerateByUpperCasedNames) {
   Registry store(m_path);
   for (const auto* name : {u"b", u"a_b", u"AB", u"a", u"\u00e9t\u00e9", u"Z", u"_x", u"10", u"9"})
-    store.CreateKey(Below({name}));
+    ASSERT_TRUE(store.CreateKey(Below({name})).ok());
   // "_" (0x5F) sorts after the upper-case letters, so "a_b" follows "AB".
   const std::vector<std::u16string> expected{u"10", u"9", u"a", u"AB", u"a_b", u"b", u"Z", u"_x", u"\u00e9t\u00e9"};
   EXPECT_EQ(store.SubKeys(kBase, false), expected);
@@ -69,15 +82,15 @@ TEST_F(RegistryTest, SubKeysEnumerateByUpperCasedNames) {
 
 TEST_F(RegistryTest, KindsStayApart) {
   Registry store(m_path);
-  store.SetValue(kBase, u"s", Value::String(u"12"));
-  store.SetValue(kBase, u"i", Value::Integer(-5));
-  store.SetValue(kBase, u"b", Value::Binary(std::string(8, '\x01')));
+  ASSERT_TRUE(store.SetValue(kBase, u"s", Value::String(u"12")).ok());
+  ASSERT_TRUE(store.SetValue(kBase, u"i", Value::Integer(-5)).ok());
+  ASSERT_TRUE(store.SetValue(kBase, u"b", Value::Binary(std::string(8, '\x01'))).ok());
   EXPECT_EQ(store.GetValue(kBase, u"s", false)->AsInteger(), std::nullopt);
   EXPECT_EQ(store.GetValue(kBase, u"i", false)->AsString(), std::nullopt);
   EXPECT_EQ(store.GetValue(kBase, u"i", false)->AsInteger(), -5);
   // Any unit sequence survives, lone surrogates included.
   const std::u16string odd{char16_t(0xD800), u'a', char16_t(0)};
-  store.SetValue(kBase, u"odd", Value::String(odd));
+  ASSERT_TRUE(store.SetValue(kBase, u"odd", Value::String(odd)).ok());
   EXPECT_EQ(store.GetValue(kBase, u"odd", false)->AsString(), odd);
 }
 
@@ -93,17 +106,17 @@ TEST_F(RegistryTest, ReadsCreateKeysOnlyWhenAsked) {
 
 TEST_F(RegistryTest, MoveKeyCopiesTheTreeWithKindsAndFollowsTheResultRule) {
   Registry store(m_path);
-  store.SetValue(Below({u"old"}), u"s", Value::String(u"text"));
-  store.SetValue(Below({u"old"}), u"i", Value::Integer(7));
-  store.SetValue(Below({u"old", u"child", u"grandchild"}), u"b", Value::Binary("12345678"));
-  store.CreateKey(Below({u"taken"}));
+  ASSERT_TRUE(store.SetValue(Below({u"old"}), u"s", Value::String(u"text")).ok());
+  ASSERT_TRUE(store.SetValue(Below({u"old"}), u"i", Value::Integer(7)).ok());
+  ASSERT_TRUE(store.SetValue(Below({u"old", u"child", u"grandchild"}), u"b", Value::Binary("12345678")).ok());
+  ASSERT_TRUE(store.CreateKey(Below({u"taken"})).ok());
 
-  EXPECT_FALSE(store.MoveKey(kBase, u"old", u"TAKEN"));
+  EXPECT_EQ(Answer(store.MoveKey(kBase, u"old", u"TAKEN")), Move::kTargetTaken);
   EXPECT_TRUE(store.KeyExists(Below({u"old"})));
-  EXPECT_TRUE(store.MoveKey(kBase, u"nothing", u"free"));
+  EXPECT_EQ(Answer(store.MoveKey(kBase, u"nothing", u"free")), Move::kNothingToMove);
   EXPECT_FALSE(store.KeyExists(Below({u"free"})));
 
-  EXPECT_TRUE(store.MoveKey(kBase, u"old", u"new"));
+  EXPECT_EQ(Answer(store.MoveKey(kBase, u"old", u"new")), Move::kMoved);
   EXPECT_FALSE(store.KeyExists(Below({u"old"})));
   EXPECT_EQ(store.GetValue(Below({u"new"}), u"s", false)->AsString(), u"text");
   EXPECT_EQ(store.GetValue(Below({u"new"}), u"i", false)->AsInteger(), 7);
@@ -115,19 +128,19 @@ TEST_F(RegistryTest, MoveKeyCopiesTheTreeWithKindsAndFollowsTheResultRule) {
 
 TEST_F(RegistryTest, DeleteKeyRemovesTheWholeTreeAndTellsWhetherItExisted) {
   Registry store(m_path);
-  store.SetValue(Below({u"k", u"a", u"b"}), u"v", Value::Integer(1));
-  EXPECT_TRUE(store.DeleteKey(Below({u"K"})));
+  ASSERT_TRUE(store.SetValue(Below({u"k", u"a", u"b"}), u"v", Value::Integer(1)).ok());
+  EXPECT_EQ(Answer(store.DeleteKey(Below({u"K"}))), Removal::kRemoved);
   EXPECT_FALSE(store.KeyExists(Below({u"k"})));
-  EXPECT_FALSE(store.DeleteKey(Below({u"k"})));
+  EXPECT_EQ(Answer(store.DeleteKey(Below({u"k"}))), Removal::kMissing);
   // A recreated key does not inherit anything.
-  store.CreateKey(Below({u"k", u"a"}));
+  ASSERT_TRUE(store.CreateKey(Below({u"k", u"a"})).ok());
   EXPECT_TRUE(store.Values(Below({u"k", u"a", u"b"})).empty());
   EXPECT_TRUE(store.SubKeys(Below({u"k", u"a"}), false).empty());
 }
 
 TEST_F(RegistryTest, FileAndFolderArePrivate) {
   Registry store(m_path);
-  store.SetValue(kBase, u"x", Value::Integer(1));
+  ASSERT_TRUE(store.SetValue(kBase, u"x", Value::Integer(1)).ok());
   struct stat file{}, folder{};
   ASSERT_EQ(::stat(m_path.c_str(), &file), 0);
   ASSERT_EQ(::stat((m_folder + "/sub").c_str(), &folder), 0);
@@ -140,7 +153,7 @@ TEST_F(RegistryTest, AFileThatIsNoDatabaseIsLeftAloneAndReadsFallBack) {
   const std::string garbage(5000, 'x');
   ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, garbage));
   Registry store(m_path);
-  EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(1)));
+  EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(1)).ok());
   EXPECT_FALSE(store.GetValue(kBase, u"x", true));
   EXPECT_TRUE(store.SubKeys(kBase, true).empty());
   std::string after;
@@ -150,29 +163,29 @@ TEST_F(RegistryTest, AFileThatIsNoDatabaseIsLeftAloneAndReadsFallBack) {
 
 TEST_F(RegistryTest, AtomicallyRollsBackWhenTheWorkFails) {
   Registry store(m_path);
-  store.SetValue(kBase, u"n", Value::Integer(1));
+  ASSERT_TRUE(store.SetValue(kBase, u"n", Value::Integer(1)).ok());
   EXPECT_THROW(store.Atomically([&] {
-    store.SetValue(kBase, u"n", Value::Integer(2));
-    throw std::runtime_error("stop");
-  }),
+                      ASSERT_TRUE(store.SetValue(kBase, u"n", Value::Integer(2)).ok());
+                      throw std::runtime_error("stop");
+                    }).Ignore(),
                std::runtime_error);
   EXPECT_EQ(store.GetValue(kBase, u"n", false)->AsInteger(), 1);
 }
 
 TEST_F(RegistryTest, ConcurrentProcessesLoseNoIncrement) {
   constexpr int kProcesses = 8, kRounds = 200;
-  { Registry(m_path).SetValue(kBase, u"n", Value::Integer(0)); }
+  ASSERT_TRUE(Registry(m_path).SetValue(kBase, u"n", Value::Integer(0)).ok());
   std::vector<pid_t> children;
   for (int p = 0; p < kProcesses; ++p) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       Registry store(m_path);
       for (int i = 0; i < kRounds; ++i) {
-        const bool ok = store.Atomically([&] {
+        const bf::Status done = store.Atomically([&] {
           const auto n = store.GetValue(kBase, u"n", false)->AsInteger().value_or(-1);
-          store.SetValue(kBase, u"n", Value::Integer(n + 1));
+          if (!store.SetValue(kBase, u"n", Value::Integer(n + 1)).ok()) ::_exit(2);
         });
-        if (!ok) ::_exit(1);
+        if (!done.ok()) ::_exit(1);
       }
       ::_exit(0);
     }
@@ -200,7 +213,7 @@ TEST_F(RegistryTest, AReadGroupThatMustWriteAfterAnotherEnginesCommitKeepsBothCh
        [](Registry& store) { store.GetValue(Below({u"Missing"}), u"v", true); },
        [](Registry& store) { return store.KeyExists(Below({u"Missing"})); }},
       {"a value set",
-       [](Registry& store) { store.SetValue(kBase, u"mine", Value::Integer(7)); },
+       [](Registry& store) { ASSERT_TRUE(store.SetValue(kBase, u"mine", Value::Integer(7)).ok()); },
        [](Registry& store) { return store.GetValue(kBase, u"mine", false).value_or(Value()).AsInteger() == 7; }},
       {"a listing that creates its key",
        [](Registry& store) { store.SubKeys(Below({u"Empty"}), true); },
@@ -210,18 +223,20 @@ TEST_F(RegistryTest, AReadGroupThatMustWriteAfterAnotherEnginesCommitKeepsBothCh
     SCOPED_TRACE(c.name);
     std::system(("rm -rf '" + m_folder + "/sub'").c_str());
     Registry group(m_path), other(m_path);
-    ASSERT_TRUE(other.SetValue(kBase, u"theirs", Value::Integer(0)));
+    ASSERT_TRUE(other.SetValue(kBase, u"theirs", Value::Integer(0)).ok());
+    std::string heard;
+    group.SetFailureObserver([&](const bf::Status& failure) { heard += failure.message(); });
     int round = 0;
     std::int32_t seen = -1;
-    ::testing::internal::CaptureStderr();
-    const bool ok = group.Reading([&] {
+    const bf::Status done = group.Reading([&] {
       seen = group.GetValue(kBase, u"theirs", false)->AsInteger().value_or(-1);
-      if (round++ == 0) other.SetValue(kBase, u"theirs", Value::Integer(1));
+      if (round++ == 0) {
+        ASSERT_TRUE(other.SetValue(kBase, u"theirs", Value::Integer(1)).ok());
+      }
       c.write(group);
     });
-    const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(told, "");
+    EXPECT_TRUE(done.ok()) << done.message();
+    EXPECT_EQ(heard, "");
     EXPECT_EQ(seen, 1) << "the group's results come from the data it wrote on";
     EXPECT_TRUE(c.written(group));
     EXPECT_EQ(Registry(m_path).GetValue(kBase, u"theirs", false).value_or(Value()).AsInteger(), 1);
@@ -235,9 +250,9 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
   bf::testing::RegisterFaultyVfs();
   {
     Registry store(m_path);
-    store.SetValue(kBase, u"a", Value::String(u"old a"));
-    store.SetValue(kBase, u"b", Value::Integer(1));
-    store.SetValue(Below({u"K", u"sub"}), u"v", Value::String(u"moved"));
+    ASSERT_TRUE(store.SetValue(kBase, u"a", Value::String(u"old a")).ok());
+    ASSERT_TRUE(store.SetValue(kBase, u"b", Value::Integer(1)).ok());
+    ASSERT_TRUE(store.SetValue(Below({u"K", u"sub"}), u"v", Value::String(u"moved")).ok());
   }
   std::string pristine;
   ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
@@ -248,12 +263,14 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
     ::unlink((m_path + "-shm").c_str());
     ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600));
     bf::testing::ArmFault(failAt);
+    bf::Status done;
     {
       Registry store(m_path, bf::testing::kFaultyVfs);
-      store.Atomically([&] {
-        store.SetValue(kBase, u"a", Value::String(u"new a"));
-        store.SetValue(kBase, u"b", Value::Integer(2));
-        store.MoveKey(kBase, u"K", u"L");
+      // A failed step does not return: it ends the group, which answers its reason.
+      done = store.Atomically([&] {
+        ASSERT_TRUE(store.SetValue(kBase, u"a", Value::String(u"new a")).ok());
+        ASSERT_TRUE(store.SetValue(kBase, u"b", Value::Integer(2)).ok());
+        ASSERT_EQ(Answer(store.MoveKey(kBase, u"K", u"L")), Move::kMoved);
       });
     }
     const bool fired = bf::testing::FaultFired();
@@ -276,6 +293,12 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
     EXPECT_EQ(b, isNew ? 2 : 1);
     EXPECT_EQ(moved, isNew);
     EXPECT_NE(after.KeyExists(Below({u"K", u"sub"})), isNew);
+    // What the group answered is what the file holds: no failure passed off as success, and
+    // no success reported as lost.
+    EXPECT_EQ(done.ok(), isNew) << done.message();
+    if (!done.ok()) {
+      EXPECT_NE(done.message().find("The settings store " + m_path + " was not changed: "), std::string::npos);
+    }
     if (!fired) break;
     ++faults;
   }
@@ -284,12 +307,16 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
 
 namespace {
 
-// The store's line on standard error while work runs.
+// The lines a store's failure observer hears while work runs. The store itself prints nothing.
 template <class Work>
-std::string StoreMessages(Work work) {
+std::string HeardWhile(Registry& store, Work work) {
+  std::string heard;
+  store.SetFailureObserver([&](const bf::Status& failure) { heard += failure.message() + "\n"; });
   ::testing::internal::CaptureStderr();
   work();
-  return ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the store never prints";
+  store.SetFailureObserver(nullptr);
+  return heard;
 }
 
 constexpr uid_t kOtherUser = 4242;
@@ -322,17 +349,22 @@ TEST_F(RegistryTest, AStoreOthersCouldPlantIsRefusedAndLeftAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::system(("rm -rf '" + m_folder + "/sub'").c_str());
-    { Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)); }
+    ASSERT_TRUE(Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)).ok());
     c.plant(m_folder + "/sub", m_path);
     std::string before;
     ASSERT_TRUE(bf::os::ReadWholeFile(m_path, before));
     Registry store(m_path);
-    const std::string told = StoreMessages([&] {
-      EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(2)));
+    bf::Status write;
+    const std::string heard = HeardWhile(store, [&] {
+      write = store.SetValue(kBase, u"x", Value::Integer(2));
       EXPECT_FALSE(store.GetValue(kBase, u"x", false));
+      EXPECT_FALSE(store.GetValue(kBase, u"y", true));
     });
-    EXPECT_NE(told.find(m_path), std::string::npos) << told;
-    EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+    ASSERT_FALSE(write.ok());
+    EXPECT_NE(write.message().find("The settings store " + m_path + " cannot be used"), std::string::npos)
+        << write.message();
+    EXPECT_NE(write.message().find(c.reason), std::string::npos) << write.message();
+    EXPECT_EQ(heard, write.message() + "\n") << "the reads tell the refusal once";
     std::string after;
     ASSERT_TRUE(bf::os::ReadWholeFile(m_path, after));
     EXPECT_EQ(after, before);
@@ -362,25 +394,129 @@ TEST_F(RegistryTest, AnotherProgramsDatabaseIsRefusedBeforeAnyWrite) {
     std::string before;
     ASSERT_TRUE(bf::os::ReadWholeFile(m_path, before));
     Registry store(m_path);
-    const std::string told = StoreMessages([&] { EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(2))); });
-    EXPECT_NE(told.find(m_path), std::string::npos) << told;
+    bf::Status write;
+    HeardWhile(store, [&] { write = store.SetValue(kBase, u"x", Value::Integer(2)); });
+    ASSERT_FALSE(write.ok());
+    EXPECT_NE(write.message().find(m_path), std::string::npos) << write.message();
     std::string after;
     ASSERT_TRUE(bf::os::ReadWholeFile(m_path, after));
     EXPECT_EQ(after, before);
   }
 }
 
+// Each real way a change fails to reach the file: the write answers the store and the system's
+// reason, a read that had to create its key tells the same to the observer, a group answers it
+// too, and the store keeps what it held.
 TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
   bf::testing::RegisterFaultyVfs();
-  { Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)); }
-  Registry store(m_path, bf::testing::kFaultyVfs);
-  ASSERT_TRUE(store.GetValue(kBase, u"x", false));
-  bf::testing::ArmFault(1);
-  const std::string told = StoreMessages([&] { EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(2))); });
-  bf::testing::ArmFault(0);
-  EXPECT_NE(told.find("The settings store " + m_path + " was not changed: disk I/O error"), std::string::npos) << told;
-  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-  EXPECT_EQ(Registry(m_path).GetValue(kBase, u"x", false)->AsInteger(), 1);
+  struct Case {
+    const char* name;
+    // Breaks the store before it is opened (needs its own file system) or after.
+    std::function<void(bf::testing::OwnFileSystem&)> breakBeforeOpening;
+    std::function<void()> breakAfterOpening;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"an I/O error", nullptr, [] { bf::testing::ArmLastingFault(1); }, "disk I/O error"},
+      {"a full file system", [](auto& fs) { fs.Fill(); }, nullptr, "full"},
+      {"a read-only file system", [](auto& fs) { fs.MakeReadOnly(); }, nullptr, "Read-only file system"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bf::testing::OwnFileSystem fs(m_folder + "/sub");
+    if (c.breakBeforeOpening && !fs.Mounted()) {
+      std::printf("skipped: no permission to mount a file system here\n");
+      continue;
+    }
+    ASSERT_TRUE(Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)).ok());
+    if (c.breakBeforeOpening) c.breakBeforeOpening(fs);
+    {
+      Registry store(m_path, bf::testing::kFaultyVfs);
+      ASSERT_TRUE(store.GetValue(kBase, u"x", false));
+      if (c.breakAfterOpening) c.breakAfterOpening();
+      bf::Status write, group;
+      const std::string heard = HeardWhile(store, [&] {
+        write = store.SetValue(kBase, u"x", Value::Integer(2));
+        EXPECT_FALSE(store.GetValue(Below({u"Fresh"}), u"v", true));
+        group = store.Atomically([&] {
+          ASSERT_TRUE(store.SetValue(kBase, u"x", Value::Integer(3)).ok());
+          ASSERT_TRUE(store.SetValue(kBase, u"y", Value::Integer(3)).ok());
+        });
+      });
+      bf::testing::ArmFault(0);
+      for (const bf::Status* outcome : {&write, &group}) {
+        ASSERT_FALSE(outcome->ok());
+        EXPECT_EQ(outcome->message().rfind("The settings store " + m_path + " was not changed: ", 0), 0u)
+            << outcome->message();
+        EXPECT_NE(outcome->message().find(c.reason), std::string::npos) << outcome->message();
+      }
+      EXPECT_EQ(std::count(heard.begin(), heard.end(), '\n'), 1) << heard;
+      EXPECT_NE(heard.find("The settings store " + m_path + " was not changed: "), std::string::npos) << heard;
+      EXPECT_NE(heard.find(c.reason), std::string::npos) << heard;
+    }
+    fs.Heal();
+    Registry after(m_path);
+    EXPECT_EQ(after.GetValue(kBase, u"x", false)->AsInteger(), 1);
+    EXPECT_FALSE(after.GetValue(kBase, u"y", false));
+    EXPECT_FALSE(after.KeyExists(Below({u"Fresh"})));
+  }
+}
+
+// A step that fails inside a group ends it: the steps after it do not run, and what the steps
+// before it wrote is rolled back with it. A big value makes SQLite write to the file in the
+// middle of the group (its page cache spills), so an I/O fault can strike any step.
+TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
+  bf::testing::RegisterFaultyVfs();
+  {
+    Registry store(m_path);
+    ASSERT_TRUE(store.SetValue(kBase, u"first", Value::Integer(1)).ok());
+    ASSERT_TRUE(store.SetValue(kBase, u"last", Value::Integer(1)).ok());
+  }
+  std::string pristine;
+  ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
+  const std::string big(3 << 20, 'b');
+  int failedInside = 0;
+  for (int failAt = 1; failAt < 200; ++failAt) {
+    SCOPED_TRACE(failAt);
+    ::unlink((m_path + "-wal").c_str());
+    ::unlink((m_path + "-shm").c_str());
+    ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600));
+    int stepsDone = 0;
+    bf::Status done;
+    {
+      Registry store(m_path, bf::testing::kFaultyVfs);
+      ASSERT_TRUE(store.GetValue(kBase, u"first", false));
+      bf::testing::ArmFault(failAt);
+      done = store.Atomically([&] {
+        ASSERT_TRUE(store.SetValue(kBase, u"first", Value::Integer(2)).ok());
+        ++stepsDone;
+        ASSERT_TRUE(store.SetValue(kBase, u"big", Value::Binary(big)).ok());
+        ++stepsDone;
+        ASSERT_TRUE(store.SetValue(kBase, u"last", Value::Integer(2)).ok());
+        ++stepsDone;
+      });
+    }
+    const bool fired = bf::testing::FaultFired();
+    bf::testing::ArmFault(0);
+    Registry after(m_path);
+    const auto first = after.GetValue(kBase, u"first", false)->AsInteger();
+    const auto last = after.GetValue(kBase, u"last", false)->AsInteger();
+    const bool hasBig = after.GetValue(kBase, u"big", false).has_value();
+    if (done.ok()) {
+      EXPECT_EQ(stepsDone, 3);
+      EXPECT_EQ(first, 2);
+      EXPECT_EQ(last, 2);
+      EXPECT_TRUE(hasBig);
+    } else {
+      EXPECT_NE(done.message().find("disk I/O error"), std::string::npos) << done.message();
+      EXPECT_EQ(first, 1) << "an earlier step's write outlived its group";
+      EXPECT_EQ(last, 1);
+      EXPECT_FALSE(hasBig);
+      if (stepsDone < 3) ++failedInside;
+    }
+    if (!fired) break;
+  }
+  EXPECT_GT(failedInside, 0) << "no fault struck a step inside the group";
 }
 
 // An empty or relative HOME must not send the store to the current or temporary folder.

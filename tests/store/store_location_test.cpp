@@ -80,9 +80,9 @@ TEST_F(StoreLocationTest, NothingIsCreatedBelowAFolderOthersCouldChange) {
     }
     const std::set<std::string> before = Tree(m_root);
     Registry registry(store);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(registry.SetValue({u"Software", u"Test"}, u"x", Value::Integer(1)));
-    const std::string told = ::testing::internal::GetCapturedStderr();
+    const bf::Status written = registry.SetValue({u"Software", u"Test"}, u"x", Value::Integer(1));
+    ASSERT_FALSE(written.ok());
+    const std::string& told = written.message();
     EXPECT_NE(told.find("The settings store " + store + " cannot be used"), std::string::npos) << told;
     EXPECT_NE(told.find(c.reason), std::string::npos) << told;
     EXPECT_EQ(Tree(m_root), before);
@@ -100,7 +100,7 @@ TEST_F(StoreLocationTest, FoldersMadeOnTheWayArePrivateBelowAStickyFolder) {
   const mode_t saved = ::umask(0);
   {
     Registry registry(store);
-    EXPECT_TRUE(registry.SetValue({u"Software", u"Test"}, u"x", Value::Integer(1)));
+    EXPECT_TRUE(registry.SetValue({u"Software", u"Test"}, u"x", Value::Integer(1)).ok());
   }
   ::umask(saved);
   EXPECT_EQ(ModeOf(sticky + "/config"), 0700u);

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "engine/store/scramble.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
@@ -184,6 +186,8 @@ std::u16string EngineSandbox::ReadString(const std::string& key, const std::stri
   return text ? ostrel::store::UnscrambleValue(*text) : std::u16string();
 }
 
+void ExpectStored(const bf::Status& written) { EXPECT_TRUE(written.ok()) << written.message(); }
+
 std::int32_t EngineSandbox::ReadInteger(const std::string& key, const std::string& name) {
   const auto value = Store().GetValue(EnginePath(key), bf::text::U16(name), false);
   return value ? value->AsInteger().value_or(0) : 0;
@@ -194,11 +198,12 @@ bool EngineSandbox::ValueExists(const std::string& key, const std::string& name)
 }
 
 void EngineSandbox::WriteString(const std::string& key, const std::string& name, const std::u16string& text) {
-  Store().SetValue(EnginePath(key), bf::text::U16(name), bf::store::Value::String(ostrel::store::ScrambleValue(text)));
+  ExpectStored(Store().SetValue(EnginePath(key), bf::text::U16(name),
+                                bf::store::Value::String(ostrel::store::ScrambleValue(text))));
 }
 
 void EngineSandbox::WriteInteger(const std::string& key, const std::string& name, std::int32_t number) {
-  Store().SetValue(EnginePath(key), bf::text::U16(name), bf::store::Value::Integer(number));
+  ExpectStored(Store().SetValue(EnginePath(key), bf::text::U16(name), bf::store::Value::Integer(number)));
 }
 
 }  // namespace bf::testing

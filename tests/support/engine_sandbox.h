@@ -17,6 +17,9 @@
 
 namespace bf::testing {
 
+// A test's own write into a store must reach it; a failure says why.
+void ExpectStored(const bf::Status& written);
+
 struct EngineResult {
   std::string output;  // standard output bytes
   std::string errors;  // standard error bytes

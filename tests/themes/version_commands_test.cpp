@@ -58,7 +58,7 @@ TEST_F(VersionCommands, NewKelWarningOnlyWhileAnAccountExists) {
   EXPECT_EQ(box.Run({"NEWKELWARNING"}), "");
   ChangeEmbeddedVersion("2.1.0.37");
   EXPECT_EQ(box.Run({"NEWKELWARNING"}), "NEW_KEL");
-  box.Store().DeleteKey({u"Software", u"Brindlefold", u"Ostrel", u"ServerList"});
+  ASSERT_TRUE(box.Store().DeleteKey({u"Software", u"Brindlefold", u"Ostrel", u"ServerList"}).ok());
   EXPECT_EQ(box.Run({"NEWKELWARNING"}), "");
 }
 

@@ -128,7 +128,12 @@ int main(int argc, char** argv) {
     }
   }
   Registry store(database);
-  if (!store.Usable()) return 1;
+  if (const bf::Status open = store.Open(); !open.ok()) {
+    std::fprintf(stderr, "%s\n", open.message().c_str());
+    return 1;
+  }
+  // A file found damaged while reading answers nothing; say why rather than show an empty tree.
+  store.SetFailureObserver([](const bf::Status& failure) { std::fprintf(stderr, "%s\n", failure.message().c_str()); });
   const KeyPath path = ParsePath(key);
   if (!store.KeyExists(path)) {
     std::fprintf(stderr, "No key %s in %s\n", PathText(path).c_str(), database.c_str());
