@@ -24,8 +24,6 @@ namespace bf::store {
 
 namespace {
 
-// Concurrent engines wait this long for each other's write transactions before giving up.
-constexpr int kBusyTimeoutMs = 10000;
 constexpr int kSchemaVersion = 1;
 // PRAGMA application_id of our files ("BFRG"): tells them from other programs' databases.
 constexpr std::int32_t kApplicationId = 0x42465247;
@@ -143,7 +141,8 @@ std::optional<std::int32_t> Value::AsInteger() const {
 
 class Registry::Impl {
  public:
-  Impl(std::string path, std::string vfs) : m_path(std::move(path)), m_vfs(std::move(vfs)) {}
+  Impl(std::string path, std::string vfs, std::chrono::milliseconds busyTimeout)
+      : m_path(std::move(path)), m_vfs(std::move(vfs)), m_busyTimeout(busyTimeout) {}
   ~Impl() {
     m_statements.clear();
     if (m_db) sqlite3_close_v2(m_db);
@@ -244,6 +243,7 @@ class Registry::Impl {
 
   std::string m_path;
   std::string m_vfs;
+  std::chrono::milliseconds m_busyTimeout;
   sqlite3* m_db = nullptr;
   bool m_tried = false;
   bool m_usable = false;
@@ -287,7 +287,7 @@ class Registry::Impl {
       impl.m_busySince = now;
       impl.m_filesSeen = files;
     }
-    if (now - impl.m_busySince >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+    if (now - impl.m_busySince >= impl.m_busyTimeout) return 0;
     PauseBeforeRetry(attempt);
     return 1;
   }
@@ -343,7 +343,7 @@ void Registry::Impl::Exec(const char* sql) {
 // retried for as long as the busy timeout would have waited.
 void Registry::Impl::Begin(bool write) {
   m_keyIds.clear();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + m_busyTimeout;
   for (int attempt = 0;; ++attempt) {
     try {
       if (write)
@@ -452,7 +452,7 @@ bool Registry::Impl::EnsureOpen() {
   // Several engines may meet a brand-new file at once: while one makes the schema, the others
   // are answered BUSY (switching the journal mode does not wait), so they try again until the
   // busy timeout has passed.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + m_busyTimeout;
   for (int attempt = 0;; ++attempt) {
     try {
       InitializeSchema();
@@ -604,8 +604,8 @@ void Registry::Impl::CopyKeyTree(std::int64_t source, std::int64_t targetParent,
 
 // ---------------------------------------------------------------------------------------------
 
-Registry::Registry(std::string databasePath, std::string vfsName)
-    : m_impl(std::make_unique<Impl>(std::move(databasePath), std::move(vfsName))) {}
+Registry::Registry(std::string databasePath, std::string vfsName, std::chrono::milliseconds busyTimeout)
+    : m_impl(std::make_unique<Impl>(std::move(databasePath), std::move(vfsName), busyTimeout)) {}
 Registry::~Registry() = default;
 
 std::string Registry::UserDatabasePath() { return UserStorePath(); }

@@ -25,6 +25,7 @@
 //
 // A database that cannot be opened or is not a database leaves the store unusable, never
 // replaced: reads give nothing, writes answer why they were lost.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,8 +72,14 @@ class Registry {
   static Registry& User();
   static std::string UserDatabasePath();
 
-  // vfsName selects an SQLite VFS other than the default (tests inject faults through one).
-  explicit Registry(std::string databasePath, std::string vfsName = {});
+  // Concurrent engines wait this long for each other's write transactions before giving up: the
+  // time without progress, as long as other engines keep committing the wait goes on.
+  static constexpr std::chrono::milliseconds kBusyTimeout{10000};
+
+  // vfsName selects an SQLite VFS other than the default (tests inject faults through one);
+  // busyTimeout replaces kBusyTimeout (tests meet a lock held past it without the full wait).
+  explicit Registry(std::string databasePath, std::string vfsName = {},
+                    std::chrono::milliseconds busyTimeout = kBusyTimeout);
   ~Registry();
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;

@@ -129,6 +129,13 @@ TEST(PrivateState, StoreWritesTheFileSystemRefusesAreToldNotHidden) {
     EXPECT_NE(lower.find(c.reason), std::string::npos) << result.errors;
     EXPECT_EQ(box.Run({"LISTSERVERS"}).find("second"), std::string::npos);
     EXPECT_NE(box.Run({"LISTSERVERS"}).find("first"), std::string::npos);
+    // A read of an unknown account creates its key: that lost write is told as well.
+    const auto read = box.RunFull({"GETID", "?ghost"});
+    EXPECT_EQ(read.output, "0");
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_NE(read.errors.find("The settings store " + box.StorePath() + " was not changed: "), std::string::npos)
+        << read.errors;
+    EXPECT_EQ(box.Run({"LISTSERVERS"}).find("ghost"), std::string::npos);
   }
 }
 

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <utility>
 
 #include <cstdlib>
 #include <fstream>
@@ -416,10 +418,17 @@ TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
     std::function<void()> breakAfterOpening;
     const char* reason;
   };
+  sqlite3* lock = nullptr;  // another engine's connection, holding the write lock
   const Case cases[] = {
       {"an I/O error", nullptr, [] { bf::testing::ArmLastingFault(1); }, "disk I/O error"},
       {"a full file system", [](auto& fs) { fs.Fill(); }, nullptr, "full"},
       {"a read-only file system", [](auto& fs) { fs.MakeReadOnly(); }, nullptr, "Read-only file system"},
+      {"a lock held past the busy timeout", nullptr,
+       [&] {
+         ASSERT_EQ(sqlite3_open(m_path.c_str(), &lock), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+       },
+       "database is locked"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -431,7 +440,7 @@ TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
     ASSERT_TRUE(Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)).ok());
     if (c.breakBeforeOpening) c.breakBeforeOpening(fs);
     {
-      Registry store(m_path, bf::testing::kFaultyVfs);
+      Registry store(m_path, bf::testing::kFaultyVfs, std::chrono::milliseconds(200));
       ASSERT_TRUE(store.GetValue(kBase, u"x", false));
       if (c.breakAfterOpening) c.breakAfterOpening();
       bf::Status write, group;
@@ -444,6 +453,10 @@ TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
         });
       });
       bf::testing::ArmFault(0);
+      if (lock) {
+        sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(std::exchange(lock, nullptr));
+      }
       for (const bf::Status* outcome : {&write, &group}) {
         ASSERT_FALSE(outcome->ok());
         EXPECT_EQ(outcome->message().rfind("The settings store " + m_path + " was not changed: ", 0), 0u)
