@@ -49,9 +49,19 @@ bool ReadEnginePieces(const QString& client, std::vector<EnginePiece>& pieces) {
   return true;
 }
 
-bool WriteEnginePiece(const QString& folder, const EnginePiece& piece) {
-  return bf::os::WriteFileAtomically(QFile::encodeName(folder + piece.name).toStdString(), piece.bytes, piece.mode)
-      .ok();
+// Every piece is written beside its target before any replaces one: a full disk or an I/O error
+// part-way leaves the designer's engine whole, as it was. The pieces then replace their targets
+// in order, the engine last.
+bool WriteEnginePieces(const QString& folder, const std::vector<EnginePiece>& pieces) {
+  std::vector<bf::os::StagedFile> staged;
+  for (const EnginePiece& piece : pieces) {
+    auto file = bf::os::StagedFile::Stage(QFile::encodeName(folder + piece.name).toStdString(), piece.bytes, piece.mode);
+    if (!file.ok()) return false;
+    staged.push_back(std::move(*file));
+  }
+  for (bf::os::StagedFile& file : staged)
+    if (!file.Commit().ok()) return false;
+  return true;
 }
 
 }  // namespace
@@ -95,9 +105,7 @@ bool UpgradeEngine(const EngineUpgradeOffer& offer, const QString& gadgetFolder,
     pieces.push_back({part, 0755, {}});
   // The engine goes last, so an engine stamped with the gadget's time has all its parts.
   pieces.push_back({QLatin1String(kEngineFileName), 0755, {}});
-  if (!ReadEnginePieces(client, pieces)) return false;
-  for (const EnginePiece& piece : pieces)
-    if (!WriteEnginePiece(engineFolder, piece)) return false;
+  if (!ReadEnginePieces(client, pieces) || !WriteEnginePieces(engineFolder, pieces)) return false;
   QFile engine(engineFolder + kEngineFileName);
   return engine.open(QIODevice::ReadWrite) && engine.setFileTime(offer.gadgetTime, QFileDevice::FileModificationTime);
 }

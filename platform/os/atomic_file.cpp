@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "platform/os/unique_fd.h"
 
@@ -19,14 +20,14 @@ Status SystemFailure(const char* what, const std::string& path) {
 }
 }  // namespace
 
-Status WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+Result<StagedFile> StagedFile::Stage(const std::string& path, std::string_view bytes, unsigned mode) {
   std::random_device entropy;
   const std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(entropy() % 100000);
   UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (!fd.valid()) return SystemFailure("cannot create", temporary);
   // The temporary goes with any failure; a reader never meets half a file under either name.
-  auto discard = [&](const char* what, const std::string& named) {
-    Status failure = SystemFailure(what, named);
+  auto discard = [&](const char* what) {
+    Status failure = SystemFailure(what, temporary);
     fd.Reset();
     ::unlink(temporary.c_str());
     return failure;
@@ -36,12 +37,49 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes, unsi
     const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = EIO;  // a write that takes nothing and names no error
-    if (n <= 0) return discard("cannot write", temporary);
+    if (n <= 0) return discard("cannot write");
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd.get()) != 0 || !fd.Close()) return discard("cannot flush", temporary);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return discard("cannot replace", path);
+  if (::fsync(fd.get()) != 0 || !fd.Close()) return discard("cannot flush");
+  return StagedFile(path, temporary);
+}
+
+StagedFile::StagedFile(std::string path, std::string temporary)
+    : m_path(std::move(path)), m_temporary(std::move(temporary)) {}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : m_path(std::move(other.m_path)), m_temporary(std::exchange(other.m_temporary, {})) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    m_path = std::move(other.m_path);
+    m_temporary = std::exchange(other.m_temporary, {});
+  }
+  return *this;
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+void StagedFile::Discard() {
+  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+  m_temporary.clear();
+}
+
+Status StagedFile::Commit() {
+  if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+    Status failure = SystemFailure("cannot replace", m_path);
+    Discard();
+    return failure;
+  }
+  m_temporary.clear();
   return {};
+}
+
+Status WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+  Result<StagedFile> staged = StagedFile::Stage(path, bytes, mode);
+  if (!staged.ok()) return staged.status();
+  return staged->Commit();
 }
 
 Status ReadWholeFile(const std::string& path, std::string& bytes) {

@@ -2,6 +2,8 @@
 // file times, and the designer settings in a private store.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 #include "designer/document/engine_bridge.h"
 #include "designer/document/engine_copy.h"
 #include "designer/document/installed_gadgets.h"
+#include "tests/support/own_file_system.h"
 
 namespace kestrine::document {
 namespace {
@@ -162,6 +165,39 @@ TEST(EngineUpgrade, AFailedUpgradeChangesNothingAndIsOfferedAgain) {
     EXPECT_EQ(Contents(designer + "engine/ostrel_mail.so"), partBefore);
     EXPECT_TRUE(CheckEngineUpgrade(gadget, designer).offered);
   }
+}
+
+// A disk that fills part-way through the upgrade leaves every piece of the designer's engine as
+// it was, with nothing of the new engine beside it: the first two new pieces fit, the third
+// does not.
+TEST(EngineUpgrade, AFullDiskPartWayLeavesTheOldEngineWhole) {
+  QTemporaryDir dir;
+  const QString gadget = dir.path() + "/gadget/";
+  const QString engine = dir.path() + "/designer/engine/";
+  ASSERT_TRUE(QDir().mkpath(engine));
+  bf::testing::OwnFileSystem disk(QFile::encodeName(engine).toStdString());  // 512 KiB
+  if (!disk.Mounted()) GTEST_SKIP() << "no permission to mount a file system here";
+  const QDateTime older = QDateTime::currentDateTime().addDays(-2);
+  const QDateTime newer = QDateTime::currentDateTime().addDays(-1);
+  const QByteArray newPiece(200 * 1024, 'n');
+  for (const char* piece : {"StackData.bfpack", "StackDataBeta.bfpack", "ostrel_mail.so", "ostrel"}) {
+    Touch(engine + piece, older);
+    QFile file(gadget + "Client/" + piece);
+    ASSERT_TRUE(QDir().mkpath(gadget + "Client") && file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(newPiece), newPiece.size());
+    ASSERT_TRUE(file.flush() && file.setFileTime(newer, QFileDevice::FileModificationTime));
+  }
+  const QStringList namesBefore = QDir(engine).entryList(QDir::Files);
+  std::map<QString, QByteArray> before;
+  for (const QString& name : namesBefore) before[name] = Contents(engine + name);
+  const EngineUpgradeOffer offer = CheckEngineUpgrade(gadget, dir.path() + "/designer/");
+  ASSERT_TRUE(offer.offered);
+
+  EXPECT_FALSE(UpgradeEngine(offer, gadget, dir.path() + "/designer/"));
+  EXPECT_EQ(QDir(engine).entryList(QDir::Files), namesBefore);
+  for (const auto& [name, contents] : before)
+    EXPECT_TRUE(Contents(engine + name) == contents) << name.toStdString() << " was replaced";
+  EXPECT_TRUE(CheckEngineUpgrade(gadget, dir.path() + "/designer/").offered);
 }
 
 // The per-user engine copy follows the installed engine by the newer-file rule.
