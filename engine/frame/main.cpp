@@ -8,8 +8,17 @@
 #include "engine/frame/secret_operands.h"
 
 namespace {
+
 // Log-off and shut-down end the run like any other end: exit code 0.
 void EndOnSignal(int) { std::_Exit(0); }
+
+// The dynamic loader calls the program's .preinit_array entries with argc, argv and envp once
+// the program and its libraries are mapped and relocated, before any initializer: the earliest
+// point at which code of the program can run. Only an executable has this array.
+void TakeSecretOperandsAtStart(int argc, char** argv, char**) { ostrel::frame::TakeSecretOperands(argc, argv); }
+[[gnu::section(".preinit_array"), gnu::used]] constexpr void (*kAtStart)(int, char**, char**) =
+    TakeSecretOperandsAtStart;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -18,7 +27,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, EndOnSignal);
   std::signal(SIGHUP, EndOnSignal);
   ostrel::frame::Run run(std::vector<std::string>(argv, argv + argc));
-  ostrel::frame::HideSecretOperands(argc, argv);
+  ostrel::frame::ReleaseSecretOperands(argc, argv);
   ostrel::frame::EngineStart(run);
   return 0;
 }

@@ -155,35 +155,54 @@ TEST(PrivateState, AStoreFolderOthersMayWriteToIsNotUsed) {
 }
 
 // The engine is held in its first store write by a lock the test keeps, long enough to read
-// its argument vector the way another local user would.
+// its argument vector the way another local user would. The command word is taken out of the
+// arguments as the dispatcher reads it, whatever its case and the spaces around it.
 TEST(PrivateState, ThePasswordOperandLeavesTheProcessList) {
-  EngineSandbox box;
-  ASSERT_EQ(box.Run({"ADDSERVER", "?acc"}), "OK");
-  sqlite3* lock = nullptr;
-  ASSERT_EQ(sqlite3_open(box.StorePath().c_str(), &lock), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const std::string password = "Pw-7c41-secret";
-  std::string reply;
-  std::thread engine([&] {
-    reply = box.Run({"UPDATESERVER", "?acc", "?mail.example.org", "?IMAP4", "?143", "?ann", "?" + password, "?10",
-                     "?", "?", "?0", "?INBOX", "?", "?", "?", "?", "?", "?"});
-  });
-  std::vector<std::string> seen;
-  for (int attempt = 0; attempt < 100 && seen.empty(); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  struct Case {
+    const char* commandWord;
+    const char* password;  // "" passes an empty password
+  };
+  constexpr Case kCases[] = {
+      {"UPDATESERVER", "Pw-7c41-secret"},
+      {" updateserver ", "Pw-8d52-secret"},
+      {"UpdateServer\t", "Pw-9e63-secret"},
+      {"UPDATESERVER", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.commandWord);
+    EngineSandbox box;
+    ASSERT_EQ(box.Run({"ADDSERVER", "?acc"}), "OK");
+    sqlite3* lock = nullptr;
+    ASSERT_EQ(sqlite3_open(box.StorePath().c_str(), &lock), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string password = c.password;
+    std::string reply;
+    std::thread engine([&] {
+      reply = box.Run({c.commandWord, "?acc", "?mail.example.org", "?IMAP4", "?143", "?ann", "?" + password, "?10",
+                       "?", "?", "?0", "?INBOX", "?", "?", "?", "?", "?", "?"});
+    });
+    std::vector<std::string> seen;
+    for (int attempt = 0; attempt < 100 && seen.empty(); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      seen = EngineCommandLines(box);
+    }
+    // Past its start the engine waits for the store; its arguments are what others see now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     seen = EngineCommandLines(box);
+    sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(lock);
+    engine.join();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find(" ?acc ?mail.example.org ?IMAP4 ?143 ?ann "), std::string::npos) << seen[0];
+    if (!password.empty()) {
+      EXPECT_EQ(seen[0].find(password), std::string::npos) << seen[0];
+    }
+    // The operand's bytes are blanked where they stood: "?" and the password, between two separators.
+    EXPECT_NE(seen[0].find(" ?ann" + std::string(password.size() + 3, ' ') + "?10 "), std::string::npos) << seen[0];
+    EXPECT_EQ(reply, "OK");
+    const std::string stored = box.Run({"GETSERVER", "?acc"});
+    EXPECT_NE(stored.find("\tann\t" + password + "\t10\t"), std::string::npos) << stored;
   }
-  // Past its start the engine waits for the store; its arguments are what others see now.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  seen = EngineCommandLines(box);
-  sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(lock);
-  engine.join();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_NE(seen[0].find("UPDATESERVER ?acc ?mail.example.org"), std::string::npos) << seen[0];
-  EXPECT_EQ(seen[0].find(password), std::string::npos) << seen[0];
-  EXPECT_EQ(reply, "OK");
-  EXPECT_NE(box.Run({"GETSERVER", "?acc"}).find(password), std::string::npos);
 }
 
 TEST(PrivateState, TheMailboxDataFileIsTheUsersAlone) {
