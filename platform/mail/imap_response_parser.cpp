@@ -113,6 +113,25 @@ ImapResponseParser::Feed ImapResponseParser::feed(std::string_view bytes) {
   return Feed::kNeedMore;
 }
 
+std::optional<std::string_view> ImapResponseParser::WholeLine() const {
+  if (m_state != State::kLineStart || m_offset == m_input.size()) return std::nullopt;
+  const std::string_view rest = std::string_view(m_input).substr(m_offset, kMaxImapLineBytes);
+  const std::size_t end = rest.find('\n');
+  if (end == std::string_view::npos) return std::nullopt;
+  return rest.substr(0, end + 1);
+}
+
+void ImapResponseParser::SkipLine(std::size_t length) {
+  m_offset += length;
+  if (m_offset == m_input.size()) {
+    m_input.clear();
+    m_offset = 0;
+  } else if (m_offset > kMaxImapLineBytes) {
+    m_input.erase(0, m_offset);
+    m_offset = 0;
+  }
+}
+
 ImapResponse ImapResponseParser::TakeResponse() {
   ImapResponse response = std::move(m_response);
   m_response = ImapResponse();

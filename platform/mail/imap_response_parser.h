@@ -6,6 +6,7 @@
 // kNeedMore when the bytes so far end inside a response, and kError when the stream breaks the
 // grammar or a limit. An error is final: the stream cannot be resynchronised, the session ends.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,16 @@ class ImapResponseParser {
   void SetLiteralBudget(std::size_t bytes) { m_literalBudget = bytes; }
   // Bytes received but not yet parsed.
   bool HasBufferedBytes() const { return m_offset < m_input.size(); }
+  std::size_t BufferedBytes() const { return m_input.size() - m_offset; }
+
+  // For callers that read some responses straight from the bytes. Keep() stores bytes without
+  // parsing them (feed({}) parses them later). Between responses, WholeLine() is the next line,
+  // CRLF included, when it is buffered whole and within the line limit; a caller that read it
+  // itself drops it with SkipLine(), otherwise feed() parses it as any other.
+  void Keep(std::string_view bytes) { m_input.append(bytes); }
+  bool BetweenResponses() const { return m_state == State::kLineStart; }
+  std::optional<std::string_view> WholeLine() const;
+  void SkipLine(std::size_t length);
 
  private:
   enum class State {

@@ -13,6 +13,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "platform/mail/imap_fetch_data.h"
 #include "platform/mail/imap_response_parser.h"
 #include "platform/mail/mail_clients.h"
 #include "platform/mail/mail_limits.h"
@@ -59,24 +60,34 @@ bool IsValidSet(std::string_view set) {
   });
 }
 
-// Whether value lies in a sequence set; "*" counts as the largest possible number.
-bool SetContains(std::string_view set, std::uint32_t value) {
-  auto bound = [](std::string_view text) -> std::uint32_t {
-    if (text == "*") return std::numeric_limits<std::uint32_t>::max();
-    return ParseDecimal<std::uint32_t>(text).value_or(0);
-  };
-  while (!set.empty()) {
-    std::size_t comma = set.find(',');
-    std::string_view range = set.substr(0, comma);
-    set = comma == std::string_view::npos ? std::string_view() : set.substr(comma + 1);
-    std::size_t colon = range.find(':');
-    std::uint32_t low = bound(range.substr(0, colon));
-    std::uint32_t high = colon == std::string_view::npos ? low : bound(range.substr(colon + 1));
-    if (low > high) std::swap(low, high);
-    if (value >= low && value <= high) return true;
+// The ranges of a sequence set as sent ("1:5,9,12:*"), to tell whether a number lies in it;
+// "*" counts as the largest possible number.
+class SequenceSet {
+ public:
+  explicit SequenceSet(std::string_view set) {
+    auto bound = [](std::string_view text) -> std::uint32_t {
+      if (text == "*") return std::numeric_limits<std::uint32_t>::max();
+      return ParseDecimal<std::uint32_t>(text).value_or(0);
+    };
+    while (!set.empty()) {
+      std::size_t comma = set.find(',');
+      std::string_view range = set.substr(0, comma);
+      set = comma == std::string_view::npos ? std::string_view() : set.substr(comma + 1);
+      std::size_t colon = range.find(':');
+      std::uint32_t low = bound(range.substr(0, colon));
+      std::uint32_t high = colon == std::string_view::npos ? low : bound(range.substr(colon + 1));
+      if (low > high) std::swap(low, high);
+      m_ranges.emplace_back(low, high);
+    }
   }
-  return false;
-}
+  bool Contains(std::uint32_t value) const {
+    return std::any_of(m_ranges.begin(), m_ranges.end(),
+                       [&](const auto& range) { return value >= range.first && value <= range.second; });
+  }
+
+ private:
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> m_ranges;
+};
 
 std::string ServerText(const ImapResponse& response) {
   std::string text = response.text;
@@ -137,10 +148,14 @@ class ImapSession final : public ImapClient {
     bool literal = false;
   };
   using Collector = std::function<Status(const ImapResponse&)>;
+  // Offered each whole line between responses before the parser sees it: nothing when the line
+  // is not one it reads itself, otherwise what taking the response came to.
+  using LineReader = std::function<std::optional<Status>(std::string_view line)>;
 
   Result<ImapResponse> Execute(std::string_view what, const std::vector<Piece>& pieces,
-                               const Collector& collect = nullptr);
-  Result<ImapResponse> ReadResponse();
+                               const Collector& collect = nullptr, const LineReader* readLine = nullptr);
+  Result<ImapResponse> ReadResponse(const LineReader* readLine = nullptr);
+  Status Receive();
   Status WaitForContinuation(std::string_view what, const Collector& collect);
   Status TakeUntagged(const ImapResponse& response, const Collector& collect);
   void NoteMailboxData(const ImapResponse& response);
@@ -272,11 +287,25 @@ Status ImapSession::NeedState(ImapState least, std::string_view what) const {
   return Status(ErrorKind::kLocal, std::string(what) + ": " + kStateNames[missing]);
 }
 
-Result<ImapResponse> ImapSession::ReadResponse() {
-  char buffer[kReadChunk];
-  std::string_view pending;
+// With a line reader, a response line that is not yet whole is left unparsed until it is, so
+// that the reader sees it: the general parser would otherwise have begun it.
+Result<ImapResponse> ImapSession::ReadResponse(const LineReader* readLine) {
   for (;;) {
-    switch (m_parser.feed(pending)) {
+    if (readLine && m_parser.BetweenResponses()) {
+      if (const std::optional<std::string_view> line = m_parser.WholeLine()) {
+        const std::size_t length = line->size();
+        if (std::optional<Status> taken = (*readLine)(*line)) {
+          // A failure may have closed the session, and emptied its parser with it.
+          if (m_stream) m_parser.SkipLine(length);
+          if (!*taken) return *taken;
+          continue;
+        }
+      } else if (m_parser.BufferedBytes() < kMaxImapLineBytes) {
+        if (Status received = Receive(); !received) return received;
+        continue;
+      }
+    }
+    switch (m_parser.feed({})) {
       case ImapResponseParser::Feed::kResponse:
         return m_parser.TakeResponse();
       case ImapResponseParser::Feed::kError:
@@ -284,18 +313,24 @@ Result<ImapResponse> ImapSession::ReadResponse() {
       case ImapResponseParser::Feed::kNeedMore:
         break;
     }
-    Result<std::size_t> received = m_stream->Read(buffer, sizeof buffer);
-    if (!received) {
-      Status failure = received.status();
-      if (!m_byeText.empty()) failure = Status(failure.kind(), failure.message() + " (BYE " + m_byeText + ")");
-      return Fail(failure);
-    }
-    m_commandBytes += received.value();
-    if (m_commandBytes > kMaxCommandBytes) {
-      return ProtocolError("more than " + std::to_string(kMaxCommandBytes) + " bytes in answer to one command");
-    }
-    pending = std::string_view(buffer, received.value());
+    if (Status received = Receive(); !received) return received;
   }
+}
+
+Status ImapSession::Receive() {
+  char buffer[kReadChunk];
+  Result<std::size_t> received = m_stream->Read(buffer, sizeof buffer);
+  if (!received) {
+    Status failure = received.status();
+    if (!m_byeText.empty()) failure = Status(failure.kind(), failure.message() + " (BYE " + m_byeText + ")");
+    return Fail(failure);
+  }
+  m_commandBytes += received.value();
+  if (m_commandBytes > kMaxCommandBytes) {
+    return ProtocolError("more than " + std::to_string(kMaxCommandBytes) + " bytes in answer to one command");
+  }
+  m_parser.Keep(std::string_view(buffer, received.value()));
+  return Status();
 }
 
 void ImapSession::NoteMailboxData(const ImapResponse& response) {
@@ -347,7 +382,7 @@ Status ImapSession::WaitForContinuation(std::string_view what, const Collector& 
 }
 
 Result<ImapResponse> ImapSession::Execute(std::string_view what, const std::vector<Piece>& pieces,
-                                          const Collector& collect) {
+                                          const Collector& collect, const LineReader* readLine) {
   if (!m_stream) return Status(ErrorKind::kLocal, std::string(what) + ": not connected");
   char tag[16];
   std::snprintf(tag, sizeof tag, "A%04u", m_nextTag++);
@@ -367,7 +402,7 @@ Result<ImapResponse> ImapSession::Execute(std::string_view what, const std::vect
   if (Status sent = m_stream->Write(out); !sent) return Fail(sent);
 
   for (;;) {
-    Result<ImapResponse> response = ReadResponse();
+    Result<ImapResponse> response = ReadResponse(readLine);
     if (!response) return response.status();
     if (response->kind == ImapResponse::Kind::kContinuation) {
       return ProtocolError("continuation request where none was due");
@@ -462,63 +497,6 @@ Result<std::vector<std::uint32_t>> ImapSession::SearchUnseen() {
   return numbers;
 }
 
-// BODY[] and RFC822, also as a partial answer "BODY[]<0>".
-bool NamesWholeMessage(const ImapValue& name) {
-  if (name.IsAtom("BODY[]") || name.IsAtom("RFC822")) return true;
-  ImapValue head{ImapValue::Type::kAtom, name.text.substr(0, 7), {}};
-  return name.text.size() > 7 && head.IsAtom("BODY[]<");
-}
-
-// Fills message from the attribute list of one FETCH response; false on a mistyped item. What
-// the list does not hold keeps the value message came with, so one object serves a whole
-// answer without new storage per response.
-bool ReadFetchItems(const ImapValue& list, FetchedMessage& message) {
-  if (!list.IsList() || list.items.size() % 2 != 0) return false;
-  for (std::size_t i = 0; i < list.items.size(); i += 2) {
-    const ImapValue& name = list.items[i];
-    const ImapValue& value = list.items[i + 1];
-    if (name.type != ImapValue::Type::kAtom) return false;
-    bool isText = value.type == ImapValue::Type::kString || value.IsNil() ||
-                  value.type == ImapValue::Type::kAtom;
-    if (name.IsAtom("UID")) {
-      auto uid = value.type == ImapValue::Type::kAtom ? ParseDecimal<std::uint32_t>(value.text) : std::nullopt;
-      if (!uid || *uid == 0) return false;
-      message.uid = *uid;
-    } else if (name.IsAtom("FLAGS")) {
-      if (!value.IsList()) return false;
-      message.flags.names.clear();
-      for (const ImapValue& item : value.items)
-        if (item.type == ImapValue::Type::kAtom) message.flags.names.push_back(item.text);
-      message.hasFlags = true;
-    } else if (name.IsAtom("RFC822.SIZE")) {
-      auto size = value.type == ImapValue::Type::kAtom ? ParseDecimal<std::uint64_t>(value.text) : std::nullopt;
-      if (!size) return false;
-      message.size = *size;
-      message.hasSize = true;
-    } else if (name.IsAtom("BODY[HEADER]") || name.IsAtom("RFC822.HEADER")) {
-      if (!isText) return false;
-      message.header = value.text;
-    } else if (NamesWholeMessage(name)) {
-      if (!isText) return false;
-      message.message = value.text;
-    }
-    // Anything else (MODSEQ, INTERNALDATE, ...) was not asked for and is skipped.
-  }
-  return true;
-}
-
-// Back to a message without data, keeping the storage it has.
-void ClearFetched(FetchedMessage& message, std::uint32_t sequence) {
-  message.sequence = sequence;
-  message.uid = 0;
-  message.hasFlags = false;
-  message.flags.names.clear();
-  message.hasSize = false;
-  message.size = 0;
-  message.header.clear();
-  message.message.clear();
-}
-
 Status ImapSession::FetchEach(const MessageSet& set, unsigned items, const FetchSink& onMessage) {
   if (Status ready = NeedState(ImapState::kSelected, "fetch"); !ready) return ready;
   if (set.text.empty()) return Status();
@@ -538,7 +516,29 @@ Status ImapSession::FetchEach(const MessageSet& set, unsigned items, const Fetch
   std::string command = std::string(set.byUid ? "UID FETCH " : "FETCH ") + set.text + " (" + attributes + ")";
 
   FetchedMessage fetched;
+  const SequenceSet asked(set.text);
   std::unordered_set<std::uint32_t> askedByUid;  // message numbers a response with an asked UID named
+  // Unasked FETCH data (flag changes made by other clients, or a server flooding us) is dropped
+  // as it arrives, never piled up. A message's data may come in several responses; with UID
+  // FETCH only the first needs to carry the UID.
+  auto deliver = [&]() -> Status {
+    bool wanted = false;
+    if (!set.byUid) {
+      wanted = asked.Contains(fetched.sequence);
+    } else if (fetched.uid == 0) {
+      wanted = askedByUid.contains(fetched.sequence);
+    } else if (asked.Contains(fetched.uid)) {
+      askedByUid.insert(fetched.sequence);
+      wanted = true;
+    }
+    return wanted ? onMessage(fetched) : Status();
+  };
+  // A listing of the whole mailbox is one such line per message: read straight from the bytes,
+  // it costs no parsed response.
+  const LineReader plainLine = [&](std::string_view line) -> std::optional<Status> {
+    if (!ReadPlainFetchLine(line, fetched)) return std::nullopt;
+    return deliver();
+  };
   m_parser.SetLiteralBudget((items & kFetchMessage) ? kMaxMessageBytes : kMaxHeaderBytes);
   Result<ImapResponse> done = Execute(command, {{command, false}}, [&](const ImapResponse& r) {
     if (r.keyword != "FETCH" || !r.hasNumber) return Status();
@@ -546,20 +546,8 @@ Status ImapSession::FetchEach(const MessageSet& set, unsigned items, const Fetch
     if (r.arguments.size() != 1 || !ReadFetchItems(r.arguments[0], fetched)) {
       return ProtocolError("malformed FETCH data for message " + std::to_string(r.number));
     }
-    // Unasked FETCH data (flag changes made by other clients, or a server flooding us) is
-    // dropped as it arrives, never piled up. A message's data may come in several responses;
-    // with UID FETCH only the first needs to carry the UID.
-    bool asked = false;
-    if (!set.byUid) {
-      asked = SetContains(set.text, fetched.sequence);
-    } else if (fetched.uid == 0) {
-      asked = askedByUid.contains(fetched.sequence);
-    } else if (SetContains(set.text, fetched.uid)) {
-      askedByUid.insert(fetched.sequence);
-      asked = true;
-    }
-    return asked ? onMessage(fetched) : Status();
-  });
+    return deliver();
+  }, &plainLine);
   m_parser.SetLiteralBudget(kDefaultImapLiteralBudget);
   return done ? Status() : done.status();
 }

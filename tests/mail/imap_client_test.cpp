@@ -411,6 +411,8 @@ TEST_F(ImapClientTest, BrokenServersEndTheSessionWithTheRightKind) {
       {"answer to another command", script({"send:A0999 OK done\\r\\n", "sleep:3000"}), ErrorKind::kProtocol, "A0999"},
       {"mistyped FETCH item", script({"send:* 1 FETCH (UID seven)\\r\\n{tag} OK\\r\\n", "sleep:3000"}),
        ErrorKind::kProtocol, "FETCH"},
+      {"a line that never ends", script({"send:* 1 FETCH (UID 7 FLAGS (", "many:70000:x", "sleep:3000"}),
+       ErrorKind::kProtocol, "longer than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -424,6 +426,47 @@ TEST_F(ImapClientTest, BrokenServersEndTheSessionWithTheRightKind) {
     EXPECT_EQ(fetched.kind(), c.kind) << fetched.message();
     EXPECT_NE(fetched.message().find(c.text), std::string::npos) << fetched.message();
     EXPECT_EQ(client->State(), ImapState::kDisconnected);
+  }
+}
+
+// A listing answer as it may reach us: cut anywhere, plain lines between odd ones (lower case,
+// a literal, unasked data, untagged news). Every message comes out whole and in order, and the
+// news is taken too.
+TEST_F(ImapClientTest, ListingAnswerCutAnywhereIsReadWhole) {
+  const std::string answer =
+      "* 1 FETCH (UID 5 FLAGS (\\\\Seen) RFC822.SIZE 10)\\r\\n"
+      "* 2 fetch (uid 6 flags () rfc822.size 20)\\r\\n"
+      "* 3 FETCH (UID 7 FLAGS (\\\\Deleted) RFC822.SIZE 30 BODY[HEADER] {4}\\r\\nab\\r\\n)\\r\\n"
+      "* 4 EXISTS\\r\\n"
+      "* 9 FETCH (UID 99 FLAGS (\\\\Seen))\\r\\n"
+      "* 4 FETCH (UID 8 FLAGS (\\\\Seen \\\\Recent) RFC822.SIZE 40)\\r\\n";
+  for (const std::string& sending : {"send:" + answer, "drip:1:" + answer}) {
+    SCOPED_TRACE(sending.substr(0, 4));
+    FaultServer server({"send:* OK [CAPABILITY IMAP4rev1] ready\\r\\n", "recv", "send:{tag} OK logged in\\r\\n",
+                        "recv", "send:* 3 EXISTS\\r\\n{tag} OK [READ-WRITE] selected\\r\\n", "recv", sending,
+                        "send:{tag} OK fetched\\r\\n", "recv", "send:* BYE\\r\\n{tag} OK bye\\r\\n"});
+    ASSERT_TRUE(server.Running());
+    auto client = NewImapSession();
+    ASSERT_TRUE(client->Connect(FaultEndpoint(server.Port())).ok());
+    ASSERT_TRUE(client->Login("u", Secret("p")).ok());
+    ASSERT_TRUE(client->Select(u"INBOX").ok());
+    Result<std::vector<FetchedMessage>> fetched = client->Fetch(MessageSet::Numbers(1, 4), kFetchUid | kFetchFlags | kFetchSize);
+    ASSERT_TRUE(fetched.ok()) << fetched.message();
+    ASSERT_EQ(fetched->size(), 4u);
+    const std::uint32_t uids[] = {5, 6, 7, 8};
+    const bool seen[] = {true, false, false, true};
+    for (std::size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const FetchedMessage& message = (*fetched)[i];
+      EXPECT_EQ(message.sequence, i + 1);
+      EXPECT_EQ(message.uid, uids[i]);
+      EXPECT_EQ(message.size, 10 * (i + 1));
+      EXPECT_TRUE(message.hasFlags);
+      EXPECT_EQ(message.flags.seen(), seen[i]);
+    }
+    EXPECT_TRUE((*fetched)[2].flags.deleted());
+    EXPECT_EQ(client->Selected().exists, 4u);
+    EXPECT_TRUE(client->Logout().ok());
   }
 }
 
