@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <pwd.h>
 #include <sys/wait.h>
+#include <sstream>
 #include <thread>
 
 #include "platform/os/atomic_file.h"
@@ -203,6 +205,31 @@ TEST(PrivateState, ThePasswordOperandLeavesTheProcessList) {
     const std::string stored = box.Run({"GETSERVER", "?acc"});
     EXPECT_NE(stored.find("\tann\t" + password + "\t10\t"), std::string::npos) << stored;
   }
+}
+
+// What runs before the password leaves the argument memory is the dynamic loader's work only:
+// the program needs no library beyond the C library's own (so the loader has little to map and
+// relocate first), and its preinit entry, which takes the password out, is called before any
+// library's initializer.
+TEST(PrivateState, NoLibraryCodeRunsBeforeThePasswordLeaves) {
+  EngineSandbox box;
+  const std::string program = box.EngineDir() + "ostrel";
+  const auto result = box.RunFull({"UPDATESERVER", "?acc", "?h", "?IMAP4", "?143", "?ann", "?pw"}, {{"LD_DEBUG", "files"}});
+  std::vector<std::string> needed;
+  std::string firstCall;
+  std::istringstream lines(result.errors);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t file = line.find("file=");
+    if (file != std::string::npos && line.find("needed by " + program + " ") != std::string::npos) {
+      needed.push_back(line.substr(file + 5, line.find(' ', file) - file - 5));
+    }
+    const std::size_t calling = line.find("calling ");
+    if (firstCall.empty() && calling != std::string::npos) firstCall = line.substr(calling);
+  }
+  std::sort(needed.begin(), needed.end());
+  needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+  EXPECT_EQ(needed, (std::vector<std::string>{"libc.so.6", "libm.so.6"})) << result.errors;
+  EXPECT_EQ(firstCall, "calling preinit: " + program) << result.errors;
 }
 
 TEST(PrivateState, TheMailboxDataFileIsTheUsersAlone) {
