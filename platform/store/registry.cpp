@@ -143,10 +143,6 @@ class Registry::Impl {
  public:
   Impl(std::string path, std::string vfs, std::chrono::milliseconds busyTimeout)
       : m_path(std::move(path)), m_vfs(std::move(vfs)), m_busyTimeout(busyTimeout) {}
-  ~Impl() {
-    m_statements.clear();
-    if (m_db) sqlite3_close_v2(m_db);
-  }
 
   bool EnsureOpen();
   std::int64_t SchemaVersion();
@@ -200,13 +196,13 @@ class Registry::Impl {
     ResetStatements();
     // SQLite ends a transaction by itself after some failures (a full disk, an I/O error);
     // what ran after that was not part of it, so the whole group counts as failed.
-    if (sqlite3_get_autocommit(m_db)) throw StoreFailure(SQLITE_ABORT, "the transaction was ended by an earlier failure");
+    if (sqlite3_get_autocommit(Db())) throw StoreFailure(SQLITE_ABORT, "the transaction was ended by an earlier failure");
     Control("COMMIT");
   }
   void Rollback() {
     m_keyIds.clear();
     ResetStatements();
-    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(Db())) sqlite3_exec(Db(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
   // The statement of this SQL text, prepared on first use and kept for the connection's life.
   Statement& Prepared(std::string_view sql);
@@ -221,7 +217,7 @@ class Registry::Impl {
   // another process has committed, the old snapshot can never write: only a new transaction
   // that takes the write lock first can.
   bool UpgradeRefused(const StoreFailure& failure) const {
-    return (failure.code & 0xFF) == SQLITE_BUSY && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ;
+    return (failure.code & 0xFF) == SQLITE_BUSY && sqlite3_txn_state(Db(), "main") == SQLITE_TXN_READ;
   }
 
   std::optional<std::int64_t> FindChild(std::int64_t parent, std::u16string_view name);
@@ -244,7 +240,8 @@ class Registry::Impl {
   std::string m_path;
   std::string m_vfs;
   std::chrono::milliseconds m_busyTimeout;
-  sqlite3* m_db = nullptr;
+  Database m_database;  // before m_statements, which must go first
+  sqlite3* Db() const { return m_database.get(); }
   bool m_tried = false;
   bool m_usable = false;
   std::string m_unusableLine;  // why the store cannot be used, once EnsureOpen found so
@@ -315,9 +312,9 @@ void Registry::Impl::TellReadFailure() {
 }
 
 void Registry::Impl::Fail(int code) {
-  std::string reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+  std::string reason = Db() ? sqlite3_errmsg(Db()) : sqlite3_errstr(code);
   // The operating system's own word (read-only file system, no space left) says most.
-  const int system = m_db ? sqlite3_system_errno(m_db) : 0;
+  const int system = Db() ? sqlite3_system_errno(Db()) : 0;
   if (system != 0 && (code & 0xFF) != SQLITE_BUSY) {
     reason += std::string(" (") + std::strerror(system) + ")";
   } else if ((code & 0xFF) == SQLITE_READONLY && ::access(m_path.c_str(), W_OK) != 0) {
@@ -330,7 +327,7 @@ void Registry::Impl::Fail(int code) {
 
 void Registry::Impl::Exec(const char* sql) {
   char* message = nullptr;
-  const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+  const int rc = sqlite3_exec(Db(), sql, nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
     std::string text = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
@@ -361,15 +358,15 @@ void Registry::Impl::Begin(bool write) {
 Statement& Registry::Impl::Prepared(std::string_view sql) {
   Statement& statement = m_statements[std::string(sql)];
   if (!statement.Valid()) {
-    statement = Statement(m_db, std::string(sql).c_str());
-    if (!statement.Valid()) Fail(sqlite3_errcode(m_db));
+    statement = Statement(Db(), std::string(sql).c_str());
+    if (!statement.Valid()) Fail(sqlite3_errcode(Db()));
   }
   return statement.Reset();
 }
 
 std::int64_t Registry::Impl::SchemaVersion() {
-  Statement version(m_db, "PRAGMA user_version");
-  if (!version.Valid()) Fail(sqlite3_errcode(m_db));
+  Statement version(Db(), "PRAGMA user_version");
+  if (!version.Valid()) Fail(sqlite3_errcode(Db()));
   const int rc = version.Step();
   if (rc != SQLITE_ROW) Fail(rc);
   return version.ColumnInt(0);
@@ -378,15 +375,15 @@ std::int64_t Registry::Impl::SchemaVersion() {
 // A file with other tables, another schema version or another program's id is not ours to
 // change: it is refused before anything is written to it.
 void Registry::Impl::RefuseForeignData() {
-  Statement id(m_db, "PRAGMA application_id");
-  if (!id.Valid()) Fail(sqlite3_errcode(m_db));
+  Statement id(Db(), "PRAGMA application_id");
+  if (!id.Valid()) Fail(sqlite3_errcode(Db()));
   if (const int rc = id.Step(); rc != SQLITE_ROW) Fail(rc);
   const std::int64_t applicationId = id.ColumnInt(0);
   if (applicationId != 0 && applicationId != kApplicationId)
     throw StoreFailure(SQLITE_NOTADB, "the file belongs to another program");
   const std::int64_t version = SchemaVersion();
-  Statement tables(m_db, "SELECT count(*), count(CASE WHEN name IN ('key', 'value') THEN 1 END) FROM sqlite_master");
-  if (!tables.Valid()) Fail(sqlite3_errcode(m_db));
+  Statement tables(Db(), "SELECT count(*), count(CASE WHEN name IN ('key', 'value') THEN 1 END) FROM sqlite_master");
+  if (!tables.Valid()) Fail(sqlite3_errcode(Db()));
   if (const int rc = tables.Step(); rc != SQLITE_ROW) Fail(rc);
   const std::int64_t objects = tables.ColumnInt(0);
   if (version == kSchemaVersion) {
@@ -438,17 +435,17 @@ bool Registry::Impl::EnsureOpen() {
   // private to the user from the first byte.
   const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
-  if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                      m_vfs.empty() ? nullptr : m_vfs.c_str()) != SQLITE_OK)
-    return refuse(m_db ? sqlite3_errmsg(m_db) : "cannot open");
-  sqlite3_busy_handler(m_db, &Impl::WaitWhileBusy, this);
+  if (m_database.Open(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, m_vfs.empty() ? nullptr : m_vfs.c_str()) !=
+      SQLITE_OK)
+    return refuse(m_database ? sqlite3_errmsg(m_database.get()) : "cannot open");
+  sqlite3_busy_handler(Db(), &Impl::WaitWhileBusy, this);
   // Keep the WAL file when the last connection closes: each engine run would otherwise delete
   // and recreate it, which costs more than the whole rest of a short command.
   int persist = 1;
-  sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  sqlite3_file_control(Db(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
   // ...but empty: the first engine to open the file after the last one closed rebuilds the WAL
   // index from every frame left in it, so the checkpoint at close truncates it to nothing.
-  sqlite3_exec(m_db, "PRAGMA journal_size_limit=0", nullptr, nullptr, nullptr);
+  sqlite3_exec(Db(), "PRAGMA journal_size_limit=0", nullptr, nullptr, nullptr);
   // Several engines may meet a brand-new file at once: while one makes the schema, the others
   // are answered BUSY (switching the journal mode does not wait), so they try again until the
   // busy timeout has passed.
@@ -530,7 +527,7 @@ std::int64_t Registry::Impl::CreateChild(std::int64_t parent, std::u16string_vie
   Statement& insert = Prepared("INSERT INTO key(parent, name, folded) VALUES(?1, ?2, ?3)");
   insert.Bind(1, parent).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
   Check(insert.Step());
-  return sqlite3_last_insert_rowid(m_db);
+  return sqlite3_last_insert_rowid(Db());
 }
 
 std::optional<std::int64_t> Registry::Impl::WalkKey(const KeyPath& key, bool create) {
@@ -685,7 +682,7 @@ bf::Result<Removal> Registry::DeleteValue(const KeyPath& key, std::u16string_vie
     Statement& remove = m_impl->Prepared("DELETE FROM value WHERE key=?1 AND folded=?2");
     remove.Bind(1, *id).BindBlob(2, FoldedName(name));
     m_impl->Check(remove.Step());
-    return sqlite3_changes(m_impl->m_db) > 0 ? Removal::kRemoved : Removal::kMissing;
+    return sqlite3_changes(m_impl->Db()) > 0 ? Removal::kRemoved : Removal::kMissing;
   });
   if (removal) return *removal;
   return m_impl->LastFailure();

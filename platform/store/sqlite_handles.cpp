@@ -4,6 +4,23 @@
 
 namespace bf::store {
 
+Database::~Database() { sqlite3_close_v2(m_db); }
+
+Database::Database(Database&& other) noexcept : m_db(std::exchange(other.m_db, nullptr)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+  if (this != &other) {
+    sqlite3_close_v2(m_db);
+    m_db = std::exchange(other.m_db, nullptr);
+  }
+  return *this;
+}
+
+int Database::Open(const std::string& path, int flags, const char* vfs) {
+  sqlite3_close_v2(std::exchange(m_db, nullptr));
+  return sqlite3_open_v2(path.c_str(), &m_db, flags, vfs);
+}
+
 Statement::Statement(sqlite3* db, const char* sql) {
   if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
 }

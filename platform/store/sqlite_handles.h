@@ -1,5 +1,6 @@
 #pragma once
-// Owner of an SQLite prepared statement.
+// Owners of an SQLite connection and of its prepared statements. A connection's statements must
+// go before it: whoever holds both declares the Database first.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -7,6 +8,24 @@
 #include <string_view>
 
 namespace bf::store {
+
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(Database&& other) noexcept;
+  Database& operator=(Database&& other) noexcept;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // sqlite3_open_v2's answer. A connection that failed to open is kept for its message.
+  int Open(const std::string& path, int flags, const char* vfs);
+  sqlite3* get() const { return m_db; }
+  explicit operator bool() const { return m_db != nullptr; }
+
+ private:
+  sqlite3* m_db = nullptr;
+};
 
 class Statement {
  public:

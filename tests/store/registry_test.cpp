@@ -488,17 +488,18 @@ TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
   std::string pristine;
   ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
   const std::string big(3 << 20, 'b');
-  int failedInside = 0;
-  for (int failAt = 1; failAt < 200; ++failAt) {
+  // Runs the group with the failAt-th write, sync or truncate failing (0: none) and checks the
+  // file against the group's answer; whether the failure struck before the last step.
+  auto runFailingAt = [&](int failAt) {
     SCOPED_TRACE(failAt);
     ::unlink((m_path + "-wal").c_str());
     ::unlink((m_path + "-shm").c_str());
-    ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600));
+    EXPECT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600).ok());
     int stepsDone = 0;
     bf::Status done;
     {
       Registry store(m_path, bf::testing::kFaultyVfs);
-      ASSERT_TRUE(store.GetValue(kBase, u"first", false));
+      EXPECT_TRUE(store.GetValue(kBase, u"first", false));
       bf::testing::ArmFault(failAt);
       done = store.Atomically([&] {
         ASSERT_TRUE(store.SetValue(kBase, u"first", Value::Integer(2)).ok());
@@ -509,8 +510,7 @@ TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
         ++stepsDone;
       });
     }
-    const bool fired = bf::testing::FaultFired();
-    bf::testing::ArmFault(0);
+    EXPECT_EQ(bf::testing::FaultFired(), failAt > 0);
     Registry after(m_path);
     const auto first = after.GetValue(kBase, u"first", false)->AsInteger();
     const auto last = after.GetValue(kBase, u"last", false)->AsInteger();
@@ -525,10 +525,17 @@ TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
       EXPECT_EQ(first, 1) << "an earlier step's write outlived its group";
       EXPECT_EQ(last, 1);
       EXPECT_FALSE(hasBig);
-      if (stepsDone < 3) ++failedInside;
     }
-    if (!fired) break;
-  }
+    return !done.ok() && stepsDone < 3;
+  };
+  runFailingAt(0);
+  const int operations = bf::testing::FaultableOperations();
+  ASSERT_GT(operations, 8);
+  // The first writes (the cache spilling inside the group), a spread through the big value, and
+  // the last ones (commit and its sync).
+  int failedInside = 0;
+  for (const int failAt : {1, 2, operations / 4, operations / 2, operations - 2, operations - 1, operations})
+    failedInside += runFailingAt(failAt);
   EXPECT_GT(failedInside, 0) << "no fault struck a step inside the group";
 }
 
