@@ -3,6 +3,8 @@
 #include "engine/checking/mail_clients.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/installation.h"
+#include "platform/mail/mail_layer.h"
+#include "platform/mail/mail_limits.h"
 #include "platform/os/paths.h"
 #include "platform/text/leading_integer.h"
 
@@ -18,6 +20,18 @@ std::string TempFolder() {
   // folder that cannot be made is passed over; each file written into it then fails on its own.
   bf::os::MakePrivateFolder(folder).Ignore();
   return folder;
+}
+
+std::optional<bf::mail::FlattenedMessage> FlattenFetched(std::string_view message) {
+  const bf::Result<bf::mail::MailLayer*> layer = bf::mail::Layer();
+  if (!layer) return std::nullopt;
+  auto flattened = (*layer)->FlattenMessage(message);
+  if (!flattened) return std::nullopt;
+  if (flattened->partsLeftOut) {
+    std::fprintf(stderr, "The message has more than %zu parts; only the first %zu were read.\n",
+                 bf::mail::kMaxMessageParts, bf::mail::kMaxMessageParts);
+  }
+  return std::move(flattened.value());
 }
 
 std::optional<std::uint32_t> ImapUidNumber(std::u16string_view uid) {

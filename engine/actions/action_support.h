@@ -8,6 +8,7 @@
 
 #include "engine/accounts/account_records.h"
 #include "engine/frame/run.h"
+#include "platform/mail/mime_message.h"
 
 namespace ostrel::actions {
 
@@ -33,6 +34,10 @@ std::string TempFolder();
 // An IMAP4 UID entry as its number; nullopt unless the whole text is decimal digits of a
 // non-zero 32-bit number.
 std::optional<std::uint32_t> ImapUidNumber(std::u16string_view uid);
+
+// The fetched message flattened by the mail layer; nullopt when the layer cannot be loaded or
+// the message cannot be decoded. A message of more parts than are read is told on standard error.
+std::optional<bf::mail::FlattenedMessage> FlattenFetched(std::string_view message);
 
 // Ends the session of the account's protocol: LOGOUT or QUIT (which makes a POP3 server carry
 // out its deletions). False when the server did not answer it properly.

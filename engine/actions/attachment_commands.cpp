@@ -91,9 +91,7 @@ struct Extraction {
 
   void ExtractFrom(std::string_view message) const {
     WriteDownloadStage(kStageFetched);
-    const bf::Result<bf::mail::MailLayer*> layer = bf::mail::Layer();
-    if (!layer) return;
-    auto flattened = (*layer)->FlattenMessage(message);
+    const auto flattened = FlattenFetched(message);
     if (!flattened) return;
     for (const MessagePart& part : flattened->parts)
       if (Wanted(part)) Extract(part);

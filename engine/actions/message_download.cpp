@@ -25,9 +25,7 @@ void WritePreviewFile(const std::string& folder, char prefix, std::u16string_vie
 // One fetched copy through decoding to both files; false when it cannot be decoded.
 bool WritePreview(std::string_view message, const std::string& folder, std::u16string_view digest) {
   WriteDownloadStage(kStageFetched);
-  const bf::Result<bf::mail::MailLayer*> layer = bf::mail::Layer();
-  if (!layer) return false;
-  auto flattened = (*layer)->FlattenMessage(message);
+  const auto flattened = FlattenFetched(message);
   if (!flattened) return false;
   const std::vector<std::u16string> lines = PreviewLines(*flattened);
   WriteDownloadStage(kStagePrepared);

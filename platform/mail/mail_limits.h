@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxCommandBytes = kMaxMessageBytes + kMaxListingBy
 // Folders one LIST keeps; further ones are read and dropped. Far above any real account, far
 // below what a hostile server could make us store.
 inline constexpr std::size_t kMaxListedFolders = 10000;
+// Parts of one multipart message that are read. GMime spends a few kilobytes on each part it
+// builds (some 350 MB for 100,000 tiny ones), so a message of this many parts costs tens of
+// megabytes at most; the parts after them are not read. No honest message comes near it.
+inline constexpr std::size_t kMaxMessageParts = 10000;
 // LOGOUT and QUIT are polite; a server that takes longer is not waited for.
 inline constexpr int kGoodbyeWaitMs = 5000;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/mail/mail_limits.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf.h"
 
@@ -46,6 +47,54 @@ GObjectPtr<GMimeMessage> ParseMessage(std::string_view bytes) {
   const char* fallback[] = {"UTF-8", "windows-1252", nullptr};
   g_mime_parser_options_set_fallback_charsets(options.get(), fallback);
   return GObjectPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), options.get()));
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text::AsciiLower(text.substr(0, prefix.size())) == prefix;
+}
+
+// Whether the top header's Content-Type (folded lines included) makes GMime build a tree of
+// parts: multipart/* or message/*. Another message is one leaf, however its body looks.
+bool MayHoldParts(std::string_view header) {
+  for (std::size_t at = 0; at < header.size();) {
+    std::size_t end = header.find('\n', at);
+    if (end == std::string_view::npos) end = header.size();
+    if (StartsWithNoCase(header.substr(at, end - at), "content-type:")) {
+      while (end + 1 < header.size() && (header[end + 1] == ' ' || header[end + 1] == '\t')) {
+        const std::size_t next = header.find('\n', end + 1);
+        end = next == std::string_view::npos ? header.size() : next;
+      }
+      const std::string value = text::AsciiLower(header.substr(at, end - at));
+      if (value.find("multipart") != std::string::npos || value.find("message") != std::string::npos) return true;
+    }
+    at = end + 1;
+  }
+  return false;
+}
+
+// The bytes up to the line that could open part kMaxMessageParts + 1 of a message that may
+// hold parts. Every part begins at a line starting with "--" (its boundary), so counting those
+// lines bounds the parts GMime can build, whatever the boundaries are or however they were
+// declared. The last such line of the message may close the last multipart and is kept.
+std::string_view WithinPartLimit(std::string_view bytes, bool& cut) {
+  cut = false;
+  std::size_t bodyStart = bytes.find("\n\n");
+  const std::size_t crlf = bytes.find("\r\n\r\n");
+  if (crlf != std::string_view::npos && (bodyStart == std::string_view::npos || crlf < bodyStart)) bodyStart = crlf;
+  if (bodyStart == std::string_view::npos || !MayHoldParts(bytes.substr(0, bodyStart))) return bytes;
+  std::size_t openers = 0;
+  for (std::size_t line = bodyStart + 1; line < bytes.size();) {
+    if (bytes.compare(line, 2, "--") == 0 && ++openers > kMaxMessageParts) {
+      const std::size_t end = bytes.find('\n', line);
+      if (end == std::string_view::npos || bytes.find("\n--", end) == std::string_view::npos) return bytes;
+      cut = true;
+      return bytes.substr(0, line);
+    }
+    const std::size_t end = bytes.find('\n', line);
+    if (end == std::string_view::npos) break;
+    line = end + 1;
+  }
+  return bytes;
 }
 
 void AppendAddresses(InternetAddressList* list, std::vector<MailAddress>& out) {
@@ -240,7 +289,7 @@ Result<FlattenedMessage> FlattenMimeMessage(std::string_view bytes) {
   FlattenedMessage flattened;
   flattened.bodyMediaType = "text/plain";
   if (IsBlank(bytes)) return flattened;
-  GObjectPtr<GMimeMessage> message = ParseMessage(bytes);
+  GObjectPtr<GMimeMessage> message = ParseMessage(WithinPartLimit(bytes, flattened.partsLeftOut));
   if (!message) return Status(ErrorKind::kProtocol, "message could not be parsed");
   GMimeObject* body = g_mime_message_get_mime_part(message.get());
   if (!body) return flattened;

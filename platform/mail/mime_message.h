@@ -53,6 +53,7 @@ struct FlattenedMessage {
   std::vector<MessagePart> parts;
   std::u16string body;        // decoded text of a message without parts
   std::string bodyMediaType;  // its media type
+  bool partsLeftOut = false;  // the message had more parts than kMaxMessageParts; the rest were not read
 };
 
 // Splits text at CR LF, LF or CR into lines without their ends; a final line end adds no

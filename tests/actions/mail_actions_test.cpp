@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/store/scramble.h"
+#include "platform/mail/mail_limits.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/process.h"
 #include "platform/text/utf.h"
@@ -422,6 +423,24 @@ TEST_F(MailActions, ViewAllOpensAtMostThirtyTwoAndSaveAllSavesEvery) {
   Engine({"SAVEATTACHMENTALL", "?" + Id(), "?" + Digest(0)}, true);
   for (int i = 1; i <= 40; ++i)
     EXPECT_EQ(FileText(target + "/part" + std::to_string(i) + ".txt"), "content " + std::to_string(i)) << i;
+}
+
+// Past the part limit a message is read only so far, and the person running the engine is told.
+TEST_F(MailActions, AMessageOfMorePartsThanAreReadSaysSo) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (std::size_t i = 1; i <= bf::mail::kMaxMessageParts + 10; ++i) files.emplace_back("p" + std::to_string(i), "x");
+  Deliver(WithAttachments(files));
+  Imap();
+  Check();
+  const auto viewed = Engine({"VIEWATTACHMENTALL", "?" + Id(), "?" + Digest(0)});
+  EXPECT_EQ(Opened(32).size(), 32u);
+  const std::string told = "The message has more than " + std::to_string(bf::mail::kMaxMessageParts) +
+                           " parts; only the first " + std::to_string(bf::mail::kMaxMessageParts) + " were read.";
+  EXPECT_NE(viewed.errors.find(told), std::string::npos) << viewed.errors;
+  // The text part comes first, so one part fewer than are read is an attachment.
+  EXPECT_NE(viewed.errors.find(std::to_string(bf::mail::kMaxMessageParts - 1 - 32) + " more attachments were not opened"),
+            std::string::npos)
+      << viewed.errors;
 }
 
 TEST_F(MailActions, SaveOneAsksWhereAndWritesThere) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/mail/mail_limits.h"
 #include "platform/text/utf.h"
 #include "tests/support/mailserver/mail_server_fixture.h"
 
@@ -191,6 +192,65 @@ TEST_F(MimeDecoder, MixedMessageListsTextAndAttachmentsInOrder) {
     EXPECT_EQ(again->parts[i].data, message->parts[i].data);
     EXPECT_EQ(again->parts[i].text, message->parts[i].text);
   }
+}
+
+// A message of attachments part1.txt ... partN.txt, each holding "content i"; the boundary is
+// declared the way the case says, since GMime takes it in several forms.
+std::string ManyParts(std::size_t count, const std::string& contentType = "multipart/mixed; boundary=\"b0\"") {
+  std::string bytes = "From: a@example.org\r\nSubject: parts\r\nMIME-Version: 1.0\r\nContent-Type: " + contentType +
+                      "\r\n\r\npreamble\r\n";
+  for (std::size_t i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    bytes += "--b0\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"part" + n +
+             ".txt\"\r\n\r\ncontent " + n + "\r\n";
+  }
+  return bytes + "--b0--\r\n";
+}
+
+// GMime spends kilobytes on every part it builds: a message of tiny parts is read up to the
+// part limit, however its boundary was declared; a message within it loses nothing.
+TEST_F(MimeDecoder, PartsPastTheLimitAreNotRead) {
+  struct Case {
+    const char* name;
+    std::size_t parts;
+    std::string contentType;
+    std::size_t read;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {"exactly the limit", kMaxMessageParts, "multipart/mixed; boundary=\"b0\"", kMaxMessageParts, false},
+      {"one more", kMaxMessageParts + 1, "multipart/mixed; boundary=\"b0\"", kMaxMessageParts, true},
+      {"far more", 3 * kMaxMessageParts, "multipart/mixed; boundary=\"b0\"", kMaxMessageParts, true},
+      {"boundary after a comment", 2 * kMaxMessageParts, "multipart/mixed; boundary=(c)b0", kMaxMessageParts, true},
+      {"boundary in RFC 2231 pieces", 2 * kMaxMessageParts, "multipart/mixed; boundary*0=\"b\"; boundary*1=\"0\"",
+       kMaxMessageParts, true},
+      {"type folded onto a second line", 2 * kMaxMessageParts, "\r\n Multipart/Mixed; boundary=b0", kMaxMessageParts,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<FlattenedMessage> message = FlattenMimeMessage(ManyParts(c.parts, c.contentType));
+    ASSERT_TRUE(message.ok());
+    ASSERT_EQ(message->parts.size(), c.read);
+    EXPECT_EQ(message->partsLeftOut, c.leftOut);
+    EXPECT_EQ(text::U8(message->parts.front().fileName), "part1.txt");
+    EXPECT_EQ(message->parts.front().data, "content 1");
+    const std::string last = std::to_string(c.read);
+    EXPECT_EQ(text::U8(message->parts.back().fileName), "part" + last + ".txt");
+    EXPECT_EQ(message->parts.back().data.substr(0, 8 + last.size()), "content " + last);
+  }
+}
+
+// Lines that start with "--" open parts only in a message of parts: a long text keeps them all.
+TEST_F(MimeDecoder, ATextOfManyDashedLinesIsReadWhole) {
+  std::string bytes = "From: a@example.org\r\nContent-Type: text/plain\r\n\r\n";
+  for (std::size_t i = 0; i <= 2 * kMaxMessageParts; ++i) bytes += "-- line " + std::to_string(i) + "\r\n";
+  Result<FlattenedMessage> message = FlattenMimeMessage(bytes);
+  ASSERT_TRUE(message.ok());
+  EXPECT_FALSE(message->partsLeftOut);
+  const auto lines = TextLines(message->body);
+  ASSERT_EQ(lines.size(), 2 * kMaxMessageParts + 1);
+  EXPECT_EQ(text::U8(lines.back()), "-- line " + std::to_string(2 * kMaxMessageParts));
 }
 
 TEST_F(MimeDecoder, EmptyMessagesDecodeToNothing) {
