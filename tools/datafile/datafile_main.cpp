@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     }
   }
   std::string bytes;
-  if (!bf::os::ReadWholeFile(path, bytes)) {
-    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path.c_str());
+  if (const bf::Status read = bf::os::ReadWholeFile(path, bytes); !read) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], read.message().c_str());
     return 1;
   }
   std::string error;
