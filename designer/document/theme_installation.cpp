@@ -176,8 +176,8 @@ bool FolderInUse(const QString& folder, const QString& stamp) {
   const fs::path path = PathOf(folder);
   if (!Exists(path)) return false;
   // When the running processes cannot be told, the rename below is the only test.
-  const bf::Result<bool> held = bf::os::FolderHeldByProcess(path.string());
-  if (held.ok() && *held) return true;
+  const bf::Result<bf::os::FolderUse> use = bf::os::FolderHeldByProcess(path.string());
+  if (use.ok() && *use == bf::os::FolderUse::kHeld) return true;
   const fs::path moved = PathOf(folder + stamp);
   return !Rename(path, moved) || !Rename(moved, path);
 }

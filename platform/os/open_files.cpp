@@ -49,7 +49,7 @@ bool ProcessHolds(const std::string& processFolder, const std::string& folder) {
 
 }  // namespace
 
-Result<bool> FolderHeldByProcess(const std::string& folder) {
+Result<FolderUse> FolderHeldByProcess(const std::string& folder) {
   // The kernel reports resolved paths, so the folder is compared in its resolved form too.
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr), &std::free);
   if (!resolved) return Status(ErrorKind::kLocal, "cannot resolve " + folder + ": " + std::strerror(errno));
@@ -59,9 +59,9 @@ Result<bool> FolderHeldByProcess(const std::string& folder) {
   if (!processes) return Status(ErrorKind::kLocal, std::string("cannot list /proc: ") + std::strerror(errno));
   while (const dirent* entry = readdir(processes.get())) {
     if (!bf::text::IsDecimalDigits(entry->d_name) || self == entry->d_name) continue;
-    if (ProcessHolds(std::string("/proc/") + entry->d_name, target)) return true;
+    if (ProcessHolds(std::string("/proc/") + entry->d_name, target)) return FolderUse::kHeld;
   }
-  return false;
+  return FolderUse::kFree;
 }
 
 }  // namespace bf::os
