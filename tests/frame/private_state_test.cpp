@@ -151,6 +151,8 @@ TEST(PrivateState, AStoreFolderOthersMayWriteToIsNotUsed) {
   EXPECT_EQ(result.output, "OK");
   EXPECT_NE(result.errors.find("other users can write to the folder " + StoreFolder(box)), std::string::npos)
       << result.errors;
+  // Every read and write of the run meets the same refusal; one line says it.
+  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
   std::string after;
   ASSERT_TRUE(bf::os::ReadWholeFile(box.StorePath(), after));
   EXPECT_EQ(after, before);
