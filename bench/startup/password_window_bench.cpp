@@ -1,9 +1,11 @@
 // How often another local user's reader loop catches UPDATESERVER's password in the process
 // list: a thread reads every /proc/<pid>/cmdline without pause while the benchmark starts the
-// engine N times, each with its own password, and as many runs of a program that does nothing
-// with the same arguments (the baseline: nothing overwrites its arguments). Prints how many
-// runs' passwords were seen for each, and the engine's answer is checked (the last password
-// stored). Usage: password_window_bench [runs] (default 2000).
+// engine N times, each with its own password, and as many runs, with the same arguments, of two
+// programs measured in the same minutes: one that does nothing (the baseline: nothing overwrites
+// its arguments) and a static one that blanks its arguments from its preinit entry (the floor:
+// the earliest any program can, so what it loses is the exec itself). Prints how many runs'
+// passwords were seen for each and the engine's ratios to both, and the engine's answer is
+// checked (the last password stored). Usage: password_window_bench [runs] (default 2000).
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -100,13 +102,19 @@ int main(int argc, char** argv) {
     Reader reader;
     for (int i = 0; i < runs; ++i) {
       RunOnce(DO_NOTHING, UpdateServer(std::string(kMarker) + "base-" + std::to_string(i)));
+      RunOnce(BLANK_AT_START, UpdateServer(std::string(kMarker) + "floor-" + std::to_string(i)));
       last = std::string(kMarker) + "engine-" + std::to_string(i);
       RunOnce(engine, UpdateServer(last));
     }
     const std::size_t baseline = reader.SeenWithPrefix(std::string(kMarker) + "base-");
+    const std::size_t floor = reader.SeenWithPrefix(std::string(kMarker) + "floor-");
     const std::size_t seen = reader.SeenWithPrefix(std::string(kMarker) + "engine-");
-    std::printf("password seen: do-nothing %zu of %d runs, ostrel %zu of %d runs (ratio %.3f)\n", baseline, runs,
-                seen, runs, baseline > 0 ? static_cast<double>(seen) / static_cast<double>(baseline) : 0.0);
+    const auto ratio = [](std::size_t part, std::size_t whole) {
+      return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+    };
+    std::printf("password seen of %d runs: do-nothing %zu, blank-at-start %zu, ostrel %zu "
+                "(ratio to do-nothing %.3f, to blank-at-start %.3f)\n",
+                runs, baseline, floor, seen, ratio(seen, baseline), ratio(seen, floor));
   }
   if (box.Run({"GETSERVER", "?acc"}).find(last) == std::string::npos) {
     std::fprintf(stderr, "the last password was not stored\n");
