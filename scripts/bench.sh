@@ -12,6 +12,8 @@ bench=$build_dir/bench
 
 echo "== Engine start-up (ostrel READREG X and the start of a plain and a TLS check, against a do-nothing program)"
 "$bench/startup/startup_bench" 500
+echo "== Password window (UPDATESERVER's password seen in the process list, against a do-nothing and a blank-at-start program)"
+"$bench/startup/password_window_bench" 2000
 echo "== Theme reading (a 1 MB theme against a plain read)"
 "$bench/themes/theme_read_bench"
 echo "== Designer theme work (sort, write, lookups on a large theme)"
