@@ -126,10 +126,14 @@ void MessageAction(frame::Run& run, std::u16string_view identifier, std::u16stri
     (void)checking::ConnectAccount(run, params);
     if (!run.connected) {
       WriteDownloadStage(kStageFailed);
+      checking::ReportIfOutOfTime(run);
       return;
     }
     WriteDownloadStage(kStageLoggedIn);
-    if (!RunOnServer(run, account, uid, params, digest, kind)) WriteDownloadStage(kStageFailed);
+    if (!RunOnServer(run, account, uid, params, digest, kind)) {
+      WriteDownloadStage(kStageFailed);
+      checking::ReportIfOutOfTime(run);
+    }
   } catch (...) {
     // Out of memory or a broken invariant mid-conversation: nothing in this run talks to a
     // server again, and MessageDownload keeps the stage reached.

@@ -38,11 +38,15 @@ void CheckConnectedAccount(frame::Run& run, std::u16string_view account) {
   const int stage = ConnectAccount(run, params);
   if (!run.connected) {
     RecordStageError(account, stage);
+    ReportIfOutOfTime(run);
     return;
   }
   if (ScanMailbox(run, account, params)) run.retrieved = true;
   else RecordCheckError(account, u"Mail retrieval error.", 4);
-  if (!run.retrieved) return;
+  if (!run.retrieved) {
+    ReportIfOutOfTime(run);
+    return;
+  }
   store::Atomically([&] {
     if (!accounts::AccountExists(account)) return;
     store::WriteInteger(u"Status", kStatusIdle, kServerList, account);

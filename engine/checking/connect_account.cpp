@@ -85,25 +85,40 @@ int ConnectPop3(frame::Run& run, bf::mail::Pop3Client& pop3, const accounts::TSe
 constexpr std::string_view kDownloadCommands[] = {"GETMAIL", "VIEWATTACHMENT", "SAVEATTACHMENT",
                                                   "VIEWATTACHMENTALL", "SAVEATTACHMENTALL"};
 
-std::int32_t TimeOutSetting(std::u16string_view name, std::int32_t fallback) {
-  if (!store::ValueExists(name, u"Settings")) return fallback;
-  const std::int32_t seconds = store::ReadInteger(name, u"Settings");
-  return seconds > 0 ? seconds : fallback;
+struct TimeLimit {
+  std::u16string_view setting;
+  std::int32_t seconds;
+};
+
+// The command's setting and its value: a missing or non-positive one gives the default.
+TimeLimit TimeLimitOf(const frame::Run& run) {
+  const bool download = std::find(std::begin(kDownloadCommands), std::end(kDownloadCommands), run.CommandWord()) !=
+                        std::end(kDownloadCommands);
+  TimeLimit limit = download ? TimeLimit{u"DownloadTimeOut", kDefaultDownloadTimeOutSeconds}
+                             : TimeLimit{u"MailTimeOut", kDefaultMailTimeOutSeconds};
+  if (store::ValueExists(limit.setting, u"Settings")) {
+    const std::int32_t seconds = store::ReadInteger(limit.setting, u"Settings");
+    if (seconds > 0) limit.seconds = seconds;
+  }
+  return limit;
 }
 
 // Fixed at the run's first connect; later connects of the same command share it.
 std::chrono::steady_clock::time_point MailDeadline(frame::Run& run) {
-  if (!run.mailDeadline) {
-    const bool download = std::find(std::begin(kDownloadCommands), std::end(kDownloadCommands), run.CommandWord()) !=
-                          std::end(kDownloadCommands);
-    const std::int32_t seconds = download ? TimeOutSetting(u"DownloadTimeOut", kDefaultDownloadTimeOutSeconds)
-                                          : TimeOutSetting(u"MailTimeOut", kDefaultMailTimeOutSeconds);
-    run.mailDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  }
+  if (!run.mailDeadline)
+    run.mailDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeLimitOf(run).seconds);
   return *run.mailDeadline;
 }
 
 }  // namespace
+
+void ReportIfOutOfTime(const frame::Run& run) {
+  if (!run.mailDeadline || std::chrono::steady_clock::now() < *run.mailDeadline) return;
+  const TimeLimit limit = TimeLimitOf(run);
+  std::fprintf(stderr, "The mail server did not answer within the command's time limit (Settings\\%s, %d s).\n",
+               U8(limit.setting).c_str(), static_cast<int>(limit.seconds));
+  std::fflush(stderr);
+}
 
 bool ConnectSucceeded(const bf::mail::Status& connect) {
   const char* what = connect.kind() == bf::mail::ErrorKind::kCertificate ? "The mail server was refused"

@@ -36,6 +36,11 @@ bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& pa
 inline constexpr std::int32_t kDefaultMailTimeOutSeconds = 120;
 inline constexpr std::int32_t kDefaultDownloadTimeOutSeconds = 600;
 
+// When the command's time with servers has run out, says so on standard error: the recorded
+// error is that of the step the time ran out in ("Account settings are not valid." for a
+// greeting that never came), which alone sends the user to the account's settings.
+void ReportIfOutOfTime(const frame::Run& run);
+
 // Log the connected client in with the account's user and password; false when that failed.
 // A failure is told on standard error with the server's reason; a server that allows no login
 // without encryption, or offers STARTTLS / STLS to an account that uses no TLS, is told apart.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/store/scramble.h"
+#include "platform/text/utf.h"
 #include "tests/checking/checking_sandbox.h"
 #include "tests/support/mailserver/mail_server_fixture.h"
 
@@ -91,9 +92,11 @@ TEST_F(HostileServer, SlowServersMeetTheCommandsTimeLimit) {
     box.WriteInteger("Settings", "MailTimeOut", 2);
     FaultServer server(c.script);
     ASSERT_TRUE(server.Running());
-    Check(c.protocol, server);
+    const auto result = Check(c.protocol, server);
     EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("acc"), "Status"), 3);
     EXPECT_EQ(StatusInfo(), c.statusInfo);
+    EXPECT_NE(result.errors.find("within the command's time limit (Settings\\MailTimeOut, 2 s)"), std::string::npos)
+        << result.errors;
   }
 }
 
@@ -110,6 +113,24 @@ TEST_F(HostileServer, AQueuedCheckPastItsTimeLimitReleasesTheQueue) {
   EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("acc"), "Status"), 3);
   EXPECT_EQ(StatusInfo(), u"1_1_Account settings are not valid.");
   EXPECT_EQ(box.ReadInteger("Settings", "CurrentlyRetrieving"), 0);
+}
+
+// Fetching a whole message has its own, longer limit; a message dripped past it ends the
+// download as failed and names the limit that ended it.
+TEST_F(HostileServer, ADownloadPastItsTimeLimitFails) {
+  box.WriteInteger("Settings", "DownloadTimeOut", 2);
+  FaultServer server(Then(kImapLogin, {kSelected, "recv", "send:* 1 FETCH (UID 7 BODY[] {400}\\r\\n", "repeat",
+                                       "drip:300:x"}));
+  ASSERT_TRUE(server.Running());
+  box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
+  const std::u16string digest = u"0123456789ABCDEF0123456789ABCDEF";
+  box.WriteString(CheckingSandbox::Account("acc"), "Uid", ostrel::store::JoinList({u"7"}));
+  box.WriteString(CheckingSandbox::Account("acc"), "MD5", ostrel::store::JoinList({digest}));
+  const auto result = box.RunFull({"GETMAIL", "0", bf::text::U8(digest)}, {}, kHungAfterSeconds);
+  EXPECT_EQ(result.exitCode, 0) << "the engine did not end by itself";
+  EXPECT_EQ(box.ReadString("Transfer", "MessageDownload"), u"99");
+  EXPECT_NE(result.errors.find("within the command's time limit (Settings\\DownloadTimeOut, 2 s)"), std::string::npos)
+      << result.errors;
 }
 
 TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
@@ -140,6 +161,7 @@ TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
     const auto result = Check("IMAP4", server);
     ExpectSmall(result.peakMemoryKb);
     EXPECT_EQ(StatusInfo(), u"1_4_Mail retrieval error.");
+    EXPECT_EQ(result.errors.find("time limit"), std::string::npos) << result.errors;
     EXPECT_FALSE(box.ValueExists(CheckingSandbox::Account("acc"), "LastUpdate"));
   }
 }
