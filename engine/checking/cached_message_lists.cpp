@@ -20,17 +20,17 @@ CachedMessageLists ReadCachedLists(std::u16string_view account, FullUidListUse f
 }
 
 bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lists,
-                      const std::u16string* fullUidListText) {
+                      const std::string* fullUidListText) {
   bool written = false;
   // One transaction: a reader sees the lists of one scan, never a mix, and an account removed
   // by another process meanwhile gets nothing written back.
   store::Atomically([&] {
     if (!accounts::AccountExists(account)) return;
     for (const auto& name : kCachedListNames) {
-      if (name.list == &CachedMessageLists::fullUidList && fullUidListText)
-        store::WriteString(name.value, *fullUidListText, kServerList, account);
-      else
+      if (name.list != &CachedMessageLists::fullUidList)
         store::WriteString(name.value, store::JoinList(lists.*name.list), kServerList, account);
+      else if (fullUidListText)
+        store::WriteAsciiString(name.value, *fullUidListText, kServerList, account);
     }
     written = true;
   });

@@ -51,10 +51,11 @@ inline constexpr CachedListName kCachedListNames[] = {
 enum class FullUidListUse { kSplit, kLeftOut };
 CachedMessageLists ReadCachedLists(std::u16string_view account, FullUidListUse full = FullUidListUse::kSplit);
 // Writes all twelve lists in one transaction, and only while the account exists; false when it
-// does not (nothing is written then). With fullUidListText, FullUidList is that JoinList text
-// and lists.fullUidList is not looked at. A list whose text did not change keeps its stored value.
+// does not (nothing is written then). FullUidList is fullUidListText, a JoinList text that is
+// ASCII, given one byte per unit; without it FullUidList is left as it is (lists.fullUidList is
+// never looked at). A list whose text did not change keeps its stored value.
 bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lists,
-                      const std::u16string* fullUidListText = nullptr);
+                      const std::string* fullUidListText);
 
 // Entry index of a list, or the empty text beyond its end.
 const std::u16string& EntryAt(const std::vector<std::u16string>& list, std::size_t index);

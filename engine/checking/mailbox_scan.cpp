@@ -1,6 +1,7 @@
 #include "engine/checking/mailbox_scan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -28,33 +29,52 @@ using accounts::TServerParams;
 constexpr std::u16string_view kRead = u"Read";
 constexpr std::u16string_view kUnread = u"Unread";
 
-// What the previous scan left: the recorded messages' lists, and the full UID list as its
-// stored text, which is compared and matched against in place: a list as long as the mailbox
-// is never split into strings of its own.
-struct StoredLists {
-  CachedMessageLists recorded;  // fullUidList left empty
-  std::u16string fullUidList;
-};
-
 struct ScanTotals {
   std::int32_t unread = 0;
   std::int32_t total = 0;
   std::uint64_t size = 0;
   std::optional<CachedMessageLists> lists;  // none when RetrieveCount asks for no records
-  std::u16string fullUidList;               // the current full UID list, as JoinList writes it
+  // The current full UID list as JoinList writes it, one byte per unit: UIDs are numbers and
+  // unique-id lines printable ASCII (the client checked them), so the text is ASCII throughout.
+  std::string fullUidList;
+  bool fullUidListStored = false;  // the store holds exactly this list already
 };
 
-// Items of a JoinList text without its final empty item.
-std::vector<std::u16string_view> ListedItems(std::u16string_view list) {
-  std::vector<std::u16string_view> items = store::SplitListViews(list);
-  if (!items.empty() && items.back().empty()) items.pop_back();
-  return items;
+void AppendAsciiItem(std::string& list, std::string_view item) {
+  list += item;
+  list += store::AsciiListSeparator;
 }
 
-// Unique-id lines are ASCII (the client checked them), so widening each byte is their UTF-16.
-void AppendAsciiItem(std::u16string& list, std::string_view item) {
-  list.append(item.begin(), item.end());
-  list += store::ListSeparator;
+void AppendUidItem(std::string& list, std::uint32_t uid) {
+  char digits[10];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), uid);
+  AppendAsciiItem(list, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+}
+
+// Each item of a list built by AppendAsciiItem, in order.
+template <class OnItem>
+void ForEachAsciiItem(std::string_view list, OnItem onItem) {
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t end = list.find(store::AsciiListSeparator, start);
+    onItem(list.substr(start, end - start));
+    start = end + store::AsciiListSeparator.size();
+  }
+}
+
+// Whether the stored full UID list is exactly the current one: the common case, with no new
+// mail since the last scan, answered without reading the stored list into memory.
+bool FullUidListUnchanged(std::u16string_view account, const std::string& current) {
+  return store::StringIs(u"FullUidList", current, kServerList, account);
+}
+
+// Read only while the account exists: reading a value of a missing key would make the key again,
+// bringing back an account removed during the scan.
+std::u16string StoredFullUidList(std::u16string_view account) {
+  std::u16string list;
+  store::Reading([&] {
+    list = accounts::AccountExists(account) ? store::ReadString(u"FullUidList", kServerList, account) : u"";
+  });
+  return list;
 }
 
 // The store keeps signed 32-bit numbers; a count or size beyond that shows as the largest one
@@ -200,7 +220,7 @@ std::optional<std::unordered_map<std::uint32_t, std::string>> FetchHeaders(bf::m
 }
 
 std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
-                                   const TServerParams& params, const StoredLists& stored) {
+                                   const TServerParams& params, const CachedMessageLists& recordedLists) {
   const std::uint32_t count = imap.Selected().exists;
   auto fetchedSlots = FetchImapSlots(imap, count);
   if (!fetchedSlots) return std::nullopt;
@@ -213,16 +233,18 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
     if (!slot.seen && !slot.deleted) ++unread;
 
   ScanTotals totals;
-  totals.fullUidList.reserve(std::size_t{count} * (8 + store::ListSeparator.size()));
+  totals.fullUidList.reserve(std::size_t{count} * (10 + store::AsciiListSeparator.size()));
   for (std::uint32_t number = count; number >= 1; --number) {
-    store::AppendListItem(totals.fullUidList, DecimalText(slots[number - 1].uid));
+    AppendUidItem(totals.fullUidList, slots[number - 1].uid);
     totals.size += slots[number - 1].size;
   }
   totals.unread = StoredNumber(unread);
   totals.total = StoredNumber(count);
   int newItems = 0;
-  if (totals.fullUidList != stored.fullUidList) {
-    const KnownUids known(store::SplitListViews(stored.fullUidList));
+  totals.fullUidListStored = FullUidListUnchanged(account, totals.fullUidList);
+  if (!totals.fullUidListStored) {
+    const std::u16string storedList = StoredFullUidList(account);
+    const KnownUids known(store::SplitListViews(storedList));
     for (const ImapSlot& slot : slots)
       if (!known.Contains(slot.uid)) ++newItems;
   }
@@ -234,7 +256,6 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
 
   const std::vector<std::uint32_t> picked = NewestRecordable(slots, params.RetrieveCount);
   // IMAP4 UIDs compare exactly.
-  const CachedMessageLists& recordedLists = stored.recorded;
   const std::unordered_set<std::u16string_view> recorded(recordedLists.uid.begin(), recordedLists.uid.end());
   std::vector<std::uint32_t> unknownUids;
   for (const std::uint32_t sequence : picked)
@@ -256,7 +277,7 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
 }
 
 std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view account,
-                                   const TServerParams& params, const StoredLists& stored) {
+                                   const TServerParams& params, const CachedMessageLists& recordedLists) {
   auto stat = pop3.Stat();
   if (!stat) return std::nullopt;
   // Only the newest RetrieveCount messages need their size and unique-id line kept at hand.
@@ -265,14 +286,16 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
 
   ScanTotals totals;
   std::unordered_map<std::uint32_t, std::uint64_t> sizes;
-  {
-    auto listing = pop3.List();
-    if (!listing) return std::nullopt;
-    for (const auto& entry : *listing) {
-      totals.size += entry.size;
-      if (isRecordable(entry.number)) sizes[entry.number] = entry.size;
-    }
-  }
+  const bf::mail::Status sized = pop3.ListEach([&](const bf::mail::Pop3Listing& entry) {
+    totals.size += entry.size;
+    if (isRecordable(entry.number)) sizes[entry.number] = entry.size;
+    return bf::mail::Status();
+  });
+  if (!sized) return std::nullopt;
+  // Room for lines of a usual length, so that the list is not copied as it grows; the count is
+  // the server's claim, so the room it buys is bounded.
+  constexpr std::uint32_t kReservedLines = 1'000'000;
+  totals.fullUidList.reserve(std::size_t{std::min(stat->count, kReservedLines)} * (24 + store::AsciiListSeparator.size()));
   std::unordered_map<std::uint32_t, std::u16string> recordableLines;
   const bf::mail::Status listed = pop3.UidlEach([&](std::uint32_t number, std::string_view line) {
     if (isRecordable(number)) recordableLines[number] = bf::text::U16(line);
@@ -280,24 +303,32 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
     return bf::mail::Status();
   });
   if (!listed) return std::nullopt;
-  // Made only when asked: with nothing new since the last scan the texts agree, and a matcher
-  // over a whole mailbox would be most of the scan's memory.
+  // The stored list and a matcher over it are made only when asked: with nothing new since the
+  // last scan the lists agree, and they would be most of the scan's memory.
+  std::u16string storedList;
   std::optional<UidMatcher> matcher;
   const auto seenBefore = [&]() -> const UidMatcher& {
-    if (!matcher) matcher.emplace(store::SplitListViews(stored.fullUidList));
+    if (!matcher) {
+      storedList = StoredFullUidList(account);
+      matcher.emplace(store::SplitListViews(storedList));
+    }
     return *matcher;
   };
   int newItems = 0;
-  if (totals.fullUidList != stored.fullUidList)
-    for (const auto line : ListedItems(totals.fullUidList))
-      if (!seenBefore().MatchesAny(line)) ++newItems;
+  totals.fullUidListStored = FullUidListUnchanged(account, totals.fullUidList);
+  if (!totals.fullUidListStored) {
+    std::u16string wide;
+    ForEachAsciiItem(totals.fullUidList, [&](std::string_view line) {
+      wide.assign(line.begin(), line.end());
+      if (!seenBefore().MatchesAny(wide)) ++newItems;
+    });
+  }
   WriteInteger(account, u"NewItemsCount", newItems);
   // POP3 knows no read flag: unread is what is new since the last scan.
   totals.unread = newItems;
   totals.total = StoredNumber(stat->count);
   if (params.RetrieveCount <= 0) return totals;
 
-  const CachedMessageLists& recordedLists = stored.recorded;
   const UidMatcher recorded(recordedLists.uid);
   CachedMessageLists lists;
   for (std::int64_t number = stat->count; number >= lowest; --number) {
@@ -333,16 +364,16 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
 }
 
 std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view account, const TServerParams& params,
-                                         const StoredLists& stored) {
+                                         const CachedMessageLists& recorded) {
   std::optional<ScanTotals> totals;
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = ImapClientOf(run)) {
-      totals = ScanImap(*imap, account, params, stored);
+      totals = ScanImap(*imap, account, params, recorded);
       imap->Logout().Ignore();
     }
   } else if (params.Protocol == accounts::kProtocolPop3) {
     if (auto* pop3 = Pop3ClientOf(run)) {
-      totals = ScanPop3(*pop3, account, params, stored);
+      totals = ScanPop3(*pop3, account, params, recorded);
       pop3->Quit().Ignore();
     }
   }
@@ -353,18 +384,16 @@ std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view ac
 
 bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerParams& params) {
   if (!accounts::AccountExists(account)) return false;
-  StoredLists stored;
-  store::Reading([&] {
-    stored.recorded = ReadCachedLists(account, FullUidListUse::kLeftOut);
-    stored.fullUidList = store::ReadString(u"FullUidList", kServerList, account);
-  });
-  const std::optional<ScanTotals> totals = ScanWithClient(run, account, params, stored);
-  stored = StoredLists();  // a list as long as the mailbox, not needed for the writing
+  // The full UID list, as long as the mailbox, is left in the store: the scan compares it there
+  // and reads it only when it differs.
+  const CachedMessageLists recorded = ReadCachedLists(account, FullUidListUse::kLeftOut);
+  const std::optional<ScanTotals> totals = ScanWithClient(run, account, params, recorded);
   if (!totals) return false;
   bool written = false;
   // The lists and the counts of one scan land together, after the server was left.
   WriteWhileAccountExists(account, [&] {
-    if (totals->lists) WriteCachedLists(account, *totals->lists, &totals->fullUidList);
+    if (totals->lists)
+      WriteCachedLists(account, *totals->lists, totals->fullUidListStored ? nullptr : &totals->fullUidList);
     store::WriteInteger(u"UnreadCount", totals->unread, kServerList, account);
     store::WriteInteger(u"TotalCount", totals->total, kServerList, account);
     store::WriteInteger(u"MailboxSize", StoredNumber(totals->size), kServerList, account);

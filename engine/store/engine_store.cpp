@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 
 #include "platform/text/utf.h"
 
@@ -97,6 +99,28 @@ void WriteString(std::u16string_view name, std::u16string_view text, std::u16str
       unchanged = kind == ValueKind::String && AreScrambledBytesOf(data, text);
     });
     if (!unchanged) Tell(Tree().SetValue(path, name, ValueKind::String, ScrambledBytes(text)));
+  }));
+}
+
+bool StringIs(std::u16string_view name, std::string_view asciiText, std::u16string_view key1, std::u16string_view key2) {
+  std::optional<ScrambledAsciiComparison> comparison;
+  Tree().ReadValuePieces(
+      PathOf(key1, key2), name,
+      [&](ValueKind kind, std::size_t size) {
+        comparison.emplace(asciiText);
+        return kind == ValueKind::String && comparison->Expect(size);
+      },
+      [&](std::string_view piece) { return comparison->Take(piece); });
+  return comparison && comparison->Same();
+}
+
+void WriteAsciiString(std::u16string_view name, std::string_view asciiText, std::u16string_view key1,
+                      std::u16string_view key2) {
+  Tell(Tree().Atomically([&] {
+    if (StringIs(name, asciiText, key1, key2)) return;
+    const ScrambledAscii form(asciiText);
+    Tell(Tree().SetValuePieces(PathOf(key1, key2), name, ValueKind::String, form.Size(),
+                               [&](std::size_t offset, std::span<char> piece) { form.Fill(offset, piece); }));
   }));
 }
 

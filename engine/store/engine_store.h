@@ -24,6 +24,14 @@ std::u16string ReadString(std::u16string_view name, std::u16string_view key1 = {
 std::int32_t ReadInteger(std::u16string_view name, std::u16string_view key1 = {}, std::u16string_view key2 = {});
 DateTime ReadFloat(std::u16string_view name, std::u16string_view key1 = {}, std::u16string_view key2 = {});
 void WriteString(std::u16string_view name, std::u16string_view text, std::u16string_view key1 = {}, std::u16string_view key2 = {});
+// Long values whose text is ASCII (the full UID list), given as one byte per unit: compared
+// with the stored value and written piece by piece, without a whole copy in either form.
+// StringIs: whether the value holds exactly this text, scrambled; a missing value does not.
+bool StringIs(std::u16string_view name, std::string_view asciiText, std::u16string_view key1 = {},
+              std::u16string_view key2 = {});
+// As WriteString: a value that already holds the text keeps its bytes.
+void WriteAsciiString(std::u16string_view name, std::string_view asciiText, std::u16string_view key1 = {},
+                      std::u16string_view key2 = {});
 void WriteInteger(std::u16string_view name, std::int32_t number, std::u16string_view key1 = {}, std::u16string_view key2 = {});
 void WriteFloat(std::u16string_view name, DateTime value, std::u16string_view key1 = {}, std::u16string_view key2 = {});
 // Whether key1\key2 holds every one of the names; creates nothing.

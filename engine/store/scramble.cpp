@@ -1,6 +1,8 @@
 #include "engine/store/scramble.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -12,6 +14,7 @@ namespace ostrel::store {
 namespace {
 constexpr std::u16string_view kMarker = u"ENC";
 constexpr std::size_t kHeaderUnits = 7;  // "ENC" + four digits
+static_assert(kScrambledHeaderBytes == 2 * kHeaderUnits);
 }  // namespace
 
 std::u16string ComplementCipher(std::u16string_view text, std::uint32_t key) {
@@ -109,6 +112,69 @@ bool AreScrambledBytesOf(std::string_view stored, std::u16string_view text) {
     if (static_cast<std::uint16_t>(k - static_cast<std::uint16_t>(UnitAt(stored, kHeaderUnits + i)) - 1) != text[i])
       return false;
   return true;
+}
+
+ScrambledAscii::ScrambledAscii(std::string_view asciiText, std::uint16_t valueKey, std::string header)
+    : m_text(asciiText), m_key(valueKey), m_header(std::move(header)) {}
+
+ScrambledAscii::ScrambledAscii(std::string_view asciiText) : m_text(asciiText) {
+  const ValueScrambling scrambling = DrawValueKey();
+  m_key = static_cast<std::uint16_t>(scrambling.valueKey & 0xFFFF);
+  m_header.assign(kScrambledHeaderBytes, '\0');
+  for (std::size_t i = 0; i < kHeaderUnits; ++i) PutUnit(m_header, i, scrambling.header[i]);
+}
+
+std::optional<ScrambledAscii> ScrambledAscii::UnderStoredKey(std::string_view asciiText, std::string_view header) {
+  if (header.size() != kScrambledHeaderBytes) return std::nullopt;
+  std::u16string units(kHeaderUnits, u'\0');
+  for (std::size_t i = 0; i < kHeaderUnits; ++i) units[i] = UnitAt(header, i);
+  const auto valueKey = ValueKeyOf(units, Installation().engineKey);
+  if (!valueKey) return std::nullopt;
+  return ScrambledAscii(asciiText, static_cast<std::uint16_t>(*valueKey & 0xFFFF), std::string(header));
+}
+
+void ScrambledAscii::Fill(std::size_t offset, std::span<char> piece) const {
+  const auto unit = [&](std::size_t index) {
+    return static_cast<std::uint16_t>(m_key - static_cast<unsigned char>(m_text[index]) - 1);
+  };
+  std::size_t at = 0;
+  for (; at < piece.size() && offset + at < kScrambledHeaderBytes; ++at) piece[at] = m_header[offset + at];
+  if (at == piece.size()) return;
+  std::size_t body = offset + at - kScrambledHeaderBytes;  // byte offset into the enciphered text
+  if (body % 2 == 1) {  // a piece that begins with the high byte of a unit
+    piece[at++] = static_cast<char>(unit(body / 2) >> 8);
+    ++body;
+  }
+  for (; at + 1 < piece.size(); at += 2, body += 2) {
+    const std::uint16_t value = unit(body / 2);
+    piece[at] = static_cast<char>(value & 0xFF);
+    piece[at + 1] = static_cast<char>(value >> 8);
+  }
+  if (at < piece.size()) piece[at] = static_cast<char>(unit(body / 2) & 0xFF);
+}
+
+bool ScrambledAsciiComparison::Expect(std::size_t storedBytes) {
+  m_same = storedBytes == kScrambledHeaderBytes + 2 * m_text.size();
+  return m_same;
+}
+
+bool ScrambledAsciiComparison::Take(std::string_view piece) {
+  if (!m_same) return false;
+  if (!m_form) {
+    const std::size_t taken = std::min(piece.size(), kScrambledHeaderBytes - m_header.size());
+    m_header.append(piece.substr(0, taken));
+    piece.remove_prefix(taken);
+    m_offset += taken;
+    if (m_header.size() < kScrambledHeaderBytes) return true;
+    m_form = ScrambledAscii::UnderStoredKey(m_text, m_header);
+    if (!m_form) return m_same = false;
+  }
+  if (piece.empty()) return true;
+  if (piece.size() > m_form->Size() - m_offset) return m_same = false;
+  m_expected.resize(piece.size());
+  m_form->Fill(m_offset, m_expected);
+  m_offset += piece.size();
+  return m_same = std::memcmp(m_expected.data(), piece.data(), piece.size()) == 0;
 }
 
 bool IsScrambledText(std::u16string_view stored, std::u16string_view text) {

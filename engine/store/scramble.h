@@ -1,6 +1,9 @@
 #pragma once
 // Value scrambling and the list encoding used inside stored strings.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +26,55 @@ std::string ScrambledBytes(std::u16string_view text);
 std::u16string UnscrambleBytes(std::string_view stored);
 bool AreScrambledBytesOf(std::string_view stored, std::u16string_view text);
 
+// The stored form's header: "ENC" and the value key's four digits, as UTF-16LE bytes.
+inline constexpr std::size_t kScrambledHeaderBytes = 14;
+
+// Long values whose text is ASCII (the full UID list): kept as one byte per unit, half the size
+// of UTF-16, and turned into or compared with their stored form piece by piece, as the store
+// reads and writes such values, so that no whole copy of either form is ever made.
+class ScrambledAscii {
+ public:
+  // A fresh value key, as ScrambleValue draws one.
+  explicit ScrambledAscii(std::string_view asciiText);
+  // Under the value key that a stored header (its first kScrambledHeaderBytes bytes) names;
+  // nothing when the header is not one.
+  static std::optional<ScrambledAscii> UnderStoredKey(std::string_view asciiText, std::string_view header);
+
+  std::size_t Size() const { return kScrambledHeaderBytes + 2 * m_text.size(); }
+  // The bytes of the stored form from offset on, as many as piece holds.
+  void Fill(std::size_t offset, std::span<char> piece) const;
+
+ private:
+  ScrambledAscii(std::string_view asciiText, std::uint16_t valueKey, std::string header);
+  std::string_view m_text;
+  std::uint16_t m_key;
+  std::string m_header;  // kScrambledHeaderBytes
+};
+
+// Stored bytes arriving in pieces, compared with the stored form of an ASCII text.
+class ScrambledAsciiComparison {
+ public:
+  explicit ScrambledAsciiComparison(std::string_view asciiText) : m_text(asciiText) {}
+  // The stored size; false when it alone tells them apart.
+  bool Expect(std::size_t storedBytes);
+  // The next piece; false as soon as the bytes so far differ.
+  bool Take(std::string_view piece);
+  // After the last piece: whether the stored bytes were the text's scrambled form.
+  bool Same() const { return m_same && m_offset == 2 * m_text.size() + kScrambledHeaderBytes; }
+
+ private:
+  std::string_view m_text;
+  std::string m_header;
+  std::optional<ScrambledAscii> m_form;
+  std::string m_expected;  // scratch for one piece
+  std::size_t m_offset = 0;
+  bool m_same = true;
+};
+
 // TAB "bf%%_:" TAB
 inline constexpr std::u16string_view ListSeparator = u"\tbf%%_:\t";
+// The same as ASCII bytes, for list texts that are ASCII held one byte per unit.
+inline constexpr std::string_view AsciiListSeparator = "\tbf%%_:\t";
 std::u16string JoinList(const std::vector<std::u16string>& items);
 // The empty text gives no items; otherwise the pieces between separators, plus one final empty
 // item when the text ends with a separator.

@@ -54,6 +54,10 @@ class Pop3Client {
 
   virtual Result<Pop3Stat> Stat() = 0;
   virtual Result<std::vector<Pop3Listing>> List() = 0;         // all messages
+  // LIST with each line handed over as it is read instead of collected: for a whole mailbox.
+  // A failure onListing returns ends the listing with it.
+  using ListingSink = std::function<Status(const Pop3Listing& listing)>;
+  virtual Status ListEach(const ListingSink& onListing) = 0;
   virtual Result<std::uint64_t> ListOne(std::uint32_t number) = 0;
   virtual Result<std::vector<Pop3UniqueId>> Uidl() = 0;        // all messages, one command
   virtual Result<Pop3UniqueId> UidlOne(std::uint32_t number) = 0;

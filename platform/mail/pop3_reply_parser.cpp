@@ -15,11 +15,21 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 void Pop3ReplyParser::Expect(bool multiLine, std::size_t bodyBudget) {
   m_multiLine = multiLine;
+  m_lineByLine = false;
   m_bodyBudget = bodyBudget;
+}
+
+void Pop3ReplyParser::ExpectLines(std::size_t bodyBudget) {
+  Expect(true, bodyBudget);
+  m_lineByLine = true;
 }
 
 Pop3ReplyParser::Feed Pop3ReplyParser::feed(std::string_view bytes) {
   if (m_state == State::kError) return Feed::kError;
+  if (m_lineReady) {
+    m_reply.body.clear();
+    m_lineReady = false;
+  }
   m_input.append(bytes);
   if (m_state == State::kDone) return Feed::kReply;
   while (m_offset < m_input.size()) {
@@ -29,6 +39,7 @@ Pop3ReplyParser::Feed Pop3ReplyParser::feed(std::string_view bytes) {
     }
     if (Step(m_input[m_offset])) ++m_offset;
     if (m_state == State::kError) return Feed::kError;
+    if (m_lineReady) return Feed::kLine;
     if (m_state == State::kDone) {
       m_input.erase(0, m_offset);
       m_offset = 0;
@@ -44,6 +55,7 @@ Pop3Reply Pop3ReplyParser::TakeReply() {
   Pop3Reply reply = std::move(m_reply);
   m_reply = Pop3Reply();
   m_line.clear();
+  m_bodyBytes = 0;
   if (m_state == State::kDone) m_state = State::kStatus;
   return reply;
 }
@@ -86,10 +98,22 @@ bool Pop3ReplyParser::TakeLineRun() {
 }
 
 bool Pop3ReplyParser::Append(std::string_view bytes) {
-  if (m_reply.body.size() + bytes.size() > m_bodyBudget) {
+  if (bytes.size() > m_bodyBudget - m_bodyBytes) {
     return Fail("multi-line answer longer than " + std::to_string(m_bodyBudget) + " bytes");
   }
+  m_bodyBytes += bytes.size();
   m_reply.body.append(bytes);
+  return true;
+}
+
+// Line by line, the line end is counted but not kept: the line is handed over without it.
+bool Pop3ReplyParser::EndLine(std::string_view lineEnd) {
+  if (!m_lineByLine) return Append(lineEnd);
+  if (lineEnd.size() > m_bodyBudget - m_bodyBytes) {
+    return Fail("multi-line answer longer than " + std::to_string(m_bodyBudget) + " bytes");
+  }
+  m_bodyBytes += lineEnd.size();
+  m_lineReady = true;
   return true;
 }
 
@@ -132,12 +156,15 @@ bool Pop3ReplyParser::Step(char byte) {
         m_state = State::kLineCR;
         return true;
       }
-      if (byte == '\n') m_state = State::kLineStart;  // a bare LF ends a line as well
+      if (byte == '\n') {
+        m_state = State::kLineStart;  // a bare LF ends a line as well
+        return EndLine("\n");
+      }
       return Append(std::string_view(&byte, 1));
     case State::kLineCR:
       if (byte == '\n') {
         m_state = State::kLineStart;
-        return Append("\r\n");
+        return EndLine("\r\n");
       }
       m_state = State::kInLine;
       Append("\r");  // a lone CR is content; the byte after it is looked at again

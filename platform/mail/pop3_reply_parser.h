@@ -5,6 +5,9 @@
 // TOP, RETR) and how many body bytes it accepts. A reply is the status line ("+OK ..." or
 // "-ERR ..."); after +OK to a multi-line command, the lines up to the terminating "." line
 // follow, dot-unstuffed, with their line ends kept. Bytes after a reply stay buffered.
+// A listing as long as a mailbox can be taken line by line instead (ExpectLines): each body
+// line is handed over on its own as soon as it is whole, and the reply that ends the answer
+// has an empty body.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,10 +25,15 @@ struct Pop3Reply {
 
 class Pop3ReplyParser {
  public:
-  enum class Feed { kNeedMore, kReply, kError };
+  // kLine only after ExpectLines(): a body line is whole, in Line() until the next feed().
+  enum class Feed { kNeedMore, kReply, kLine, kError };
 
   void Expect(bool multiLine, std::size_t bodyBudget);
+  // A multi-line answer handed over line by line; bodyBudget caps all its lines together.
+  void ExpectLines(std::size_t bodyBudget);
   Feed feed(std::string_view bytes);
+  // The body line feed() just reported: dot-unstuffed, without its line end.
+  std::string_view Line() const { return m_reply.body; }
   Pop3Reply TakeReply();
   const std::string& error() const { return m_error; }
   // Bytes received but not yet parsed.
@@ -38,13 +46,17 @@ class Pop3ReplyParser {
   bool Fail(std::string message);
   bool FinishStatusLine();
   bool Append(std::string_view bytes);
+  bool EndLine(std::string_view lineEnd);
   bool TakeLineRun();  // false when the next byte ends the line
 
   std::string m_input;
   std::size_t m_offset = 0;
   State m_state = State::kStatus;
   bool m_multiLine = false;
+  bool m_lineByLine = false;
+  bool m_lineReady = false;  // a whole body line waits in m_reply.body
   std::size_t m_bodyBudget = 0;
+  std::size_t m_bodyBytes = 0;  // of this answer, line ends included
   std::string m_line;
   Pop3Reply m_reply;
   std::string m_error;

@@ -48,6 +48,7 @@ class Pop3Session final : public Pop3Client {
   Pop3State State() const override { return m_state; }
   Result<Pop3Stat> Stat() override;
   Result<std::vector<Pop3Listing>> List() override;
+  Status ListEach(const ListingSink& onListing) override;
   Result<std::uint64_t> ListOne(std::uint32_t number) override;
   Result<std::vector<Pop3UniqueId>> Uidl() override;
   Result<Pop3UniqueId> UidlOne(std::uint32_t number) override;
@@ -59,10 +60,15 @@ class Pop3Session final : public Pop3Client {
   void Disconnect() override { Drop(); }
 
  private:
+  using LineSink = std::function<Status(std::string_view line)>;
   // Sends line (without CRLF; what names it in messages) and reads the reply. -ERR is kRefused.
   Result<Pop3Reply> Command(std::string_view what, std::string_view line, bool multiLine = false,
                             std::size_t bodyBudget = 0);
-  Result<Pop3Reply> ReadReply();
+  // The same for a multi-line answer taken line by line: each body line goes to onLine as soon
+  // as it is whole (without its line end), and is never kept.
+  Status CommandLines(std::string_view what, std::string_view line, std::size_t bodyBudget, const LineSink& onLine);
+  Result<Pop3Reply> Exchange(std::string_view what, std::string_view line, const LineSink* onLine);
+  Result<Pop3Reply> ReadReply(const LineSink* onLine = nullptr);
   Status NeedTransaction(std::string_view what) const {
     if (m_state == Pop3State::kAuthenticated) return Status();
     return Status(ErrorKind::kLocal, std::string(what) + (m_state == Pop3State::kDisconnected
@@ -96,13 +102,17 @@ void Pop3Session::Drop() {
   m_state = Pop3State::kDisconnected;
 }
 
-Result<Pop3Reply> Pop3Session::ReadReply() {
+Result<Pop3Reply> Pop3Session::ReadReply(const LineSink* onLine) {
   char buffer[kReadChunk];
   std::string_view pending;
   for (;;) {
     switch (m_parser.feed(pending)) {
       case Pop3ReplyParser::Feed::kReply:
         return m_parser.TakeReply();
+      case Pop3ReplyParser::Feed::kLine:
+        pending = {};  // already taken in: the parser holds what follows the line
+        if (Status taken = (*onLine)(m_parser.Line()); !taken) return taken;
+        continue;
       case Pop3ReplyParser::Feed::kError:
         return ProtocolError(m_parser.error());
       case Pop3ReplyParser::Feed::kNeedMore:
@@ -118,8 +128,20 @@ Result<Pop3Reply> Pop3Session::Command(std::string_view what, std::string_view l
                                        std::size_t bodyBudget) {
   if (!m_stream) return Status(ErrorKind::kLocal, std::string(what) + ": not connected");
   m_parser.Expect(multiLine, bodyBudget);
+  return Exchange(what, line, nullptr);
+}
+
+Status Pop3Session::CommandLines(std::string_view what, std::string_view line, std::size_t bodyBudget,
+                                 const LineSink& onLine) {
+  if (!m_stream) return Status(ErrorKind::kLocal, std::string(what) + ": not connected");
+  m_parser.ExpectLines(bodyBudget);
+  Result<Pop3Reply> reply = Exchange(what, line, &onLine);
+  return reply ? Status() : reply.status();
+}
+
+Result<Pop3Reply> Pop3Session::Exchange(std::string_view what, std::string_view line, const LineSink* onLine) {
   if (Status sent = m_stream->Write(std::string(line) + "\r\n"); !sent) return Fail(sent);
-  Result<Pop3Reply> reply = ReadReply();
+  Result<Pop3Reply> reply = ReadReply(onLine);
   if (!reply) return reply;
   if (!reply->ok) {
     std::string text = reply->text.empty() ? "(no text)" : reply->text;
@@ -228,18 +250,22 @@ Result<Pop3UniqueId> Pop3Session::ParseUniqueId(std::string_view line) {
   return Pop3UniqueId{number.value(), std::string(SplitFirstSpace(line).second), std::string(line)};
 }
 
-Result<std::vector<Pop3Listing>> Pop3Session::List() {
+Status Pop3Session::ListEach(const ListingSink& onListing) {
   if (Status ready = NeedTransaction("LIST"); !ready) return ready;
-  Result<Pop3Reply> reply = Command("LIST", "LIST", true, kMaxListingBytes);
-  if (!reply) return reply.status();
-  std::vector<Pop3Listing> listings;
-  Status parsed = ForEachBodyLine(reply->body, [&](std::string_view line) {
+  return CommandLines("LIST", "LIST", kMaxListingBytes, [&](std::string_view line) {
     Result<Pop3Listing> listing = ParseListing(line);
     if (!listing) return listing.status();
-    listings.push_back(listing.value());
+    return onListing(listing.value());
+  });
+}
+
+Result<std::vector<Pop3Listing>> Pop3Session::List() {
+  std::vector<Pop3Listing> listings;
+  Status listed = ListEach([&](const Pop3Listing& listing) {
+    listings.push_back(listing);
     return Status();
   });
-  if (!parsed) return parsed;
+  if (!listed) return listed;
   return listings;
 }
 
@@ -255,9 +281,7 @@ Result<std::uint64_t> Pop3Session::ListOne(std::uint32_t number) {
 
 Status Pop3Session::UidlEach(const UniqueIdSink& onLine) {
   if (Status ready = NeedTransaction("UIDL"); !ready) return ready;
-  Result<Pop3Reply> reply = Command("UIDL", "UIDL", true, kMaxListingBytes);
-  if (!reply) return reply.status();
-  return ForEachBodyLine(reply->body, [&](std::string_view line) {
+  return CommandLines("UIDL", "UIDL", kMaxListingBytes, [&](std::string_view line) {
     Result<std::uint32_t> number = UniqueIdNumber(line);
     if (!number) return number.status();
     return onLine(number.value(), line);

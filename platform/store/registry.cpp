@@ -139,6 +139,17 @@ std::optional<std::int32_t> Value::AsInteger() const {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+template <auto Release>
+struct ReleaseWith {
+  void operator()(auto* handle) const noexcept { Release(handle); }
+};
+// A long value's bytes are read and written through a blob handle, a piece at a time.
+using BlobPtr = std::unique_ptr<sqlite3_blob, ReleaseWith<sqlite3_blob_close>>;
+
+}  // namespace
+
 class Registry::Impl {
  public:
   Impl(std::string path, std::string vfs, std::chrono::milliseconds busyTimeout)
@@ -228,6 +239,10 @@ class Registry::Impl {
   std::int64_t EnsureKey(const KeyPath& key) { return *WalkKey(key, true); }
   std::optional<Value> ReadValue(std::int64_t key, std::u16string_view name);
   bool UseValue(std::int64_t key, std::u16string_view name, const ValueUse& use);
+  bool ReadValuePieces(std::int64_t key, std::u16string_view name, const PieceStart& begin, const PieceUse& use);
+  void SetValuePieces(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
+                      const PieceFill& fill);
+  BlobPtr OpenBlob(std::int64_t row, bool write);
   void RemoveKeyTree(std::int64_t key);
   void CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName);
   std::vector<std::pair<std::u16string, std::int64_t>> Children(std::int64_t key);
@@ -568,6 +583,61 @@ bool Registry::Impl::UseValue(std::int64_t key, std::u16string_view name, const 
   return true;
 }
 
+BlobPtr Registry::Impl::OpenBlob(std::int64_t row, bool write) {
+  sqlite3_blob* blob = nullptr;
+  const int rc = sqlite3_blob_open(Db(), "main", "value", "data", row, write ? 1 : 0, &blob);
+  BlobPtr owned(blob);
+  Check(rc);
+  return owned;
+}
+
+bool Registry::Impl::ReadValuePieces(std::int64_t key, std::u16string_view name, const PieceStart& begin,
+                                     const PieceUse& use) {
+  Statement& find = Prepared("SELECT rowid, kind, length(data) FROM value WHERE key=?1 AND folded=?2");
+  find.Bind(1, key).BindBlob(2, FoldedName(name));
+  const int rc = find.Step();
+  Check(rc);
+  if (rc != SQLITE_ROW) return false;
+  const std::int64_t row = find.ColumnInt(0);
+  const auto kind = static_cast<ValueKind>(find.ColumnInt(1));
+  const auto size = static_cast<std::size_t>(find.ColumnInt(2));
+  find.Reset();
+  if (!begin(kind, size) || size == 0) return true;
+  BlobPtr blob = OpenBlob(row, false);
+  std::string piece(std::min(size, kValuePieceBytes), '\0');
+  for (std::size_t offset = 0; offset < size; offset += piece.size()) {
+    piece.resize(std::min(kValuePieceBytes, size - offset));
+    Check(sqlite3_blob_read(blob.get(), piece.data(), static_cast<int>(piece.size()), static_cast<int>(offset)));
+    if (!use(piece)) break;
+  }
+  return true;
+}
+
+void Registry::Impl::SetValuePieces(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
+                                    const PieceFill& fill) {
+  Statement& write = Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, zeroblob(?5)) "
+                              "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data");
+  write.Bind(1, key).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
+  write.Bind(4, static_cast<int>(kind)).Bind(5, static_cast<std::int64_t>(size));
+  Check(write.Step());
+  write.Reset();
+  Statement& find = Prepared("SELECT rowid FROM value WHERE key=?1 AND folded=?2");
+  find.Bind(1, key).BindBlob(2, FoldedName(name));
+  const int rc = find.Step();
+  Check(rc);
+  if (rc != SQLITE_ROW) Fail(SQLITE_INTERNAL);
+  const std::int64_t row = find.ColumnInt(0);
+  find.Reset();
+  if (size == 0) return;
+  BlobPtr blob = OpenBlob(row, true);
+  std::string piece(std::min(size, kValuePieceBytes), '\0');
+  for (std::size_t offset = 0; offset < size; offset += piece.size()) {
+    piece.resize(std::min(kValuePieceBytes, size - offset));
+    fill(offset, piece);
+    Check(sqlite3_blob_write(blob.get(), piece.data(), static_cast<int>(piece.size()), static_cast<int>(offset)));
+  }
+}
+
 std::vector<std::pair<std::u16string, std::int64_t>> Registry::Impl::Children(std::int64_t key) {
   Statement& list = Prepared("SELECT name, id FROM key WHERE parent=?1 ORDER BY folded");
   list.Bind(1, key);
@@ -669,6 +739,24 @@ bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, Valu
     write.Bind(1, id).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
     write.Bind(4, static_cast<int>(kind)).BindBlob(5, data);
     m_impl->Check(write.Step());
+    return true;
+  });
+  if (written) return {};
+  return m_impl->LastFailure();
+}
+
+bool Registry::ReadValuePieces(const KeyPath& key, std::u16string_view name, const PieceStart& begin,
+                               const PieceUse& use) {
+  return m_impl->ReadOutcome(m_impl->Transact(false, [&] {
+    const auto id = m_impl->FindKey(key);
+    return id && m_impl->ReadValuePieces(*id, name, begin, use);
+  }), false);
+}
+
+bf::Status Registry::SetValuePieces(const KeyPath& key, std::u16string_view name, ValueKind kind, std::size_t size,
+                                    const PieceFill& fill) {
+  const auto written = m_impl->Transact(true, [&] {
+    m_impl->SetValuePieces(m_impl->EnsureKey(key), name, kind, size, fill);
     return true;
   });
   if (written) return {};

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,20 @@ class Registry {
   // Creates the key path. A value that already holds this kind and data is left as it is (a
   // transaction that changes nothing writes nothing to disk).
   bf::Status SetValue(const KeyPath& key, std::u16string_view name, const Value& value);
+  // Values as long as a mailbox's UID list, in pieces, with no whole copy anywhere (neither
+  // ours nor SQLite's). ReadValuePieces hands the value's kind and size to begin, then, when
+  // begin returns true, its bytes in order to use, at most kValuePieceBytes at a time, until
+  // use returns false. False when the value or its key is missing (nothing is created).
+  static constexpr std::size_t kValuePieceBytes = 64 * 1024;
+  using PieceStart = std::function<bool(ValueKind kind, std::size_t size)>;
+  using PieceUse = std::function<bool(std::string_view piece)>;
+  bool ReadValuePieces(const KeyPath& key, std::u16string_view name, const PieceStart& begin, const PieceUse& use);
+  // Sets a value of this kind and size whose bytes fill makes, in order, into each piece it is
+  // given (the bytes from offset on). Creates the key path. Unlike SetValue it writes even an
+  // unchanged value: callers compare first.
+  using PieceFill = std::function<void(std::size_t offset, std::span<char> piece)>;
+  bf::Status SetValuePieces(const KeyPath& key, std::u16string_view name, ValueKind kind, std::size_t size,
+                      const PieceFill& fill);
   bf::Result<Removal> DeleteValue(const KeyPath& key, std::u16string_view name);
   // Deletes the key with all its values and subkeys. The parent path is created first when
   // createParent is set.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace bf::mail {
 namespace {
 
@@ -44,6 +47,49 @@ TEST(Pop3ReplyParser, ResumesAtEveryByte) {
       EXPECT_EQ(reply.body, c.body);
     }
   }
+}
+
+// Line by line, the same answers come as their body's lines, without line ends, wherever the
+// bytes are cut; the reply that ends them has no body.
+TEST(Pop3ReplyParser, LineByLineGivesTheBodyLinesAtEveryCut) {
+  for (const ReplyCase& c : kReplies) {
+    if (!c.multiLine) continue;
+    std::vector<std::string> expected;
+    for (std::string_view body = c.body; !body.empty();) {
+      const std::size_t end = body.find('\n');
+      std::string_view line = body.substr(0, end);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      expected.emplace_back(line);
+      body.remove_prefix(end + 1);
+    }
+    for (std::size_t cut = 0; cut < c.wire.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+      Pop3ReplyParser parser;
+      parser.ExpectLines(1024);
+      std::vector<std::string> lines;
+      Feed result = Feed::kNeedMore;
+      for (const std::string_view slice : {c.wire.substr(0, cut), c.wire.substr(cut)}) {
+        for (result = parser.feed(slice); result == Feed::kLine; result = parser.feed({})) lines.emplace_back(parser.Line());
+        if (result != Feed::kNeedMore) break;
+      }
+      ASSERT_EQ(result, Feed::kReply) << parser.error();
+      const Pop3Reply reply = parser.TakeReply();
+      EXPECT_EQ(reply.ok, c.ok);
+      EXPECT_EQ(reply.text, c.text);
+      EXPECT_EQ(reply.body, "");
+      EXPECT_EQ(lines, expected);
+    }
+  }
+}
+
+// The budget caps the lines of one answer together, line ends included, not each line alone.
+TEST(Pop3ReplyParser, LineByLineBudgetCoversTheWholeAnswer) {
+  Pop3ReplyParser parser;
+  parser.ExpectLines(10);
+  ASSERT_EQ(parser.feed("+OK\r\n1234\r\n5678\r\n.\r\n"), Feed::kLine);
+  EXPECT_EQ(parser.Line(), "1234");
+  EXPECT_EQ(parser.feed({}), Feed::kError);
+  EXPECT_NE(parser.error().find("longer than 10 bytes"), std::string::npos) << parser.error();
 }
 
 TEST(Pop3ReplyParser, BytesAfterAReplyWaitForTheNext) {

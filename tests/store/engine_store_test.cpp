@@ -140,3 +140,84 @@ TEST(EngineStore, DeleteAndMoveKeys) {
   EXPECT_TRUE(DeleteKey(u"Moves"));
   EXPECT_TRUE(ListSubKeys(u"Moves").empty());
 }
+
+// ASCII texts made into their stored form and compared with stored bytes piece by piece, cut
+// anywhere, agree with the whole-value forms, whichever value key the stored bytes use.
+TEST(Scramble, AsciiPiecesAgreeWithTheWholeStoredForm) {
+  const std::string texts[] = {"", "a", "1\tbf%%_:\t2\tbf%%_:\t", "12 0000000a5f3b2c1d\tbf%%_:\t"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::u16string wide(text.begin(), text.end());
+    const ScrambledAscii form(text);
+    std::string whole(form.Size(), '\0');
+    form.Fill(0, whole);
+    EXPECT_EQ(whole.size(), ScrambledBytes(wide).size());
+    EXPECT_EQ(UnscrambleBytes(whole), wide);
+    EXPECT_TRUE(AreScrambledBytesOf(whole, wide));
+    for (std::size_t offset = 0; offset <= whole.size(); ++offset) {
+      for (std::size_t length = 0; offset + length <= whole.size(); ++length) {
+        std::string piece(length, '\0');
+        form.Fill(offset, piece);
+        ASSERT_EQ(piece, whole.substr(offset, length)) << offset << "+" << length;
+      }
+    }
+
+    // Compared in two pieces cut at every byte: stored under another key, stored for another
+    // text, or stored plain.
+    const std::string other = ScrambledBytes(wide);
+    const std::string differing = ScrambledBytes(wide + u"x");
+    std::string plain;
+    for (const char c : text) plain += {c, '\0'};
+    struct Stored {
+      const std::string* bytes;
+      bool same;
+    };
+    for (const Stored stored : {Stored{&whole, true}, Stored{&other, true}, Stored{&differing, false}, Stored{&plain, false}}) {
+      for (std::size_t cut = 0; cut <= stored.bytes->size(); ++cut) {
+        ScrambledAsciiComparison comparison(text);
+        if (comparison.Expect(stored.bytes->size()) && comparison.Take(std::string_view(*stored.bytes).substr(0, cut)))
+          comparison.Take(std::string_view(*stored.bytes).substr(cut));
+        EXPECT_EQ(comparison.Same(), stored.same) << cut;
+      }
+    }
+  }
+  // One unit off in the middle, under the same key.
+  const std::string text = "1\tbf%%_:\t2\tbf%%_:\t";
+  const ScrambledAscii form(text);
+  std::string stored(form.Size(), '\0');
+  form.Fill(0, stored);
+  stored[20] ^= 1;
+  ScrambledAsciiComparison comparison(text);
+  EXPECT_TRUE(comparison.Expect(stored.size()));
+  comparison.Take(stored);
+  EXPECT_FALSE(comparison.Same());
+}
+
+// A long ASCII text written and compared in the store: read back as the text, recognised as
+// unchanged whichever way it was written, and not written again when unchanged.
+TEST(EngineStore, AsciiStringsAreStoredAsTheirText) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += std::to_string(i) + "\tbf%%_:\t";
+  const std::u16string wide(text.begin(), text.end());
+  WriteAsciiString(u"FullUidList", text, u"ServerList", u"ascii");
+  EXPECT_EQ(ReadString(u"FullUidList", u"ServerList", u"ascii"), wide);
+  EXPECT_TRUE(StringIs(u"FullUidList", text, u"ServerList", u"ascii"));
+  EXPECT_FALSE(StringIs(u"FullUidList", text + "1", u"ServerList", u"ascii"));
+  EXPECT_FALSE(StringIs(u"FullUidList", text.substr(1), u"ServerList", u"ascii"));
+  EXPECT_FALSE(StringIs(u"Missing", "", u"ServerList", u"ascii"));
+
+  auto& registry = bf::store::Registry::User();
+  const bf::store::KeyPath path{u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"ascii"};
+  const auto before = registry.GetValue(path, u"FullUidList", false);
+  WriteAsciiString(u"FullUidList", text, u"ServerList", u"ascii");
+  EXPECT_EQ(registry.GetValue(path, u"FullUidList", false)->data, before->data);
+
+  WriteString(u"Wide", wide, u"ServerList", u"ascii");
+  EXPECT_TRUE(StringIs(u"Wide", text, u"ServerList", u"ascii"));
+  const auto wideBefore = registry.GetValue(path, u"Wide", false);
+  WriteAsciiString(u"Wide", text, u"ServerList", u"ascii");
+  EXPECT_EQ(registry.GetValue(path, u"Wide", false)->data, wideBefore->data);
+
+  WriteAsciiString(u"FullUidList", "7\tbf%%_:\t", u"ServerList", u"ascii");
+  EXPECT_EQ(ReadString(u"FullUidList", u"ServerList", u"ascii"), u"7\tbf%%_:\t");
+}

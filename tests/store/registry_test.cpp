@@ -555,3 +555,118 @@ TEST(UserDatabasePath, HomeComesFromTheUserDatabaseWhenTheEnvironmentHasNone) {
   ::setenv("HOME", savedHome.c_str(), 1);
   if (savedConfig) ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 }
+
+namespace {
+
+// A long value's bytes: every offset holds a byte of its own pattern, so a piece put in the
+// wrong place shows.
+std::string PatternBytes(std::size_t size, char seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 + i / 251);
+  return bytes;
+}
+
+void WritePieces(Registry& store, const KeyPath& key, std::u16string_view name, const std::string& bytes) {
+  store.SetValuePieces(key, name, bf::store::ValueKind::Binary, bytes.size(),
+                       [&](std::size_t offset, std::span<char> piece) {
+                         std::copy_n(bytes.data() + offset, piece.size(), piece.data());
+                       });
+}
+
+// What PRAGMA integrity_check says of the file.
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return "cannot open";
+  sqlite3_stmt* check = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+  std::string answer = sqlite3_step(check) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "no answer";
+  sqlite3_finalize(check);
+  sqlite3_close(db);
+  return answer;
+}
+
+// The pieces of a value as ReadValuePieces hands them over, put together.
+std::optional<std::string> ReadPieces(Registry& store, const KeyPath& key, std::u16string_view name) {
+  std::string bytes;
+  std::size_t announced = 0;
+  const bool found = store.ReadValuePieces(
+      key, name, [&](bf::store::ValueKind, std::size_t size) { return announced = size, true; },
+      [&](std::string_view piece) {
+        EXPECT_LE(piece.size(), Registry::kValuePieceBytes);
+        bytes += piece;
+        return true;
+      });
+  if (!found) return std::nullopt;
+  EXPECT_EQ(bytes.size(), announced);
+  return bytes;
+}
+
+}  // namespace
+
+// Values as long as a mailbox's UID list go in and out piece by piece; what the pieces make is
+// what whole reads and writes see, at sizes around the piece size and across replacements.
+TEST_F(RegistryTest, LongValuesInPiecesAreTheWholeValues) {
+  Registry store(m_path);
+  const std::size_t piece = Registry::kValuePieceBytes;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, piece - 1, piece, piece + 1, 3 * piece + 17, std::size_t{5}}) {
+    SCOPED_TRACE(size);
+    const std::string bytes = PatternBytes(size, static_cast<char>(size));
+    WritePieces(store, Below({u"Long"}), u"List", bytes);
+    const auto whole = store.GetValue(Below({u"Long"}), u"List", false);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->kind, bf::store::ValueKind::Binary);
+    EXPECT_EQ(whole->data, bytes);
+    store.SetValue(Below({u"Long"}), u"Whole", Value::Binary(bytes));
+    EXPECT_EQ(ReadPieces(store, Below({u"Long"}), u"Whole"), bytes);
+  }
+  EXPECT_EQ(ReadPieces(store, Below({u"Long"}), u"Missing"), std::nullopt);
+  EXPECT_EQ(ReadPieces(store, Below({u"Nowhere"}), u"List"), std::nullopt);
+  EXPECT_FALSE(store.KeyExists(Below({u"Nowhere"})));
+
+  // A reader that has seen enough stops, and is not handed the rest.
+  int pieces = 0;
+  store.ReadValuePieces(Below({u"Long"}), u"List", [](bf::store::ValueKind, std::size_t) { return true; },
+                        [&](std::string_view) { return ++pieces, false; });
+  EXPECT_EQ(pieces, 1);
+}
+
+// A long value written in pieces is one change: cut by an I/O fault anywhere, the file is
+// sound and holds the old value or the new one, whole.
+TEST_F(RegistryTest, ALongValueCutByAnIoFaultIsAllOldOrAllNew) {
+  bf::testing::RegisterFaultyVfs();
+  const std::string oldBytes = PatternBytes(Registry::kValuePieceBytes + 5, 'o');
+  const std::string newBytes = PatternBytes(2 * Registry::kValuePieceBytes + 9, 'n');
+  {
+    Registry store(m_path);
+    WritePieces(store, kBase, u"List", oldBytes);
+  }
+  std::string pristine;
+  ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
+  int faults = 0;
+  for (int failAt = 1; failAt < 500; ++failAt) {
+    SCOPED_TRACE(failAt);
+    ::unlink((m_path + "-wal").c_str());
+    ::unlink((m_path + "-shm").c_str());
+    ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600));
+    bf::testing::ArmFault(failAt);
+    {
+      Registry store(m_path, bf::testing::kFaultyVfs);
+      WritePieces(store, kBase, u"List", newBytes);
+    }
+    const bool fired = bf::testing::FaultFired();
+    bf::testing::ArmFault(0);
+
+    EXPECT_EQ(IntegrityCheck(m_path), "ok");
+
+    Registry after(m_path);
+    const auto value = after.GetValue(kBase, u"List", false);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_TRUE(value->data == oldBytes || value->data == newBytes);
+    if (!fired) {
+      EXPECT_EQ(value->data, newBytes);
+      break;
+    }
+    ++faults;
+  }
+  EXPECT_GT(faults, 3);
+}
