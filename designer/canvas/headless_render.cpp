@@ -1,21 +1,15 @@
 #include "designer/canvas/headless_render.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include <unistd.h>
 
 #include "designer/canvas/gadget_picture.h"
 #include "designer/canvas/item_list.h"
 #include "designer/canvas/preview_renderer.h"
+#include "designer/document/headless_command.h"
 #include "designer/document/theme_document.h"
 #include "designer/document/thumbnail.h"
 
@@ -24,59 +18,18 @@ namespace {
 
 constexpr char kUsage[] = "usage: kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N] [--thumbnail]";
 
-bool ReadMailboxCount(const char* text, int* count) {
-  const QString value = QString::fromLocal8Bit(text);
-  bool ok = false;
-  const int number = value.toInt(&ok, 10);
-  if (!ok || number < 0 || number > kMaxPreviewMailboxes) return false;
-  *count = number;
-  return true;
-}
-
-// The offscreen platform draws fonts and pictures without a display; a caller who chose a
-// platform keeps it.
-void PrepareOffscreenPlatform() {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!std::getenv("XDG_RUNTIME_DIR")) {
-    // Qt insists on a private runtime folder; without a session, make one.
-    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/kestrine-runtime-" + QByteArray::number(getuid());
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    QFile::setPermissions(QString::fromLocal8Bit(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                              QFileDevice::ExeOwner);
-    setenv("XDG_RUNTIME_DIR", folder.constData(), 1);
-  }
-}
-
 }  // namespace
 
 bool ParseHeadlessRender(int argc, char** argv, HeadlessRenderRequest* request, QString* error) {
-  std::vector<const char*> positional;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (std::strcmp(argument, "--render") == 0 && i == 1) continue;
-    if (std::strcmp(argument, "--undocked") == 0) {
-      request->undocked = true;
-    } else if (std::strcmp(argument, "--thumbnail") == 0) {
-      request->thumbnail = true;
-    } else if (std::strcmp(argument, "--mailboxes") == 0) {
-      if (i + 1 >= argc || !ReadMailboxCount(argv[i + 1], &request->mailboxes)) {
-        *error = QStringLiteral("--mailboxes takes a number from 0 to %1").arg(kMaxPreviewMailboxes);
-        return false;
-      }
-      ++i;
-    } else if (std::strncmp(argument, "--", 2) == 0) {
-      *error = QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument));
-      return false;
-    } else {
-      positional.push_back(argument);
-    }
-  }
-  if (positional.size() != 2) {
-    *error = QString::fromLatin1(kUsage);
-    return false;
-  }
-  request->themePath = QString::fromLocal8Bit(positional[0]);
-  request->outputPath = QString::fromLocal8Bit(positional[1]);
+  const document::HeadlessOption options[] = {
+      {"--undocked", &request->undocked},
+      {"--thumbnail", &request->thumbnail},
+      {"--mailboxes", nullptr, &request->mailboxes, 0, kMaxPreviewMailboxes},
+  };
+  document::HeadlessPlaces places;
+  if (!document::ParseHeadlessCommand(argc, argv, "--render", options, kUsage, &places, error)) return false;
+  request->themePath = places.themePath;
+  request->outputPath = places.outputPath;
   return true;
 }
 
@@ -123,7 +76,7 @@ int RunHeadlessRender(int argc, char** argv) {
     std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
     return document::kExitBadInput;
   }
-  PrepareOffscreenPlatform();
+  document::PrepareOffscreenPlatform();
   QGuiApplication application(argc, argv);
   const HeadlessRenderResult rendered = RenderThemeHeadless(request, QCoreApplication::applicationDirPath() + u'/');
   if (rendered.image.isNull()) {
@@ -132,9 +85,8 @@ int RunHeadlessRender(int argc, char** argv) {
   }
   const QImage image = request.thumbnail ? document::MakeThumbnailImage(rendered.image) : rendered.image;
   // Written beside the target and renamed, so a failed render never leaves half a picture.
-  QSaveFile file(request.outputPath);
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-    std::fprintf(stderr, "kestrine: %s: %s\n", qPrintable(request.outputPath), qPrintable(file.errorString()));
+  if (!document::WritePictureWhole(image, request.outputPath, &error)) {
+    std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
     return document::kExitFailed;
   }
   return 0;
