@@ -456,8 +456,11 @@ void TKestrine::OpenThemeFile(const QString& path) {
   UpdateTitle();
 }
 
-void TKestrine::SaveTheme(bool installing) {
+void TKestrine::SaveTheme(bool installing) { SaveThemeFrom(ThemeFolder(), installing); }
+
+bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
   SaveSteps steps;
+  steps.filesFolder = filesFolder;
   steps.ask = [this](const QString& question) { return Ask(question); };
   steps.tell = [this](const QString& message) {
     m_loadingScreen->hide();
@@ -486,11 +489,15 @@ void TKestrine::SaveTheme(bool installing) {
   m_loadingScreen->hide();
   SetThemePath(outcome.path);
   if (outcome.written) SetSaveAndInstallEnabled(true);
+  return outcome.written;
 }
 
 void TKestrine::SaveThemeAs() {
+  // A Save as that is cancelled or fails keeps the theme where it was, with its pictures in the
+  // preview.
+  const QString previousPath = m_themePath;
   m_themePath.clear();
-  SaveTheme();
+  if (!SaveThemeFrom(ThemeFolderOf(previousPath), false)) SetThemePath(previousPath);
   setFocus();
 }
 

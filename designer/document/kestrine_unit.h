@@ -168,6 +168,9 @@ class TKestrine : public QMainWindow {
   void SetCombosEnabled(bool enabled);
   void RemoveModifiedMark();
   void SetThemePath(const QString& path);
+  // The save behind both commands; filesFolder holds the theme's own pictures and sounds. True
+  // when the file was written.
+  bool SaveThemeFrom(const QString& filesFolder, bool installing);
   void Tell(const QString& message);
   bool Ask(const QString& question);
 

@@ -1,8 +1,11 @@
 #include "designer/document/save_flow.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 
 #include "designer/document/theme_document.h"
+#include "designer/document/theme_files.h"
 #include "designer/document/thumbnail.h"
 
 namespace kestrine::document {
@@ -13,6 +16,24 @@ bool LacksManualBackground(const ThemeVariables& document) {
           document.CountVariable(QStringLiteral("background_url_large")) == 0);
 }
 
+namespace {
+
+bool SameFolder(const QString& a, const QString& b) {
+  const QString canonicalA = QFileInfo(a).canonicalFilePath();
+  return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+void BringThemeFiles(const ThemeVariables& document, const SaveSteps& steps, const QString& target) {
+  if (steps.filesFolder.isEmpty() || SameFolder(steps.filesFolder, target)) return;
+  const ThemeFilesCopy copy = CopyThemeOwnFiles(document, steps.filesFolder, target, [&](const QString& name) {
+    return steps.ask(QObject::tr(kReplaceThemeFileQuestion).arg(name, QDir::toNativeSeparators(target)));
+  });
+  if (!copy.failed.isEmpty())
+    steps.tell(QObject::tr(kThemeFilesNotCopied).arg(QDir::toNativeSeparators(target), copy.failed.join(u'\n')));
+}
+
+}  // namespace
+
 SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, bool installing, const SaveSteps& steps) {
   SaveOutcome outcome{path, false};
   if (!installing && LacksManualBackground(document) && !steps.ask(QObject::tr(kManualWithoutBackgroundQuestion)))
@@ -22,6 +43,7 @@ SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, b
     if (steps.progress) steps.progress(step);
   };
   if (!outcome.path.isEmpty()) {
+    BringThemeFiles(document, steps, ThemeFolderOf(outcome.path));
     QString error;
     if (!SaveThemeDocument(document, outcome.path, &error, progress)) {
       steps.tell(error);

@@ -15,6 +15,10 @@ inline constexpr char kManualWithoutBackgroundQuestion[] =
 inline constexpr char kNoThumbnailQuestion[] =
     "You have not selected thumbnail for your theme, would you like to select it now?";
 
+inline constexpr char kReplaceThemeFileQuestion[] =
+    "%2 already holds a different %1. Replace it with the %1 of this theme?";
+inline constexpr char kThemeFilesNotCopied[] = "These files of the theme could not be copied into %1:\n%2";
+
 // What a save needs from its surroundings.
 struct SaveSteps {
   std::function<bool(const QString& question)> ask;
@@ -27,6 +31,9 @@ struct SaveSteps {
   // Opens the theme properties with their screenshot choice.
   std::function<void()> chooseThumbnail;
   bool updateThumbnails = false;
+  // The folder the theme's own pictures and sounds lie in (where it was opened from or last
+  // saved to); a save into another folder copies them there first.
+  QString filesFolder;
 };
 
 struct SaveOutcome {
@@ -37,7 +44,9 @@ struct SaveOutcome {
 // A manual background style without both background pictures.
 bool LacksManualBackground(const ThemeVariables& document);
 
-// The whole save: the background question (not when installing), the path, the sorted write,
+// The whole save: the background question (not when installing), the path, the theme's own
+// files brought into a new folder (a different file there is replaced only when the author says
+// so), the sorted write,
 // the clean point, the thumbnail when the option asks for one and the theme names its file, and
 // the thumbnail question (not when installing). A refused question or a cancelled path saves
 // nothing; a failed write is told and leaves the modified flag as it was.

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -693,6 +694,124 @@ TEST_F(SaveHistoryTest, KeyListStepsAreNamedForWhatTheyDid) {
     EXPECT_EQ(document.List(), before);
     EXPECT_EQ(document.RowPairs(), before);
   }
+}
+
+// A theme saved into another folder with "Save theme as..." takes its own pictures and sounds
+// along, under the names it gives them, so it works in its new place; a different file already
+// there is replaced only when the author says so, and nothing outside the theme's folder or not
+// named by it is copied.
+class SaveAsFilesTest : public SaveHistoryTest {
+ protected:
+  void SetUp() override {
+    SaveHistoryTest::SetUp();
+    WriteSetting("UpdateThumbnails", 0, "Settings", "");
+    Write(Blue("thumb.png"), "thumbnail bytes");
+    Write(Blue("pics/Back.PNG"), "background bytes");
+    Write(Blue("sounds/new.wav"), "sound bytes");
+    Write(Blue("ok.png"), "button bytes");
+    Write(Blue("unnamed.png"), "not named by the theme");
+    Write(m_designer.path() + "/Themes/outside.png", "outside the theme");
+    ThemeVariables theme;
+    NewThemeDocument(theme);
+    theme.SetVariable("thumbnail", "thumb.png");
+    theme.SetVariable("sound_newmail", "sounds/new.wav");
+    theme.SetVariable("sound_error", "../outside.png");
+    EXPECT_TRUE(QFile::link(m_designer.path() + "/Themes/outside.png", Blue("link.wav")));
+    theme.SetVariable("sound_expunge", "link.wav");
+    theme.SetVariable("style", "manual");
+    for (const char* mode : {"small", "large"}) {
+      theme.AddVariable(QString("background_url_%1").arg(mode), "pics/back.png", true);
+      theme.AddVariable(QString("background_width_%1").arg(mode), "120", true);
+      theme.AddVariable(QString("background_height_%1").arg(mode), "40", true);
+    }
+    theme.SetVariable("flyout_icons_read", "missing.png");
+    flyout::FlyoutTables flyout;
+    flyout::TTable& table = flyout::AddTable(flyout.tables, 0, 2, 1, 40, 20);
+    table.Cell(0, 0).Content = {flyout::kButtons, "%open%", "Go %img:ok.png%%txt:Later%"};
+    flyout::StoreFlyoutTables(theme, flyout);
+    EXPECT_TRUE(SaveThemeDocument(theme, ThemePath()));
+    m_prompts.openPath = ThemePath();
+    Keys(QKeySequence::Open);
+  }
+  QString Blue(const QString& name) const { return m_designer.path() + "/Themes/Blue/" + name; }
+  QString Copy(const QString& name) const { return m_designer.path() + "/Elsewhere/Copy/" + name; }
+  static void Write(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+  }
+  void SaveAs(const QString& path) {
+    m_prompts.savePath = path;
+    m_prompts.said.clear();
+    Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  }
+};
+
+TEST_F(SaveAsFilesTest, SaveAsIntoAnotherFolderCopiesTheThemesOwnFiles) {
+  struct Case {
+    const char* name;
+    QByteArray backgroundThere;  // empty: the new folder holds none
+    bool answer;                 // to the replace question
+    QByteArray backgroundAfter;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"empty folder", "", true, "background bytes", false},
+      {"the same file there already", "background bytes", true, "background bytes", false},
+      {"a different file there, kept", "the author's own", false, "the author's own", true},
+      {"a different file there, replaced", "the author's own", true, "background bytes", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(m_designer.path() + "/Elsewhere").removeRecursively();
+    if (!c.backgroundThere.isEmpty()) Write(Copy("pics/Back.PNG"), c.backgroundThere);
+    m_prompts.answer = c.answer;
+    SaveAs(Copy("theme.xml"));
+    EXPECT_EQ(m_window->ThemePath(), Copy("theme.xml"));
+    EXPECT_TRUE(QFile::exists(Copy("theme.xml")));
+    EXPECT_EQ(Read(Copy("thumb.png")), "thumbnail bytes");
+    EXPECT_EQ(Read(Copy("sounds/new.wav")), "sound bytes");
+    EXPECT_EQ(Read(Copy("ok.png")), "button bytes") << "a button picture inside a cell value";
+    EXPECT_EQ(Read(Copy("pics/Back.PNG")), c.backgroundAfter);
+    EXPECT_FALSE(QFile::exists(Copy("pics/back.png"))) << "copied under the name the folder spells";
+    EXPECT_FALSE(QFile::exists(Copy("unnamed.png")));
+    EXPECT_FALSE(QFile::exists(m_designer.path() + "/Elsewhere/outside.png")) << "a name climbing out of the folder";
+    EXPECT_FALSE(QFile::exists(Copy("link.wav"))) << "a link leading out of the folder";
+    const QString question = "already holds a different pics/Back.PNG";
+    EXPECT_EQ(m_prompts.said.filter(question).size(), c.asked ? 1 : 0) << m_prompts.said.join("|").toStdString();
+    EXPECT_EQ(Read(Blue("pics/Back.PNG")), "background bytes") << "the theme's own folder is left alone";
+    EXPECT_EQ(m_window->Document().GetVariable("background_url_small"), "pics/Back.PNG");
+    // The next case saves from the original folder again.
+    m_prompts.openPath = ThemePath();
+    m_prompts.choice = SaveChoice::Discard;
+    Keys(QKeySequence::Open);
+  }
+}
+
+// A file that cannot be copied is named in one message; the rest are copied and the theme saved.
+TEST_F(SaveAsFilesTest, FilesThatCannotBeCopiedAreTold) {
+  Write(Copy("pics"), "a file where the theme needs a folder");
+  SaveAs(Copy("theme.xml"));
+  const QStringList told = m_prompts.said.filter("could not be copied");
+  ASSERT_EQ(told.size(), 1) << m_prompts.said.join("|").toStdString();
+  EXPECT_TRUE(told.first().contains("pics/Back.PNG")) << told.first().toStdString();
+  EXPECT_FALSE(told.first().contains("thumb.png"));
+  EXPECT_EQ(Read(Copy("thumb.png")), "thumbnail bytes");
+  EXPECT_TRUE(QFile::exists(Copy("theme.xml")));
+}
+
+TEST_F(SaveAsFilesTest, CancelledSaveAsKeepsTheThemeWhereItWas) {
+  const QString title = m_window->windowTitle();
+  SaveAs("");
+  EXPECT_EQ(m_window->ThemePath(), ThemePath());
+  EXPECT_EQ(m_window->windowTitle(), title);
+  EXPECT_TRUE(m_window->LinkLabel("Label2")->isEnabled());
+  EXPECT_FALSE(QDir(m_designer.path() + "/Elsewhere/Copy").exists());
 }
 
 TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {
