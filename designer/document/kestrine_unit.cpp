@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -412,6 +413,12 @@ void TKestrine::OpenTheme() {
 }
 
 void TKestrine::OpenThemeFile(const QString& path) {
+  // A name that is no file (given on the command line) would open the defaults under that name
+  // with a message about missing fields; the theme that is open stays instead.
+  if (!QFileInfo(path).isFile()) {
+    Tell(tr(kNoThemeFileMessage).arg(QDir::toNativeSeparators(path)));
+    return;
+  }
   m_loadingScreen->ShowCentred(this, 0);
   setUpdatesEnabled(false);
   // Whatever happens on the way, the window repaints again and the progress window goes.
@@ -441,8 +448,9 @@ void TKestrine::OpenThemeFile(const QString& path) {
     Tell(opened.failure);
     return;
   }
-  m_themePath = path;
   m_themeOpen = true;
+  // The title names the new file at once: a render below may stop at a message box.
+  SetThemePath(path);
   SetCombosEnabled(true);
   setFocus();
   // The object under the pointer, the last clicked one and the quick fields' target were the

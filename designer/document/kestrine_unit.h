@@ -51,6 +51,7 @@ struct Prompts {
 inline constexpr char kMainCaption[] = "Kestrine v1.5";
 inline constexpr char kApplicationTitle[] = "Kestrine";
 inline constexpr char kUnsavedChangesQuestion[] = "Theme is not saved, do you want to save your changes first?";
+inline constexpr char kNoThemeFileMessage[] = "There is no theme file at %1.";
 
 // The link labels' colours: pure blue, dark blue and underlined under the pointer.
 inline const QColor kLinkColor{0, 0, 0xFF};

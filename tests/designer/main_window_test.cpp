@@ -327,6 +327,27 @@ TEST_F(MainWindowTest, NewAndOpenAskBeforeDroppingUnsavedChanges) {
 
 // With an engine that cannot run, Open must not hold defaults (or the old theme) under the path of
 // the file it failed to read: the next save would overwrite that file.
+// "kestrine THEME_XML" with a name that is no file says so and keeps what is open, as a failed
+// read does; it does not open the defaults under that name.
+TEST_F(MainWindowTest, OpeningANameThatIsNoFileSaysSoAndKeepsTheTheme) {
+  m_window->NewTheme();
+  m_prompts.savePath = ThemePath();
+  m_window->SaveTheme();
+  m_window->Document().SetVariable("name", "Unsaved edit");
+  const auto before = m_window->Document().List();
+  const QString title = m_window->windowTitle();
+  for (const QString& missing : {m_designer.path() + "/Themes/Absent/theme.xml", m_designer.path() + "/Themes"}) {
+    SCOPED_TRACE(missing.toStdString());
+    m_prompts.said.clear();
+    m_window->OpenThemeFile(missing);
+    EXPECT_EQ(m_prompts.said, QStringList{"There is no theme file at " + missing + "."});
+    EXPECT_EQ(m_window->Document().List(), before);
+    EXPECT_EQ(m_window->ThemePath(), ThemePath());
+    EXPECT_EQ(m_window->windowTitle(), title);
+    EXPECT_TRUE(m_window->Document().Modified());
+  }
+}
+
 TEST_F(MainWindowTest, OpenWithAnEngineThatCannotRunKeepsTheDocumentAndItsPath) {
   m_window->NewTheme();
   m_prompts.savePath = ThemePath();
