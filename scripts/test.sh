@@ -3,11 +3,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # --sanitize: the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-sanitize/ (or $BUILD_DIR); any report fails the test that met it.
+# build-sanitize/ (or $BUILD_DIR); any report fails the test that met it. That build also keeps
+# assertions on (the optimised flags without -DNDEBUG, so the mail-scale tests stay quick
+# enough): a failed bf::Status destroyed without a look aborts there, as in a debug build.
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=${BUILD_DIR:-build-sanitize}
   sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  optimised_with_asserts="-O2 -g"
   BUILD_DIR=$build_dir scripts/build.sh -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimised_with_asserts" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimised_with_asserts" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
   # Leaks are checked too: what Qt, fontconfig and GLib keep for the process's lifetime stays
   # reachable and is not reported, so a report is memory our code lost. The sanitizer runtime of
