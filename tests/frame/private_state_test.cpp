@@ -212,7 +212,8 @@ TEST(PrivateState, ThePasswordOperandLeavesTheProcessList) {
 // What runs before the password leaves the argument memory is the dynamic loader's work only:
 // the program needs no library beyond the C library's own (so the loader has little to map and
 // relocate first), and its preinit entry, which takes the password out, is called before any
-// library's initializer.
+// library's initializer. A sanitized build's engine also needs the sanitizer runtimes the
+// compiler links in; they are not libraries of the program's choosing.
 TEST(PrivateState, NoLibraryCodeRunsBeforeThePasswordLeaves) {
   EngineSandbox box;
   const std::string program = box.EngineDir() + "ostrel";
@@ -223,7 +224,8 @@ TEST(PrivateState, NoLibraryCodeRunsBeforeThePasswordLeaves) {
   for (std::string line; std::getline(lines, line);) {
     const std::size_t file = line.find("file=");
     if (file != std::string::npos && line.find("needed by " + program + " ") != std::string::npos) {
-      needed.push_back(line.substr(file + 5, line.find(' ', file) - file - 5));
+      const std::string library = line.substr(file + 5, line.find(' ', file) - file - 5);
+      if (!library.starts_with("libasan.") && !library.starts_with("libubsan.")) needed.push_back(library);
     }
     const std::size_t calling = line.find("calling ");
     if (firstCall.empty() && calling != std::string::npos) firstCall = line.substr(calling);
