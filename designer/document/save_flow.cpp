@@ -46,7 +46,7 @@ SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, b
     BringThemeFiles(document, steps, ThemeFolderOf(outcome.path));
     QString error;
     if (!SaveThemeDocument(document, outcome.path, &error, progress)) {
-      steps.tell(error);
+      steps.tell(QObject::tr(kSaveFailed).arg(QDir::toNativeSeparators(outcome.path), error));
       return outcome;
     }
     outcome.written = true;

@@ -17,6 +17,7 @@ inline constexpr char kNoThumbnailQuestion[] =
 
 inline constexpr char kReplaceThemeFileQuestion[] =
     "%2 already holds a different %1. Replace it with the %1 of this theme?";
+inline constexpr char kSaveFailed[] = "The theme could not be saved to %1: %2";
 inline constexpr char kThemeFilesNotCopied[] = "These files of the theme could not be copied into %1:\n%2";
 
 // What a save needs from its surroundings.

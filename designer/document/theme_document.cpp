@@ -1,7 +1,9 @@
 #include "designer/document/theme_document.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QObject>
 
 #include "designer/document/edit_step.h"
 #include "designer/document/engine_bridge.h"
@@ -19,6 +21,14 @@ OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, cons
   // history and its modified flag exactly as they were.
   ThemeReply reply;
   if (QFileInfo(path).isFile()) {
+    // The engine reads a file it may not open as one without variables, which would put the
+    // defaults in its place and let the next save write them over it.
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+      result.failure = QObject::tr(kUnreadableThemeFile).arg(QDir::toNativeSeparators(path), probe.errorString());
+      return result;
+    }
+    probe.close();
     reply = reader(path);
     if (!reply.failure.isEmpty()) {
       result.failure = reply.failure;

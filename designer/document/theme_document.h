@@ -15,6 +15,9 @@ inline constexpr char kMandatoryFieldsMissing[] = "Mandatory fields missing, som
 inline constexpr int kExitFailed = 1;    // the engine, the render or a write failed
 inline constexpr int kExitBadInput = 2;  // a bad command line, or a file that is no theme
 
+// Said of a theme file the designer may not read (%1 the file, %2 the system's reason).
+inline constexpr char kUnreadableThemeFile[] = "The theme file %1 cannot be read: %2";
+
 // Said of a file from which the engine reads no variables at all.
 inline constexpr char kNoThemeVariables[] = "the engine read no theme variables from this file; it is not a theme";
 
@@ -30,7 +33,8 @@ struct OpenResult {
 // Opening: the file's variables through the reader, the missing defaults added, the whole
 // sorted. The opening flag is held meanwhile and both flags are clear afterwards. When defaults
 // had to be added, defaultsMissing runs before the sort (the window tells the author at that
-// point). A reader that fails changes nothing, so that the document open before stays whole.
+// point). A reader that fails, or a file that cannot be read, changes nothing, so that the
+// document open before stays whole.
 OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
                              const Progress& progress = {}, const std::function<void()>& defaultsMissing = {});
 

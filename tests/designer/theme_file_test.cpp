@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include <QFile>
 #include <QDir>
 #include <QFile>
@@ -223,6 +229,43 @@ TEST(OpenThemeDocument, FailedReaderKeepsTheDocument) {
   EXPECT_TRUE(document.Modified());
 }
 
+// A theme file the designer may not read is refused with the system's reason before the engine
+// runs: read as "no variables" it would open the defaults under its name, and the next save
+// would write them over it. Root reads every file, so the check runs as an ordinary user.
+TEST(OpenThemeDocument, FileThatCannotBeReadKeepsTheDocument) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/theme.xml";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<general>\r\n\t<name>Private</name>\r\n</general>\r\n");
+  file.close();
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+  // The folder stays open to everyone: the file is there, only its bytes are refused.
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0))
+          std::exit(3);
+        ThemeVariables document;
+        NewThemeDocument(document);
+        document.SetVariable("name", "Mine");
+        const auto before = document.List();
+        bool engineRan = false;
+        const OpenResult opened = OpenThemeDocument(document, path, [&](const QString&) {
+          engineRan = true;
+          return ThemeReply(QString());
+        });
+        const bool told = opened.failure.startsWith("The theme file " + path + " cannot be read: ") &&
+                          opened.failure.contains("ermission denied");
+        std::fprintf(stderr, "%s", qPrintable(opened.failure));
+        std::exit(!opened.opened && told && !engineRan && document.List() == before ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "cannot be read");
+}
+
 TEST(SaveThemeDocument, SortShowsItsProgressThenTheDeclarationSetsFive) {
   QTemporaryDir dir;
   ThemeVariables document;
@@ -325,6 +368,25 @@ TEST(SaveThemeWithChecks, QuestionsWriteAndCleanPoint) {
     EXPECT_EQ(chosen, c.style == QString("manual") && !c.answer ? 0 : 1) << c.name;
     EXPECT_EQ(QFile::exists(themePath), c.written) << c.name;
   }
+}
+
+// A failed write names the theme file the author chose, then the system's reason.
+TEST(SaveThemeWithChecks, AFailedWriteNamesTheThemeFile) {
+  QTemporaryDir folder;
+  const QString target = folder.path() + "/theme.xml";
+  ThemeVariables document;
+  NewThemeDocument(document);
+  QStringList told;
+  SaveSteps steps;
+  steps.ask = [](const QString&) { return false; };
+  steps.tell = [&](const QString& message) { told << message; };
+  ASSERT_TRUE(QDir().mkpath(target));  // a folder where the file should go
+  const SaveOutcome outcome = SaveThemeWithChecks(document, target, true, steps);
+  EXPECT_FALSE(outcome.written);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.first().startsWith("The theme could not be saved to " + target + ": ")) << told.first().toStdString();
+  EXPECT_GT(told.first().size(), QString("The theme could not be saved to " + target + ": ").size());
+  EXPECT_TRUE(document.Modified());
 }
 
 TEST(SaveThemeWithChecks, ThumbnailOnlyWhenAskedForAndNamed) {
