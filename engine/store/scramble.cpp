@@ -145,11 +145,18 @@ void ScrambledAscii::Fill(std::size_t offset, std::span<char> piece) const {
     piece[at++] = static_cast<char>(unit(body / 2) >> 8);
     ++body;
   }
-  for (; at + 1 < piece.size(); at += 2, body += 2) {
-    const std::uint16_t value = unit(body / 2);
-    piece[at] = static_cast<char>(value & 0xFF);
-    piece[at + 1] = static_cast<char>(value >> 8);
+  // Whole units, little-endian as stored: one simple pass over the text.
+  const std::size_t units = (piece.size() - at) / 2;
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(m_text.data()) + body / 2;
+  char* out = piece.data() + at;
+  const auto base = static_cast<std::uint16_t>(m_key - 1);
+  for (std::size_t i = 0; i < units; ++i) {
+    const auto value = static_cast<std::uint16_t>(base - text[i]);
+    out[2 * i] = static_cast<char>(value & 0xFF);
+    out[2 * i + 1] = static_cast<char>(value >> 8);
   }
+  at += 2 * units;
+  body += 2 * units;
   if (at < piece.size()) piece[at] = static_cast<char>(unit(body / 2) & 0xFF);
 }
 

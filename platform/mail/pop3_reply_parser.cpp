@@ -1,5 +1,6 @@
 #include "platform/mail/pop3_reply_parser.h"
 
+#include <cstring>
 #include <utility>
 
 #include "platform/text/utf.h"
@@ -28,11 +29,13 @@ Pop3ReplyParser::Feed Pop3ReplyParser::feed(std::string_view bytes) {
   if (m_state == State::kError) return Feed::kError;
   if (m_lineReady) {
     m_reply.body.clear();
+    m_lineView = {};
     m_lineReady = false;
   }
   m_input.append(bytes);
   if (m_state == State::kDone) return Feed::kReply;
   while (m_offset < m_input.size()) {
+    if (m_lineByLine && m_state == State::kLineStart && TakeWholeLine()) return Feed::kLine;
     if (m_state == State::kInLine && TakeLineRun()) {
       if (m_state == State::kError) return Feed::kError;
       continue;
@@ -113,6 +116,28 @@ bool Pop3ReplyParser::EndLine(std::string_view lineEnd) {
     return Fail("multi-line answer longer than " + std::to_string(m_bodyBudget) + " bytes");
   }
   m_bodyBytes += lineEnd.size();
+  m_lineView = m_reply.body;
+  m_lineReady = true;
+  return true;
+}
+
+// A line already buffered whole goes over as a view into the buffer, as the byte-wise way would
+// give it: up to its LF, less one CR before it (a lone CR elsewhere is content). A line that
+// begins with a dot (stuffed, or the end of the answer) and one beyond the budget take the
+// byte-wise way, which reads the dot and reports the budget.
+bool Pop3ReplyParser::TakeWholeLine() {
+  const char* begin = m_input.data() + m_offset;
+  const std::size_t available = m_input.size() - m_offset;
+  if (*begin == '.') return false;
+  const void* lineFeed = std::memchr(begin, '\n', available);
+  if (!lineFeed) return false;
+  const auto consumed = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - begin) + 1;
+  if (consumed > m_bodyBudget - m_bodyBytes) return false;
+  std::size_t length = consumed - 1;
+  if (length > 0 && begin[length - 1] == '\r') --length;
+  m_bodyBytes += consumed;
+  m_offset += consumed;
+  m_lineView = std::string_view(begin, length);
   m_lineReady = true;
   return true;
 }

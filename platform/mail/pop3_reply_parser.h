@@ -33,7 +33,7 @@ class Pop3ReplyParser {
   void ExpectLines(std::size_t bodyBudget);
   Feed feed(std::string_view bytes);
   // The body line feed() just reported: dot-unstuffed, without its line end.
-  std::string_view Line() const { return m_reply.body; }
+  std::string_view Line() const { return m_lineView; }
   Pop3Reply TakeReply();
   const std::string& error() const { return m_error; }
   // Bytes received but not yet parsed.
@@ -48,13 +48,15 @@ class Pop3ReplyParser {
   bool Append(std::string_view bytes);
   bool EndLine(std::string_view lineEnd);
   bool TakeLineRun();  // false when the next byte ends the line
+  bool TakeWholeLine();  // false when the line must go byte by byte
 
   std::string m_input;
   std::size_t m_offset = 0;
   State m_state = State::kStatus;
   bool m_multiLine = false;
   bool m_lineByLine = false;
-  bool m_lineReady = false;  // a whole body line waits in m_reply.body
+  bool m_lineReady = false;  // a whole body line waits in m_lineView
+  std::string_view m_lineView;  // into m_reply.body, or into m_input for a line taken whole
   std::size_t m_bodyBudget = 0;
   std::size_t m_bodyBytes = 0;  // of this answer, line ends included
   std::string m_line;
