@@ -72,7 +72,7 @@ bool FullUidListUnchanged(std::u16string_view account, const std::string& curren
 std::u16string StoredFullUidList(std::u16string_view account) {
   std::u16string list;
   store::Reading([&] {
-    list = accounts::AccountExists(account) ? store::ReadString(u"FullUidList", kServerList, account) : u"";
+    list = accounts::AccountExists(account) ? store::ReadLongString(u"FullUidList", kServerList, account) : u"";
   });
   return list;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace ostrel::checking {
 
@@ -19,6 +21,10 @@ bool Matches(std::u16string_view a, std::u16string_view b, UidComparison match) 
   return match == UidComparison::kExact ? a == b : UidMatch(a, b);
 }
 
+std::uint32_t HashOf(std::u16string_view text) {
+  return static_cast<std::uint32_t>(std::hash<std::u16string_view>{}(text));
+}
+
 }  // namespace
 
 bool UidMatch(std::u16string_view a, std::u16string_view b) {
@@ -27,20 +33,30 @@ bool UidMatch(std::u16string_view a, std::u16string_view b) {
   return AfterFirstSpace(a, restA) && AfterFirstSpace(b, restB) && restA == restB;
 }
 
-UidMatcher::UidMatcher(const std::vector<std::u16string>& entries) {
-  m_whole.reserve(entries.size());
-  for (const auto& entry : entries) Add(entry);
+UidMatcher::UidMatcher(const std::vector<std::u16string>& entries) : m_entries(entries.begin(), entries.end()) {
+  Index();
 }
 
-UidMatcher::UidMatcher(const std::vector<std::u16string_view>& entries) {
-  m_whole.reserve(entries.size());
-  for (const auto entry : entries) Add(entry);
+UidMatcher::UidMatcher(std::vector<std::u16string_view> entries) : m_entries(std::move(entries)) { Index(); }
+
+void UidMatcher::Index() {
+  m_whole.reserve(m_entries.size());
+  for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
+    m_whole.push_back({HashOf(m_entries[i]), i});
+    std::u16string_view rest;
+    if (AfterFirstSpace(m_entries[i], rest)) m_afterSpace.push_back({HashOf(rest), i});
+  }
+  const auto byHash = [](const Key& a, const Key& b) { return a.hash < b.hash; };
+  std::sort(m_whole.begin(), m_whole.end(), byHash);
+  std::sort(m_afterSpace.begin(), m_afterSpace.end(), byHash);
 }
 
-void UidMatcher::Add(std::u16string_view entry) {
-  m_whole.insert(entry);
-  std::u16string_view rest;
-  if (AfterFirstSpace(entry, rest)) m_afterSpace.insert(rest);
+template <class SameText>
+bool UidMatcher::Holds(const std::vector<Key>& keys, std::uint32_t hash, SameText same) {
+  auto at = std::lower_bound(keys.begin(), keys.end(), hash, [](const Key& key, std::uint32_t h) { return key.hash < h; });
+  for (; at != keys.end() && at->hash == hash; ++at)
+    if (same(at->entry)) return true;
+  return false;
 }
 
 KnownUids::KnownUids(const std::vector<std::u16string_view>& entries) {
@@ -64,9 +80,13 @@ KnownUids::KnownUids(const std::vector<std::u16string_view>& entries) {
 bool KnownUids::Contains(std::uint32_t uid) const { return std::binary_search(m_sorted.begin(), m_sorted.end(), uid); }
 
 bool UidMatcher::MatchesAny(std::u16string_view entry) const {
-  if (m_whole.contains(entry)) return true;
+  if (Holds(m_whole, HashOf(entry), [&](std::uint32_t i) { return m_entries[i] == entry; })) return true;
   std::u16string_view rest;
-  return AfterFirstSpace(entry, rest) && m_afterSpace.contains(rest);
+  if (!AfterFirstSpace(entry, rest)) return false;
+  return Holds(m_afterSpace, HashOf(rest), [&](std::uint32_t i) {
+    std::u16string_view known;
+    return AfterFirstSpace(m_entries[i], known) && known == rest;
+  });
 }
 
 int CountNewUids(const std::vector<std::u16string>& current, const std::vector<std::u16string>& previous) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace ostrel::checking {
@@ -14,20 +13,29 @@ bool UidMatch(std::u16string_view a, std::u16string_view b);
 
 enum class UidComparison { kExact, kUidMatch };
 
-// Answers "does any entry of the list UidMatch this one" in constant time, for lists as long as
-// a whole mailbox.
+// Answers "does any entry of the list UidMatch this one" in logarithmic time, for lists as long
+// as a whole mailbox. The entries are not copied: they must outlive the matcher.
 class UidMatcher {
  public:
   explicit UidMatcher(const std::vector<std::u16string>& entries);
   // Views into a list text that outlives the matcher.
-  explicit UidMatcher(const std::vector<std::u16string_view>& entries);
+  explicit UidMatcher(std::vector<std::u16string_view> entries);
   bool MatchesAny(std::u16string_view entry) const;
 
  private:
-  void Add(std::u16string_view entry);
+  // An entry's text, or the text after its first space, known by its hash: tables sorted by
+  // hash cost 8 bytes an entry, a small part of what a node-based set of a mailbox would.
+  struct Key {
+    std::uint32_t hash;
+    std::uint32_t entry;  // index into m_entries
+  };
+  void Index();
+  template <class SameText>
+  static bool Holds(const std::vector<Key>& keys, std::uint32_t hash, SameText same);
 
-  std::unordered_set<std::u16string_view> m_whole;       // entries as they are
-  std::unordered_set<std::u16string_view> m_afterSpace;  // text after the first space, where one is
+  std::vector<std::u16string_view> m_entries;
+  std::vector<Key> m_whole;       // every entry as it is
+  std::vector<Key> m_afterSpace;  // the text after the first space, of entries that hold one
 };
 
 // The entries of a list that are the decimal text of an IMAP4 UID (no sign, no leading zero),

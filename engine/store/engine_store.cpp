@@ -114,6 +114,33 @@ bool StringIs(std::u16string_view name, std::string_view asciiText, std::u16stri
   return comparison && comparison->Same();
 }
 
+std::u16string ReadLongString(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
+  std::u16string units;
+  int carried = -1;  // the low byte of a unit whose high byte comes with the next piece
+  Tree().ReadValuePieces(
+      PathOf(key1, key2), name,
+      [&](ValueKind kind, std::size_t size) {
+        units.clear();
+        carried = -1;
+        if (kind != ValueKind::String) return false;
+        units.reserve(size / 2);
+        return true;
+      },
+      [&](std::string_view piece) {
+        for (const char byte : piece) {
+          const auto value = static_cast<unsigned char>(byte);
+          if (carried < 0) {
+            carried = value;
+          } else {
+            units.push_back(static_cast<char16_t>(carried | (value << 8)));
+            carried = -1;
+          }
+        }
+        return true;
+      });
+  return UnscrambleUnits(std::move(units));
+}
+
 void WriteAsciiString(std::u16string_view name, std::string_view asciiText, std::u16string_view key1,
                       std::u16string_view key2) {
   Tell(Tree().Atomically([&] {

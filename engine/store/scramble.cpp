@@ -90,6 +90,10 @@ std::u16string UnscrambleValue(std::u16string_view stored) {
 std::u16string UnscrambleBytes(std::string_view stored) {
   std::u16string units(stored.size() / 2, u'\0');
   for (std::size_t i = 0; i < units.size(); ++i) units[i] = UnitAt(stored, i);
+  return UnscrambleUnits(std::move(units));
+}
+
+std::u16string UnscrambleUnits(std::u16string units) {
   const auto valueKey = ValueKeyOf(units, Installation().engineKey);
   if (!valueKey) return units;
   if (units.size() <= kHeaderUnits) return {};

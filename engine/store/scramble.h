@@ -24,6 +24,9 @@ bool IsScrambledText(std::u16string_view stored, std::u16string_view text);
 // lists as long as a mailbox, which would otherwise be copied several times over.
 std::string ScrambledBytes(std::u16string_view text);
 std::u16string UnscrambleBytes(std::string_view stored);
+// UnscrambleBytes for a stored form already taken in as UTF-16 units (unit i from bytes 2i and
+// 2i+1), deciphered in the same buffer.
+std::u16string UnscrambleUnits(std::u16string units);
 bool AreScrambledBytesOf(std::string_view stored, std::u16string_view text);
 
 // The stored form's header: "ENC" and the value key's four digits, as UTF-16LE bytes.

@@ -6,6 +6,7 @@
 #include "engine/store/installation.h"
 #include "engine/store/scramble.h"
 #include "platform/store/registry.h"
+#include "platform/text/utf.h"
 
 using namespace ostrel::store;
 
@@ -220,4 +221,25 @@ TEST(EngineStore, AsciiStringsAreStoredAsTheirText) {
 
   WriteAsciiString(u"FullUidList", "7\tbf%%_:\t", u"ServerList", u"ascii");
   EXPECT_EQ(ReadString(u"FullUidList", u"ServerList", u"ascii"), u"7\tbf%%_:\t");
+}
+
+// A long value read piece by piece reads as ReadString reads it, whoever wrote it and whatever
+// it holds.
+TEST(EngineStore, LongStringsReadInPiecesAsWholeReadsDo) {
+  std::u16string longText;
+  for (int i = 0; i < 30000; ++i) longText += u"\u00e9\U0001F600 " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+  auto& registry = bf::store::Registry::User();
+  const bf::store::KeyPath path{u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"long"};
+  WriteString(u"Wide", longText, u"ServerList", u"long");
+  WriteString(u"Empty", u"", u"ServerList", u"long");
+  WriteAsciiString(u"Ascii", "1\tbf%%_:\t2\tbf%%_:\t", u"ServerList", u"long");
+  ASSERT_TRUE(registry.SetValue(path, u"Plain", bf::store::Value::String(longText)).ok());
+  ASSERT_TRUE(registry.SetValue(path, u"Odd", bf::store::Value::Binary("abc")).ok());
+  ASSERT_TRUE(registry.SetValue(path, u"Odd", bf::store::ValueKind::String, std::string(70001, 'x')).ok());
+  WriteInteger(u"Number", 7, u"ServerList", u"long");
+  for (const char16_t* name : {u"Wide", u"Empty", u"Ascii", u"Plain", u"Odd", u"Number", u"Missing"}) {
+    SCOPED_TRACE(bf::text::U8(name));
+    EXPECT_EQ(ReadLongString(name, u"ServerList", u"long"), ReadString(name, u"ServerList", u"long"));
+  }
+  EXPECT_EQ(ReadLongString(u"Wide", u"ServerList", u"long"), longText);
 }
