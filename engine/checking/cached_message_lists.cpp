@@ -24,7 +24,7 @@ bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lis
   bool written = false;
   // One transaction: a reader sees the lists of one scan, never a mix, and an account removed
   // by another process meanwhile gets nothing written back.
-  store::Atomically([&] {
+  const bool committed = store::Atomically([&] {
     if (!accounts::AccountExists(account)) return;
     for (const auto& name : kCachedListNames) {
       if (name.list != &CachedMessageLists::fullUidList)
@@ -34,7 +34,7 @@ bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lis
     }
     written = true;
   });
-  return written;
+  return committed && written;
 }
 
 const std::u16string& EntryAt(const std::vector<std::u16string>& list, std::size_t index) {

@@ -127,7 +127,7 @@ struct TakenHead {
 
 TakenHead TakeHead() {
   TakenHead head;
-  store::Atomically([&] {
+  const bool committed = store::Atomically([&] {
     if (!ShouldRunQueue()) return;
     head.ran = true;
     const auto entries = store::ListSubKeys(kQueue);
@@ -151,6 +151,9 @@ TakenHead TakeHead() {
       RenumberFrom(entries, 0);
     }
   });
+  // A claim the store did not keep claims nothing: no busy mark guards the account, and the
+  // entry is still at the head of the queue for the next run.
+  if (!committed) return {};
   return head;
 }
 
@@ -205,13 +208,13 @@ void InstantCheck(frame::Run& run, std::u16string_view identifier) {
   if (account.empty()) return;
   try {
     bool claimed = false;
-    store::Atomically([&] {
+    const bool committed = store::Atomically([&] {
       if (store::ReadInteger(u"Status", kServerList, account) == kStatusChecking) return;
       RemoveFromQueue(account);
       MarkBusy(account, kStatusChecking);
       claimed = true;
     });
-    if (claimed) CheckAccount(run, account);
+    if (claimed && committed) CheckAccount(run, account);
   } catch (...) {
     // An instant check has no one to tell; the account's status shows what happened.
   }

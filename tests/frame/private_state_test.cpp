@@ -2,7 +2,11 @@
 // the real engine binary on a private store.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +23,7 @@
 #include <sys/wait.h>
 #include <sstream>
 #include <thread>
+#include <atomic>
 
 #include "platform/os/atomic_file.h"
 #include "platform/text/utf.h"
@@ -139,6 +144,77 @@ TEST(PrivateState, StoreWritesTheFileSystemRefusesAreToldNotHidden) {
         << read.errors;
     EXPECT_EQ(box.Run({"LISTSERVERS"}).find("ghost"), std::string::npos);
   }
+}
+
+namespace {
+
+// A loopback listener that counts the connections made to it and closes each at once.
+class CountingListener {
+ public:
+  CountingListener() {
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_socket, 8) != 0 ||
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+      while (!m_stop) {
+        pollfd waiting{m_socket, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) continue;
+        const int connection = ::accept(m_socket, nullptr, nullptr);
+        if (connection >= 0) {
+          ++m_connections;
+          ::close(connection);
+        }
+      }
+    });
+  }
+  ~CountingListener() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    ::close(m_socket);
+  }
+  int Port() const { return m_port; }
+  int Connections() const { return m_connections; }
+
+ private:
+  int m_socket = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_connections{0};
+  std::thread m_thread;
+};
+
+}  // namespace
+
+// A QUEUE run takes the head entry and marks the account busy in one group; when the disk is
+// full that group is lost, and the run must not check an account that no busy mark guards
+// (another engine could check it at the same time, and the entry stays queued).
+TEST(PrivateState, AQueueRunWhoseClaimWasNotKeptChecksNothing) {
+  EngineSandbox box;
+  ::mkdir(box.ConfigHome().c_str(), 0700);
+  OwnFileSystem fs(StoreFolder(box));
+  if (!fs.Mounted()) GTEST_SKIP() << "no permission to mount a file system here";
+  CountingListener server;
+  ASSERT_NE(server.Port(), 0);
+  ASSERT_EQ(box.Run({"ADDSERVER", "?acc"}), "OK");
+  ASSERT_EQ(box.Run({"UPDATESERVER", "?acc", "?127.0.0.1", "?POP3", "?" + std::to_string(server.Port()), "?ann", "?pw",
+                     "?10", "?", "?", "?0", "?INBOX", "?", "?", "?", "?", "?", "?"}),
+            "OK");
+  const std::string identifier = box.Run({"GETID", "?acc"});
+  box.Run({"ADDQUEUE", "?" + identifier});
+  fs.Fill();
+  const auto result = box.RunFull({"QUEUE"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.errors.find("The settings store " + box.StorePath() + " was not changed: "), std::string::npos)
+      << result.errors;
+  EXPECT_EQ(server.Connections(), 0) << "the account was checked without its busy mark";
+  fs.Heal();
+  EXPECT_NE(box.Run({"LISTSERVERS"}).find("acc"), std::string::npos);
 }
 
 TEST(PrivateState, AStoreFolderOthersMayWriteToIsNotUsed) {
