@@ -113,8 +113,10 @@ void ExtractAttachments(frame::Run& run, std::u16string_view uid, AttachmentMode
     }
     extraction.target = WithSlash(*chosen);
   }
-  (void)FetchRecordedMessage(run, params, uid, [&](std::string_view message) { extraction.ExtractFrom(message); });
+  const bool fetched =
+      FetchRecordedMessage(run, params, uid, [&](std::string_view message) { extraction.ExtractFrom(message); });
   (void)EndSession(run, params);
+  if (!fetched) checking::ReportIfOutOfTime(run);
   if (extraction.notOpened > 0)
     std::fprintf(stderr, "%zu more attachments were not opened: at most %zu are opened at once.\n",
                  extraction.notOpened, kMaxOpenedAttachments);

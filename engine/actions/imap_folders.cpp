@@ -60,6 +60,8 @@ void FetchImapFolders(frame::Run& run, std::u16string_view name) {
     if (auto names = ListFolders(run, accounts::ReadAccount(name))) {
       WriteTransfer(u"FolderListService", name);
       WriteTransfer(u"FolderList", JoinedWithoutLast(*names));
+    } else {
+      checking::ReportIfOutOfTime(run);
     }
   } catch (...) {
     run.ReleaseMailClients();

@@ -117,6 +117,7 @@ void TestServer(frame::Run& run, std::u16string_view name) {
     WriteTransfer(u"TestOutput", test.BrokenOff(imapPath));
     CloseClients(run);
   }
+  if (!verdict || *verdict != test.Successful()) checking::ReportIfOutOfTime(run);
   WriteTransfer(u"TestFlag", u"1");
   run.EndRun();
 }

@@ -113,7 +113,9 @@ std::chrono::steady_clock::time_point MailDeadline(frame::Run& run) {
 }  // namespace
 
 void ReportIfOutOfTime(const frame::Run& run) {
-  if (!run.mailDeadline || std::chrono::steady_clock::now() < *run.mailDeadline) return;
+  // Waits count whole milliseconds, so the one that met the limit may end a little before it.
+  constexpr auto kWaitRounding = std::chrono::milliseconds(100);
+  if (!run.mailDeadline || std::chrono::steady_clock::now() + kWaitRounding < *run.mailDeadline) return;
   const TimeLimit limit = TimeLimitOf(run);
   std::fprintf(stderr, "The mail server did not answer within the command's time limit (Settings\\%s, %d s).\n",
                U8(limit.setting).c_str(), static_cast<int>(limit.seconds));

@@ -115,22 +115,43 @@ TEST_F(HostileServer, AQueuedCheckPastItsTimeLimitReleasesTheQueue) {
   EXPECT_EQ(box.ReadInteger("Settings", "CurrentlyRetrieving"), 0);
 }
 
-// Fetching a whole message has its own, longer limit; a message dripped past it ends the
-// download as failed and names the limit that ended it.
-TEST_F(HostileServer, ADownloadPastItsTimeLimitFails) {
-  box.WriteInteger("Settings", "DownloadTimeOut", 2);
-  FaultServer server(Then(kImapLogin, {kSelected, "recv", "send:* 1 FETCH (UID 7 BODY[] {400}\\r\\n", "repeat",
-                                       "drip:300:x"}));
-  ASSERT_TRUE(server.Running());
-  box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
-  const std::u16string digest = u"0123456789ABCDEF0123456789ABCDEF";
-  box.WriteString(CheckingSandbox::Account("acc"), "Uid", ostrel::store::JoinList({u"7"}));
-  box.WriteString(CheckingSandbox::Account("acc"), "MD5", ostrel::store::JoinList({digest}));
-  const auto result = box.RunFull({"GETMAIL", "0", bf::text::U8(digest)}, {}, kHungAfterSeconds);
-  EXPECT_EQ(result.exitCode, 0) << "the engine did not end by itself";
-  EXPECT_EQ(box.ReadString("Transfer", "MessageDownload"), u"99");
-  EXPECT_NE(result.errors.find("within the command's time limit (Settings\\DownloadTimeOut, 2 s)"), std::string::npos)
-      << result.errors;
+// The other commands that talk to a server end at their limit too, and name it: fetching whole
+// messages has its own, longer one.
+TEST_F(HostileServer, CommandsPastTheirTimeLimitSaySo) {
+  const std::vector<std::string> drippedGreeting = {"drip:300:* OK this greeting takes its time to arrive\\r\\n"};
+  const std::vector<std::string> drippedMessage =
+      Then(kImapLogin, {kSelected, "recv", "send:* 1 FETCH (UID 7 BODY[] {400}\\r\\n", "repeat", "drip:300:x"});
+  const std::string digest = "0123456789ABCDEF0123456789ABCDEF";
+  struct Case {
+    const char* name;
+    std::vector<std::string> command;
+    const char* setting;
+    std::vector<std::string> script;
+    const char* transferValue;  // what the command leaves in Transfer
+    std::u16string transferText;
+  };
+  const Case cases[] = {
+      {"GETMAIL", {"GETMAIL", "0", digest}, "DownloadTimeOut", drippedMessage, "MessageDownload", u"99"},
+      {"VIEWATTACHMENTALL", {"VIEWATTACHMENTALL", "0", digest}, "DownloadTimeOut", drippedMessage, "MessageDownload",
+       u""},  // set only once the message has come
+      {"TESTSERVER", {"TESTSERVER", "?acc"}, "MailTimeOut", drippedGreeting, "TestFlag", u"1"},
+      {"GETIMAPFOLDERS", {"GETIMAPFOLDERS", "?acc"}, "MailTimeOut", drippedGreeting, "FolderListStatus", u"1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.Run({"CLEARALL"});
+    box.WriteInteger("Settings", c.setting, 2);
+    FaultServer server(c.script);
+    ASSERT_TRUE(server.Running());
+    box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
+    box.WriteString(CheckingSandbox::Account("acc"), "Uid", ostrel::store::JoinList({u"7"}));
+    box.WriteString(CheckingSandbox::Account("acc"), "MD5", ostrel::store::JoinList({bf::text::U16(digest)}));
+    const auto result = box.RunFull(c.command, {}, kHungAfterSeconds);
+    EXPECT_EQ(result.exitCode, 0) << "the engine did not end by itself";
+    EXPECT_EQ(box.ReadString("Transfer", c.transferValue), c.transferText);
+    const std::string told = "within the command's time limit (Settings\\" + std::string(c.setting) + ", 2 s)";
+    EXPECT_NE(result.errors.find(told), std::string::npos) << result.errors;
+  }
 }
 
 TEST_F(HostileServer, ClaimsAndFloodsDoNotSizeTheEnginesMemory) {
