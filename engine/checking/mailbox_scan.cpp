@@ -67,12 +67,20 @@ bool FullUidListUnchanged(std::u16string_view account, const std::string& curren
   return store::StringIs(u"FullUidList", current, kServerList, account);
 }
 
-// Read only while the account exists: reading a value of a missing key would make the key again,
-// bringing back an account removed during the scan.
+// Read only while the account exists: an account removed during the scan has nothing left to
+// compare with.
 std::u16string StoredFullUidList(std::u16string_view account) {
   std::u16string list;
   store::Reading([&] {
     list = accounts::AccountExists(account) ? store::ReadLongString(u"FullUidList", kServerList, account) : u"";
+  });
+  return list;
+}
+
+std::string StoredFullUidListAsUtf8(std::u16string_view account) {
+  std::string list;
+  store::Reading([&] {
+    list = accounts::AccountExists(account) ? store::ReadLongStringAsUtf8(u"FullUidList", kServerList, account) : "";
   });
   return list;
 }
@@ -304,23 +312,22 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
   });
   if (!listed) return std::nullopt;
   // The stored list and a matcher over it are made only when asked: with nothing new since the
-  // last scan the lists agree, and they would be most of the scan's memory.
-  std::u16string storedList;
-  std::optional<UidMatcher> matcher;
-  const auto seenBefore = [&]() -> const UidMatcher& {
+  // last scan the lists agree, and they would be most of the scan's memory. Unique-id lines are
+  // ASCII, so the list is matched as UTF-8, at half the size of UTF-16.
+  std::string storedList;
+  std::optional<Utf8UidMatcher> matcher;
+  const auto seenBefore = [&]() -> const Utf8UidMatcher& {
     if (!matcher) {
-      storedList = StoredFullUidList(account);
-      matcher.emplace(store::SplitListViews(storedList));
+      storedList = StoredFullUidListAsUtf8(account);
+      matcher.emplace(store::SplitListViews(std::string_view(storedList)));
     }
     return *matcher;
   };
   int newItems = 0;
   totals.fullUidListStored = FullUidListUnchanged(account, totals.fullUidList);
   if (!totals.fullUidListStored) {
-    std::u16string wide;
     ForEachAsciiItem(totals.fullUidList, [&](std::string_view line) {
-      wide.assign(line.begin(), line.end());
-      if (!seenBefore().MatchesAny(wide)) ++newItems;
+      if (!seenBefore().MatchesAny(line)) ++newItems;
     });
   }
   WriteInteger(account, u"NewItemsCount", newItems);
@@ -356,7 +363,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       if (!one) return std::nullopt;
       size = *one;
     }
-    const std::u16string_view readState = seenBefore().MatchesAny(line) ? kRead : kUnread;
+    const std::u16string_view readState = seenBefore().MatchesAny(bf::text::U8(line)) ? kRead : kUnread;
     AppendRecorded(lists, std::move(line), readState, DecodedDetails(*header, size));
   }
   totals.lists = std::move(lists);

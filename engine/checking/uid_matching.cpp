@@ -10,9 +10,10 @@ namespace ostrel::checking {
 namespace {
 
 // The text after the first space; nothing when there is no space.
-bool AfterFirstSpace(std::u16string_view text, std::u16string_view& rest) {
-  const auto space = text.find(u' ');
-  if (space == std::u16string_view::npos) return false;
+template <class Char>
+bool AfterFirstSpace(std::basic_string_view<Char> text, std::basic_string_view<Char>& rest) {
+  const auto space = text.find(Char(' '));
+  if (space == std::basic_string_view<Char>::npos) return false;
   rest = text.substr(space + 1);
   return true;
 }
@@ -21,8 +22,9 @@ bool Matches(std::u16string_view a, std::u16string_view b, UidComparison match) 
   return match == UidComparison::kExact ? a == b : UidMatch(a, b);
 }
 
-std::uint32_t HashOf(std::u16string_view text) {
-  return static_cast<std::uint32_t>(std::hash<std::u16string_view>{}(text));
+template <class Char>
+std::uint32_t HashOf(std::basic_string_view<Char> text) {
+  return static_cast<std::uint32_t>(std::hash<std::basic_string_view<Char>>{}(text));
 }
 
 }  // namespace
@@ -33,17 +35,23 @@ bool UidMatch(std::u16string_view a, std::u16string_view b) {
   return AfterFirstSpace(a, restA) && AfterFirstSpace(b, restB) && restA == restB;
 }
 
-UidMatcher::UidMatcher(const std::vector<std::u16string>& entries) : m_entries(entries.begin(), entries.end()) {
+template <class Char>
+BasicUidMatcher<Char>::BasicUidMatcher(const std::vector<std::basic_string<Char>>& entries)
+    : m_entries(entries.begin(), entries.end()) {
   Index();
 }
 
-UidMatcher::UidMatcher(std::vector<std::u16string_view> entries) : m_entries(std::move(entries)) { Index(); }
+template <class Char>
+BasicUidMatcher<Char>::BasicUidMatcher(std::vector<Text> entries) : m_entries(std::move(entries)) {
+  Index();
+}
 
-void UidMatcher::Index() {
+template <class Char>
+void BasicUidMatcher<Char>::Index() {
   m_whole.reserve(m_entries.size());
   for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
     m_whole.push_back({HashOf(m_entries[i]), i});
-    std::u16string_view rest;
+    Text rest;
     if (AfterFirstSpace(m_entries[i], rest)) m_afterSpace.push_back({HashOf(rest), i});
   }
   const auto byHash = [](const Key& a, const Key& b) { return a.hash < b.hash; };
@@ -51,13 +59,28 @@ void UidMatcher::Index() {
   std::sort(m_afterSpace.begin(), m_afterSpace.end(), byHash);
 }
 
+template <class Char>
 template <class SameText>
-bool UidMatcher::Holds(const std::vector<Key>& keys, std::uint32_t hash, SameText same) {
+bool BasicUidMatcher<Char>::Holds(const std::vector<Key>& keys, std::uint32_t hash, SameText same) {
   auto at = std::lower_bound(keys.begin(), keys.end(), hash, [](const Key& key, std::uint32_t h) { return key.hash < h; });
   for (; at != keys.end() && at->hash == hash; ++at)
     if (same(at->entry)) return true;
   return false;
 }
+
+template <class Char>
+bool BasicUidMatcher<Char>::MatchesAny(Text entry) const {
+  if (Holds(m_whole, HashOf(entry), [&](std::uint32_t i) { return m_entries[i] == entry; })) return true;
+  Text rest;
+  if (!AfterFirstSpace(entry, rest)) return false;
+  return Holds(m_afterSpace, HashOf(rest), [&](std::uint32_t i) {
+    Text known;
+    return AfterFirstSpace(m_entries[i], known) && known == rest;
+  });
+}
+
+template class BasicUidMatcher<char16_t>;
+template class BasicUidMatcher<char>;
 
 KnownUids::KnownUids(const std::vector<std::u16string_view>& entries) {
   m_sorted.reserve(entries.size());
@@ -78,16 +101,6 @@ KnownUids::KnownUids(const std::vector<std::u16string_view>& entries) {
 }
 
 bool KnownUids::Contains(std::uint32_t uid) const { return std::binary_search(m_sorted.begin(), m_sorted.end(), uid); }
-
-bool UidMatcher::MatchesAny(std::u16string_view entry) const {
-  if (Holds(m_whole, HashOf(entry), [&](std::uint32_t i) { return m_entries[i] == entry; })) return true;
-  std::u16string_view rest;
-  if (!AfterFirstSpace(entry, rest)) return false;
-  return Holds(m_afterSpace, HashOf(rest), [&](std::uint32_t i) {
-    std::u16string_view known;
-    return AfterFirstSpace(m_entries[i], known) && known == rest;
-  });
-}
 
 int CountNewUids(const std::vector<std::u16string>& current, const std::vector<std::u16string>& previous) {
   return CountNewUids(current, UidMatcher(previous));

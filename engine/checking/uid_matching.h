@@ -14,13 +14,17 @@ bool UidMatch(std::u16string_view a, std::u16string_view b);
 enum class UidComparison { kExact, kUidMatch };
 
 // Answers "does any entry of the list UidMatch this one" in logarithmic time, for lists as long
-// as a whole mailbox. The entries are not copied: they must outlive the matcher.
-class UidMatcher {
+// as a whole mailbox. The entries are not copied: they must outlive the matcher. Over UTF-8 text
+// as over UTF-16: a space is one unit in both and never part of another character, so equal
+// texts and equal texts after the first space are the same in either.
+template <class Char>
+class BasicUidMatcher {
  public:
-  explicit UidMatcher(const std::vector<std::u16string>& entries);
+  using Text = std::basic_string_view<Char>;
+  explicit BasicUidMatcher(const std::vector<std::basic_string<Char>>& entries);
   // Views into a list text that outlives the matcher.
-  explicit UidMatcher(std::vector<std::u16string_view> entries);
-  bool MatchesAny(std::u16string_view entry) const;
+  explicit BasicUidMatcher(std::vector<Text> entries);
+  bool MatchesAny(Text entry) const;
 
  private:
   // An entry's text, or the text after its first space, known by its hash: tables sorted by
@@ -33,10 +37,15 @@ class UidMatcher {
   template <class SameText>
   static bool Holds(const std::vector<Key>& keys, std::uint32_t hash, SameText same);
 
-  std::vector<std::u16string_view> m_entries;
+  std::vector<Text> m_entries;
   std::vector<Key> m_whole;       // every entry as it is
   std::vector<Key> m_afterSpace;  // the text after the first space, of entries that hold one
 };
+using UidMatcher = BasicUidMatcher<char16_t>;
+// For a full UID list held as UTF-8, matched against unique-id lines, which are ASCII.
+using Utf8UidMatcher = BasicUidMatcher<char>;
+extern template class BasicUidMatcher<char16_t>;
+extern template class BasicUidMatcher<char>;
 
 // The entries of a list that are the decimal text of an IMAP4 UID (no sign, no leading zero),
 // as numbers: a UID, whose text never holds a space, UidMatches exactly these.

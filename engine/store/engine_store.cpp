@@ -114,31 +114,53 @@ bool StringIs(std::u16string_view name, std::string_view asciiText, std::u16stri
   return comparison && comparison->Same();
 }
 
-std::u16string ReadLongString(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
-  std::u16string units;
-  int carried = -1;  // the low byte of a unit whose high byte comes with the next piece
+namespace {
+
+// A long string value's text read piece by piece: begin gets the stored size, then onText each
+// piece's share of the text, in order. Nothing for a missing value or one of another kind.
+template <class OnBegin, class OnText>
+void ReadLongText(std::u16string_view name, std::u16string_view key1, std::u16string_view key2, OnBegin begin,
+                  OnText onText) {
+  std::optional<PieceUnscrambler> unscrambler;
   Tree().ReadValuePieces(
       PathOf(key1, key2), name,
       [&](ValueKind kind, std::size_t size) {
-        units.clear();
-        carried = -1;
         if (kind != ValueKind::String) return false;
-        units.reserve(size / 2);
+        unscrambler.emplace();
+        begin(size);
         return true;
       },
       [&](std::string_view piece) {
-        for (const char byte : piece) {
-          const auto value = static_cast<unsigned char>(byte);
-          if (carried < 0) {
-            carried = value;
-          } else {
-            units.push_back(static_cast<char16_t>(carried | (value << 8)));
-            carried = -1;
-          }
-        }
+        onText(unscrambler->Take(piece));
         return true;
       });
-  return UnscrambleUnits(std::move(units));
+}
+
+}  // namespace
+
+std::u16string ReadLongString(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
+  std::u16string text;
+  ReadLongText(
+      name, key1, key2, [&](std::size_t size) { text.clear(), text.reserve(size / 2); },
+      [&](std::u16string_view part) { text += part; });
+  return text;
+}
+
+std::string ReadLongStringAsUtf8(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
+  std::string text;
+  // A surrogate pair cut between two pieces is put back together before it is converted.
+  std::u16string pending;
+  ReadLongText(
+      name, key1, key2, [&](std::size_t size) { text.clear(), pending.clear(), text.reserve(size / 2); },
+      [&](std::u16string_view part) {
+        pending += part;
+        std::size_t whole = pending.size();
+        if (whole > 0 && pending[whole - 1] >= 0xD800 && pending[whole - 1] <= 0xDBFF) --whole;
+        text += bf::text::U8(std::u16string_view(pending).substr(0, whole));
+        pending.erase(0, whole);
+      });
+  text += bf::text::U8(pending);
+  return text;
 }
 
 void WriteAsciiString(std::u16string_view name, std::string_view asciiText, std::u16string_view key1,

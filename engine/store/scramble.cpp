@@ -105,6 +105,24 @@ std::u16string UnscrambleUnits(std::u16string units) {
   return units;
 }
 
+std::u16string_view PieceUnscrambler::Take(std::string_view piece) {
+  m_units.resize(piece.size() / 2);
+  for (std::size_t i = 0; i < m_units.size(); ++i) m_units[i] = UnitAt(piece, i);
+  std::u16string_view text = m_units;
+  if (!m_started) {
+    m_started = true;
+    if (const auto valueKey = ValueKeyOf(text, Installation().engineKey)) {
+      m_key = static_cast<std::uint16_t>(*valueKey & 0xFFFF);
+      text.remove_prefix(std::min(text.size(), kHeaderUnits));
+    }
+  }
+  if (!m_key) return text;
+  const std::size_t start = static_cast<std::size_t>(text.data() - m_units.data());
+  for (std::size_t i = start; i < m_units.size(); ++i)
+    m_units[i] = static_cast<char16_t>(static_cast<std::uint16_t>(*m_key - static_cast<std::uint16_t>(m_units[i]) - 1));
+  return std::u16string_view(m_units).substr(start);
+}
+
 bool AreScrambledBytesOf(std::string_view stored, std::u16string_view text) {
   if (stored.size() != 2 * (kHeaderUnits + text.size())) return false;
   std::u16string header(kHeaderUnits, u'\0');
@@ -212,22 +230,36 @@ std::u16string JoinList(const std::vector<std::u16string>& items) {
   return text;
 }
 
-std::vector<std::u16string_view> SplitListViews(std::u16string_view text) {
-  std::vector<std::u16string_view> items;
+namespace {
+
+template <class Char>
+std::vector<std::basic_string_view<Char>> SplitAtSeparators(std::basic_string_view<Char> text,
+                                                            std::basic_string_view<Char> separator) {
+  std::vector<std::basic_string_view<Char>> items;
   if (text.empty()) return items;
   // As if one separator were appended: the piece after the last separator is an item too.
   std::size_t start = 0;
-  for (std::size_t at = text.find(ListSeparator); at != std::u16string_view::npos; at = text.find(ListSeparator, start)) {
+  for (std::size_t at = text.find(separator); at != std::basic_string_view<Char>::npos; at = text.find(separator, start)) {
     items.push_back(text.substr(start, at - start));
-    start = at + ListSeparator.size();
+    start = at + separator.size();
   }
   // The appended separator can also complete one that the text began: a text ending in the
   // separator without its last TAB ends its last item there.
-  std::u16string_view last = text.substr(start);
-  const std::u16string_view unfinished = ListSeparator.substr(0, ListSeparator.size() - 1);
+  std::basic_string_view<Char> last = text.substr(start);
+  const std::basic_string_view<Char> unfinished = separator.substr(0, separator.size() - 1);
   if (last.ends_with(unfinished)) last.remove_suffix(unfinished.size());
   items.push_back(last);
   return items;
+}
+
+}  // namespace
+
+std::vector<std::u16string_view> SplitListViews(std::u16string_view text) {
+  return SplitAtSeparators(text, ListSeparator);
+}
+
+std::vector<std::string_view> SplitListViews(std::string_view utf8Text) {
+  return SplitAtSeparators(utf8Text, AsciiListSeparator);
 }
 
 std::vector<std::u16string> SplitList(std::u16string_view text) {

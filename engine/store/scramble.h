@@ -27,6 +27,19 @@ std::u16string UnscrambleBytes(std::string_view stored);
 // UnscrambleBytes for a stored form already taken in as UTF-16 units (unit i from bytes 2i and
 // 2i+1), deciphered in the same buffer.
 std::u16string UnscrambleUnits(std::u16string units);
+
+// UnscrambleBytes of a long stored form arriving in pieces of whole units, the first of them
+// holding at least the header (as the store hands long values over): Take() gives each piece's
+// share of the text, in order.
+class PieceUnscrambler {
+ public:
+  std::u16string_view Take(std::string_view piece);
+
+ private:
+  bool m_started = false;
+  std::optional<std::uint16_t> m_key;  // nothing: the value is not scrambled
+  std::u16string m_units;              // the current piece's
+};
 bool AreScrambledBytesOf(std::string_view stored, std::u16string_view text);
 
 // The stored form's header: "ENC" and the value key's four digits, as UTF-16LE bytes.
@@ -82,8 +95,10 @@ std::u16string JoinList(const std::vector<std::u16string>& items);
 // The empty text gives no items; otherwise the pieces between separators, plus one final empty
 // item when the text ends with a separator.
 std::vector<std::u16string> SplitList(std::u16string_view text);
-// The same items as views into text, for lists as long as a mailbox.
+// The same items as views into text, for lists as long as a mailbox; also of a list held as
+// UTF-8 (the separator is ASCII, and no ASCII byte is part of another character there).
 std::vector<std::u16string_view> SplitListViews(std::u16string_view text);
+std::vector<std::string_view> SplitListViews(std::string_view utf8Text);
 // Appends one item and its separator, the way JoinList writes it.
 void AppendListItem(std::u16string& list, std::u16string_view item);
 

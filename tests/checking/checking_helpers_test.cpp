@@ -4,6 +4,7 @@
 #include "engine/checking/mailbox_record.h"
 #include "engine/checking/message_fields.h"
 #include "engine/checking/uid_matching.h"
+#include "platform/text/utf.h"
 
 namespace ostrel::checking {
 namespace {
@@ -24,6 +25,7 @@ TEST(UidMatch, ComparesPop3LinesByUniqueId) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));
     EXPECT_EQ(UidMatch(c.a, c.b), c.match);
     EXPECT_EQ(UidMatcher(Texts{c.b}).MatchesAny(c.a), c.match);
+    EXPECT_EQ(Utf8UidMatcher(std::vector<std::string>{bf::text::U8(c.b)}).MatchesAny(bf::text::U8(c.a)), c.match);
   }
 }
 

@@ -243,3 +243,17 @@ TEST(EngineStore, LongStringsReadInPiecesAsWholeReadsDo) {
   }
   EXPECT_EQ(ReadLongString(u"Wide", u"ServerList", u"long"), longText);
 }
+
+// A list held as UTF-8 is cut where its UTF-16 form is, whatever characters its items hold.
+TEST(Lists, Utf8ViewsCutWhereTheWideViewsCut) {
+  const std::u16string texts[] = {u"", std::u16string(ListSeparator), JoinList({u"1 a\u00e9", u"2 \U0001F600", u""}),
+                                  u"x\tbf%%_:", u"x\tbf%%_:\ty\tbf%%", u"just one"};
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(bf::text::U8(text));
+    const std::string utf8 = bf::text::U8(text);
+    std::vector<std::string> expected;
+    for (const auto item : SplitListViews(text)) expected.push_back(bf::text::U8(item));
+    const std::vector<std::string_view> views = SplitListViews(std::string_view(utf8));
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), expected);
+  }
+}
