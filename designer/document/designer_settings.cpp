@@ -26,6 +26,13 @@ bf::store::Registry& DesignerStore() {
 
 void TellSettingsFailure(const bf::Status& outcome) {
   if (outcome.ok()) return;
+  // A store that cannot be used fails every read and write of the run for the same reason;
+  // one line says that.
+  static bool toldUnusable = false;
+  if (!DesignerStore().Open().ok()) {
+    if (toldUnusable) return;
+    toldUnusable = true;
+  }
   std::fprintf(stderr, "kestrine: %s\n", outcome.message().c_str());
   std::fflush(stderr);
 }

@@ -14,7 +14,7 @@ namespace kestrine::document {
 
 // The current user's store, with its failures told on standard error.
 bf::store::Registry& DesignerStore();
-// Prints a failed outcome's line; nothing for success.
+// Prints a failed outcome's line; nothing for success. A store that cannot be used is told once.
 void TellSettingsFailure(const bf::Status& outcome);
 
 bool SettingExists(const QString& name, const QString& key, const QString& subKey,
