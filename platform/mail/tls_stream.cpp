@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <utility>
 
@@ -70,6 +71,55 @@ bool IsIpLiteral(const std::string& host) {
   return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
+// A refusal after the directory alone is judged again by OpenSSL's whole default set: the bundle
+// file (and a store URI, if one is configured) added to the directory. The second verification
+// runs from scratch on a fresh context with the connection's own parameters (host name, purpose,
+// depth, security level), so its verdict and reason are what the default set has to say.
+int VerifyAgainstAllDefaultRoots(X509_STORE_CTX* first) {
+  X509_STORE* store = X509_STORE_CTX_get0_store(first);
+  if (X509_STORE_set_default_paths(store) != 1) return 0;  // keeps the first refusal
+  ERR_clear_error();
+  std::unique_ptr<X509_STORE_CTX, ReleaseWith<X509_STORE_CTX_free>> again(X509_STORE_CTX_new());
+  const int sslIndex = SSL_get_ex_data_X509_STORE_CTX_idx();
+  if (!again ||
+      X509_STORE_CTX_init(again.get(), store, X509_STORE_CTX_get0_cert(first), X509_STORE_CTX_get0_untrusted(first)) != 1 ||
+      X509_VERIFY_PARAM_set1(X509_STORE_CTX_get0_param(again.get()), X509_STORE_CTX_get0_param(first)) != 1 ||
+      X509_STORE_CTX_set_ex_data(again.get(), sslIndex, X509_STORE_CTX_get_ex_data(first, sslIndex)) != 1) {
+    return 0;
+  }
+  X509_STORE_CTX_set_verify_cb(again.get(), X509_STORE_CTX_get_verify_cb(first));
+  const bool verified = X509_verify_cert(again.get()) == 1;
+  int error = X509_STORE_CTX_get_error(again.get());
+  if (!verified && error == X509_V_OK) error = X509_V_ERR_UNSPECIFIED;
+  if (verified) error = X509_V_OK;
+  X509_STORE_CTX_set0_verified_chain(first, X509_STORE_CTX_get1_chain(again.get()));
+  X509_STORE_CTX_set_error_depth(first, X509_STORE_CTX_get_error_depth(again.get()));
+  X509_STORE_CTX_set_current_cert(first, X509_STORE_CTX_get_current_cert(again.get()));
+  X509_STORE_CTX_set_error(first, error);
+  return verified ? 1 : 0;
+}
+
+// Most chains end at a root the hashed directory holds; looking it up there reads that one file
+// when it is needed, where loading the bundle file parses every root of the system first.
+int VerifyWithDirectoryFirst(X509_STORE_CTX* context, void*) {
+  if (X509_verify_cert(context) == 1) return 1;
+  return VerifyAgainstAllDefaultRoots(context);
+}
+
+// What the server's certificate is checked against: the given CA file alone, or the system's
+// default roots. With SSL_CERT_FILE set they are loaded as OpenSSL's defaults load them. Otherwise
+// the hashed directory (SSL_CERT_DIR, else OpenSSL's own) is tried first and the whole default
+// set only for a chain the directory does not verify; either way the trusted set is the default
+// one, so nothing is accepted that the defaults would refuse for a reason of its own.
+bool TrustRoots(SSL_CTX* context, const std::string& caFile) {
+  if (!caFile.empty()) return SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr) == 1;
+  if (secure_getenv(X509_get_default_cert_file_env())) return SSL_CTX_set_default_verify_paths(context) == 1;
+  X509_LOOKUP* directory = X509_STORE_add_lookup(SSL_CTX_get_cert_store(context), X509_LOOKUP_hash_dir());
+  if (!directory || X509_LOOKUP_add_dir(directory, nullptr, X509_FILETYPE_DEFAULT) != 1) return false;
+  SSL_CTX_set_cert_verify_callback(context, VerifyWithDirectoryFirst, nullptr);
+  return true;
+}
+
 class TlsStream final : public MailStream {
  public:
   explicit TlsStream(MailSocket socket) : m_socket(std::move(socket)) {}
@@ -106,10 +156,7 @@ Status TlsStream::Prepare(const Endpoint& endpoint) {
   if (!m_context) return TlsFailure("set-up");
   SSL_CTX_set_min_proto_version(m_context.get(), TLS1_2_VERSION);
   SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
-  int rootsLoaded = endpoint.caFile.empty()
-                        ? SSL_CTX_set_default_verify_paths(m_context.get())
-                        : SSL_CTX_load_verify_locations(m_context.get(), endpoint.caFile.c_str(), nullptr);
-  if (rootsLoaded != 1) {
+  if (!TrustRoots(m_context.get(), endpoint.caFile)) {
     return Status(ErrorKind::kLocal, "cannot load trusted certificates: " + DrainOpenSslErrors());
   }
   m_ssl.reset(SSL_new(m_context.get()));
