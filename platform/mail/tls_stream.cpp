@@ -72,7 +72,7 @@ bool IsIpLiteral(const std::string& host) {
 }
 
 // A refusal after the directory alone is judged again by OpenSSL's whole default set: the bundle
-// file (and a store URI, if one is configured) added to the directory. The second verification
+// file and whatever else its defaults add, added to the directory. The second verification
 // runs from scratch on a fresh context with the connection's own parameters (host name, purpose,
 // depth, security level), so its verdict and reason are what the default set has to say.
 int VerifyAgainstAllDefaultRoots(X509_STORE_CTX* first) {
@@ -109,8 +109,8 @@ int VerifyWithDirectoryFirst(X509_STORE_CTX* context, void*) {
 // What the server's certificate is checked against: the given CA file alone, or the system's
 // default roots. With SSL_CERT_FILE set they are loaded as OpenSSL's defaults load them. Otherwise
 // the hashed directory (SSL_CERT_DIR, else OpenSSL's own) is tried first and the whole default
-// set only for a chain the directory does not verify; either way the trusted set is the default
-// one, so nothing is accepted that the defaults would refuse for a reason of its own.
+// set only for a chain the directory does not verify; either way only roots of the default set
+// are trusted, and a refusal is the verdict of the whole default set, with its reason.
 bool TrustRoots(SSL_CTX* context, const std::string& caFile) {
   if (!caFile.empty()) return SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr) == 1;
   if (secure_getenv(X509_get_default_cert_file_env())) return SSL_CTX_set_default_verify_paths(context) == 1;
