@@ -98,6 +98,7 @@ class TKestrine : public QMainWindow {
   QMenu* ViewMenu() const { return m_viewMenu; }
   QAction* UndoAction() const { return m_undoAction; }
   QAction* RedoAction() const { return m_redoAction; }
+  QAction* SaveAction() const { return m_saveAction; }
   // The key list row (document row) selected, -1 when none; selecting scrolls it into view.
   int SelectedRow() const;
   void SelectRow(int row);

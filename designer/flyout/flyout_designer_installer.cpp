@@ -22,6 +22,8 @@ void InstallFlyoutDesigner(document::TKestrine& window) {
   services.themeFolder = [&window] { return window.ThemeFolder(); };
   auto* designer = new TPreviewDesigner(window.Document(), std::move(services), &window);
   designer->AddEditActions(window.UndoAction(), window.RedoAction());
+  // Ctrl+S saves from the designer window too.
+  designer->addAction(window.SaveAction());
   QObject::connect(designer, &TPreviewDesigner::closed, &window, [&window] { window.activateWindow(); });
   window.SetLinkAction(QStringLiteral("Label5"), [designer] {
     designer->show();

@@ -583,10 +583,10 @@ TEST_F(FlyoutDesignerInWindow, OpensFromTheLinkAndItsTablesAreSaved) {
   EXPECT_TRUE(text.contains("<flyouttable_columnwidth_0_4>75</flyouttable_columnwidth_0_4>"));
 }
 
-// The designer window has the standard undo keys and Edit entries of its own, on the same
+// The designer window has the standard undo and save keys and Edit entries of its own, on the same
 // history as the main window: an author need not go back to the main window to take a change
 // back.
-TEST_F(FlyoutDesignerInWindow, UndoAndRedoWorkFromTheDesignerWindow) {
+TEST_F(FlyoutDesignerInWindow, UndoRedoAndSaveWorkFromTheDesignerWindow) {
   TPreviewDesigner* designer = OpenDesigner();
   ASSERT_NE(designer, nullptr);
   AddTable(designer);
@@ -610,6 +610,12 @@ TEST_F(FlyoutDesignerInWindow, UndoAndRedoWorkFromTheDesignerWindow) {
     EXPECT_EQ(TableCount(), step.tables) << step.keys.toString().toStdString();
     EXPECT_EQ(designer->CellAreas().empty(), step.tables == 0) << "the design view follows";
   }
+
+  // Ctrl+S saves the theme without going back to the main window.
+  ASSERT_FALSE(QFile::exists(m_themePath));
+  QTest::keySequence(designer, QKeySequence::Save);
+  EXPECT_TRUE(QFile::exists(m_themePath));
+  EXPECT_FALSE(m_window->Document().Modified());
 
   // The context menu over a cell offers the same Undo, named for the step it takes back.
   const TCellArea area = designer->CellAreas().front();
