@@ -394,9 +394,14 @@ int main(int argc, char** argv) {
     for (const auto& [name, costs] : byCase) {
       const CaseCosts& small = costs.at(10000);
       const CaseCosts& big = costs.at(100000);
-      std::printf("    %-12s cpu first %5.2fx, steady %5.2fx (floor %5.2fx)\n", name.c_str(),
-                  big.first.cpuMs / small.first.cpuMs, big.steady.cpuMs / small.steady.cpuMs,
-                  big.floor.cpuMs / small.floor.cpuMs);
+      auto growth = [](const ProcessCost& from, const ProcessCost& to, double ProcessCost::*figure) {
+        return to.*figure / from.*figure;
+      };
+      for (const auto& [what, figure] : {std::pair{"cpu", &ProcessCost::cpuMs}, std::pair{"wall", &ProcessCost::wallMs}}) {
+        std::printf("    %-12s %-4s first %5.2fx, steady %5.2fx (floor %5.2fx)\n", name.c_str(), what,
+                    growth(small.first, big.first, figure), growth(small.steady, big.steady, figure),
+                    growth(small.floor, big.floor, figure));
+      }
     }
   }
   return 0;

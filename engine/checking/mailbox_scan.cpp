@@ -68,15 +68,7 @@ bool FullUidListUnchanged(std::u16string_view account, const std::string& curren
 }
 
 // Read only while the account exists: an account removed during the scan has nothing left to
-// compare with.
-std::u16string StoredFullUidList(std::u16string_view account) {
-  std::u16string list;
-  store::Reading([&] {
-    list = accounts::AccountExists(account) ? store::ReadLongString(u"FullUidList", kServerList, account) : u"";
-  });
-  return list;
-}
-
+// compare with. As UTF-8, at half the size of UTF-16: what the scan matches it against is ASCII.
 std::string StoredFullUidListAsUtf8(std::u16string_view account) {
   std::string list;
   store::Reading([&] {
@@ -251,8 +243,8 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   int newItems = 0;
   totals.fullUidListStored = FullUidListUnchanged(account, totals.fullUidList);
   if (!totals.fullUidListStored) {
-    const std::u16string storedList = StoredFullUidList(account);
-    const KnownUids known(store::SplitListViews(storedList));
+    const std::string storedList = StoredFullUidListAsUtf8(account);
+    const KnownUids known(store::SplitListViews(std::string_view(storedList)));
     for (const ImapSlot& slot : slots)
       if (!known.Contains(slot.uid)) ++newItems;
   }

@@ -82,23 +82,27 @@ bool BasicUidMatcher<Char>::MatchesAny(Text entry) const {
 template class BasicUidMatcher<char16_t>;
 template class BasicUidMatcher<char>;
 
-KnownUids::KnownUids(const std::vector<std::u16string_view>& entries) {
+template <class Char>
+KnownUids::KnownUids(const std::vector<std::basic_string_view<Char>>& entries) {
   m_sorted.reserve(entries.size());
   for (const auto entry : entries) {
-    if (entry.empty() || entry.size() > 10 || (entry[0] == u'0' && entry.size() > 1)) continue;
+    if (entry.empty() || entry.size() > 10 || (entry[0] == Char('0') && entry.size() > 1)) continue;
     std::uint64_t value = 0;
     bool digits = true;
-    for (const char16_t unit : entry) {
-      if (unit < u'0' || unit > u'9') {
+    for (const Char unit : entry) {
+      if (unit < Char('0') || unit > Char('9')) {
         digits = false;
         break;
       }
-      value = value * 10 + (unit - u'0');
+      value = value * 10 + static_cast<std::uint64_t>(unit - Char('0'));
     }
     if (digits && value <= UINT32_MAX) m_sorted.push_back(static_cast<std::uint32_t>(value));
   }
   std::sort(m_sorted.begin(), m_sorted.end());
 }
+
+template KnownUids::KnownUids(const std::vector<std::u16string_view>& entries);
+template KnownUids::KnownUids(const std::vector<std::string_view>& entries);
 
 bool KnownUids::Contains(std::uint32_t uid) const { return std::binary_search(m_sorted.begin(), m_sorted.end(), uid); }
 

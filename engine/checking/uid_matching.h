@@ -51,7 +51,9 @@ extern template class BasicUidMatcher<char>;
 // as numbers: a UID, whose text never holds a space, UidMatches exactly these.
 class KnownUids {
  public:
-  explicit KnownUids(const std::vector<std::u16string_view>& entries);
+  // Of a list as UTF-16 or as UTF-8 (digits are the same units in both).
+  template <class Char>
+  explicit KnownUids(const std::vector<std::basic_string_view<Char>>& entries);
   bool Contains(std::uint32_t uid) const;
 
  private:

@@ -138,14 +138,6 @@ void ReadLongText(std::u16string_view name, std::u16string_view key1, std::u16st
 
 }  // namespace
 
-std::u16string ReadLongString(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
-  std::u16string text;
-  ReadLongText(
-      name, key1, key2, [&](std::size_t size) { text.clear(), text.reserve(size / 2); },
-      [&](std::u16string_view part) { text += part; });
-  return text;
-}
-
 std::string ReadLongStringAsUtf8(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
   std::string text;
   // A surrogate pair cut between two pieces is put back together before it is converted.

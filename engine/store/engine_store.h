@@ -29,11 +29,9 @@ void WriteString(std::u16string_view name, std::u16string_view text, std::u16str
 // StringIs: whether the value holds exactly this text, scrambled; a missing value does not.
 bool StringIs(std::u16string_view name, std::string_view asciiText, std::u16string_view key1 = {},
               std::u16string_view key2 = {});
-// ReadString for such values, read piece by piece, so that SQLite holds no whole copy beside
+// ReadString for such values, as UTF-8 (ASCII stays one byte a unit; a lone surrogate, which no
+// UTF-8 holds, becomes U+FFFD), read piece by piece, so that SQLite holds no whole copy beside
 // ours; creates no key.
-std::u16string ReadLongString(std::u16string_view name, std::u16string_view key1 = {}, std::u16string_view key2 = {});
-// The same text as UTF-8 (ASCII stays one byte a unit; a lone surrogate, which no UTF-8 holds,
-// becomes U+FFFD).
 std::string ReadLongStringAsUtf8(std::u16string_view name, std::u16string_view key1 = {},
                                  std::u16string_view key2 = {});
 // As WriteString: a value that already holds the text keeps its bytes.

@@ -224,10 +224,14 @@ TEST(EngineStore, AsciiStringsAreStoredAsTheirText) {
 }
 
 // A long value read piece by piece reads as ReadString reads it, whoever wrote it and whatever
-// it holds.
+// it holds (lone surrogates and pairs cut between pieces included).
 TEST(EngineStore, LongStringsReadInPiecesAsWholeReadsDo) {
-  std::u16string longText;
+  // Four units first put a surrogate pair across the first cut (the stored form's header is seven
+  // units, a piece holds 32,768); a lone surrogate, as scrambled text may hold, comes later.
+  std::u16string longText = u"abcd";
   for (int i = 0; i < 30000; ++i) longText += u"\u00e9\U0001F600 " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+  longText += std::u16string(1, u'\xDC00') + u"x";
+  ASSERT_EQ(longText[bf::store::Registry::kValuePieceBytes / 2 - 7 - 1], u'\xD83D');
   auto& registry = bf::store::Registry::User();
   const bf::store::KeyPath path{u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"long"};
   WriteString(u"Wide", longText, u"ServerList", u"long");
@@ -239,9 +243,9 @@ TEST(EngineStore, LongStringsReadInPiecesAsWholeReadsDo) {
   WriteInteger(u"Number", 7, u"ServerList", u"long");
   for (const char16_t* name : {u"Wide", u"Empty", u"Ascii", u"Plain", u"Odd", u"Number", u"Missing"}) {
     SCOPED_TRACE(bf::text::U8(name));
-    EXPECT_EQ(ReadLongString(name, u"ServerList", u"long"), ReadString(name, u"ServerList", u"long"));
+    EXPECT_EQ(ReadLongStringAsUtf8(name, u"ServerList", u"long"), bf::text::U8(ReadString(name, u"ServerList", u"long")));
   }
-  EXPECT_EQ(ReadLongString(u"Wide", u"ServerList", u"long"), longText);
+  EXPECT_EQ(ReadLongStringAsUtf8(u"Wide", u"ServerList", u"long"), bf::text::U8(longText));
 }
 
 // A list held as UTF-8 is cut where its UTF-16 form is, whatever characters its items hold.
