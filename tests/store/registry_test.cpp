@@ -566,8 +566,8 @@ std::string PatternBytes(std::size_t size, char seed) {
   return bytes;
 }
 
-void WritePieces(Registry& store, const KeyPath& key, std::u16string_view name, const std::string& bytes) {
-  store.SetValuePieces(key, name, bf::store::ValueKind::Binary, bytes.size(),
+bf::Status WritePieces(Registry& store, const KeyPath& key, std::u16string_view name, const std::string& bytes) {
+  return store.SetValuePieces(key, name, bf::store::ValueKind::Binary, bytes.size(),
                        [&](std::size_t offset, std::span<char> piece) {
                          std::copy_n(bytes.data() + offset, piece.size(), piece.data());
                        });
@@ -611,12 +611,12 @@ TEST_F(RegistryTest, LongValuesInPiecesAreTheWholeValues) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, piece - 1, piece, piece + 1, 3 * piece + 17, std::size_t{5}}) {
     SCOPED_TRACE(size);
     const std::string bytes = PatternBytes(size, static_cast<char>(size));
-    WritePieces(store, Below({u"Long"}), u"List", bytes);
+    ASSERT_TRUE(WritePieces(store, Below({u"Long"}), u"List", bytes).ok());
     const auto whole = store.GetValue(Below({u"Long"}), u"List", false);
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->kind, bf::store::ValueKind::Binary);
     EXPECT_EQ(whole->data, bytes);
-    store.SetValue(Below({u"Long"}), u"Whole", Value::Binary(bytes));
+    ASSERT_TRUE(store.SetValue(Below({u"Long"}), u"Whole", Value::Binary(bytes)).ok());
     EXPECT_EQ(ReadPieces(store, Below({u"Long"}), u"Whole"), bytes);
   }
   EXPECT_EQ(ReadPieces(store, Below({u"Long"}), u"Missing"), std::nullopt);
@@ -638,7 +638,7 @@ TEST_F(RegistryTest, ALongValueCutByAnIoFaultIsAllOldOrAllNew) {
   const std::string newBytes = PatternBytes(2 * Registry::kValuePieceBytes + 9, 'n');
   {
     Registry store(m_path);
-    WritePieces(store, kBase, u"List", oldBytes);
+    ASSERT_TRUE(WritePieces(store, kBase, u"List", oldBytes).ok());
   }
   std::string pristine;
   ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
@@ -649,9 +649,10 @@ TEST_F(RegistryTest, ALongValueCutByAnIoFaultIsAllOldOrAllNew) {
     ::unlink((m_path + "-shm").c_str());
     ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600));
     bf::testing::ArmFault(failAt);
+    bool written = false;
     {
       Registry store(m_path, bf::testing::kFaultyVfs);
-      WritePieces(store, kBase, u"List", newBytes);
+      written = WritePieces(store, kBase, u"List", newBytes).ok();
     }
     const bool fired = bf::testing::FaultFired();
     bf::testing::ArmFault(0);
@@ -662,6 +663,9 @@ TEST_F(RegistryTest, ALongValueCutByAnIoFaultIsAllOldOrAllNew) {
     const auto value = after.GetValue(kBase, u"List", false);
     ASSERT_TRUE(value.has_value());
     EXPECT_TRUE(value->data == oldBytes || value->data == newBytes);
+    if (written) {
+      EXPECT_EQ(value->data, newBytes) << "a write told as done did not last";
+    }
     if (!fired) {
       EXPECT_EQ(value->data, newBytes);
       break;
