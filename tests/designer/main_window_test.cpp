@@ -725,7 +725,7 @@ class SaveAsFilesTest : public SaveHistoryTest {
  protected:
   void SetUp() override {
     SaveHistoryTest::SetUp();
-    WriteSetting("UpdateThumbnails", 0, "Settings", "");
+    ASSERT_TRUE(WriteSetting("UpdateThumbnails", 0, "Settings", "").ok());
     Write(Blue("thumb.png"), "thumbnail bytes");
     Write(Blue("pics/Back.PNG"), "background bytes");
     Write(Blue("sounds/new.wav"), "sound bytes");
