@@ -16,6 +16,7 @@ constexpr const char* kDialogHelper = "ostrel-dialogs";
 // Runs the dialog helper and waits for it a second at a time, the watchdog counting each one.
 // Returns the helper's output when it ended with exit code 0 (accepted), nullopt otherwise.
 std::optional<std::string> RunDialog(Run& run, const std::vector<std::string>& arguments) {
+  if (store::EngineFolder().empty()) return std::nullopt;  // no helper program from the current folder
   const std::string helper = store::EngineFolder() + kDialogHelper;
   std::vector<std::string> argv{helper};
   argv.insert(argv.end(), arguments.begin(), arguments.end());

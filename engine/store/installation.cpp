@@ -55,7 +55,10 @@ const InstallationSettings& Installation() {
 }
 
 const std::string& EngineFolder() {
-  static const std::string folder = bf::os::ProgramFolder();
+  static const std::string folder = [] {
+    const bf::Result<std::string> known = bf::os::ProgramFolder();
+    return known ? *known : std::string();
+  }();
   return folder;
 }
 

@@ -14,7 +14,9 @@ struct InstallationSettings {
 
 // Read once per run, on first use.
 const InstallationSettings& Installation();
-// The folder holding the engine program (with a trailing "/"), from /proc/self/exe.
+// The folder holding the engine program (with a trailing "/"), from /proc/self/exe; empty when
+// that cannot be read. The data files named below it are then found in the current folder, so
+// nothing that is run or loaded as code may be looked up below an empty one.
 const std::string& EngineFolder();
 
 }  // namespace ostrel::store

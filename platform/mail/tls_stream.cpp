@@ -81,8 +81,8 @@ int VerifyAgainstAllDefaultRoots(X509_STORE_CTX* first) {
   ERR_clear_error();
   std::unique_ptr<X509_STORE_CTX, ReleaseWith<X509_STORE_CTX_free>> again(X509_STORE_CTX_new());
   const int sslIndex = SSL_get_ex_data_X509_STORE_CTX_idx();
-  if (!again ||
-      X509_STORE_CTX_init(again.get(), store, X509_STORE_CTX_get0_cert(first), X509_STORE_CTX_get0_untrusted(first)) != 1 ||
+  X509* server = X509_STORE_CTX_get0_cert(first);
+  if (!again || X509_STORE_CTX_init(again.get(), store, server, X509_STORE_CTX_get0_untrusted(first)) != 1 ||
       X509_VERIFY_PARAM_set1(X509_STORE_CTX_get0_param(again.get()), X509_STORE_CTX_get0_param(first)) != 1 ||
       X509_STORE_CTX_set_ex_data(again.get(), sslIndex, X509_STORE_CTX_get_ex_data(first, sslIndex)) != 1) {
     return 0;

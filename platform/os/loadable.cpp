@@ -31,7 +31,13 @@ std::string FolderOfObject(const void* address) {
 
 }  // namespace
 
-Result<void*> LoadPartSymbol(const char* file, const char* symbol) { return OpenSymbol(ProgramFolder() + file, symbol); }
+Result<void*> LoadPartSymbol(const char* file, const char* symbol) {
+  // Parts are code: without the program's own folder none is opened, least of all from the
+  // current folder.
+  const Result<std::string> folder = ProgramFolder();
+  if (!folder) return Status(ErrorKind::kLocal, std::string(file) + " is not available: " + folder.message());
+  return OpenSymbol(*folder + file, symbol);
+}
 
 Result<void*> LoadPartSymbolBeside(const void* anchor, const char* file, const char* symbol) {
   const std::string folder = FolderOfObject(anchor);

@@ -10,7 +10,7 @@
 namespace bf::os {
 
 // Opens file (a name beside the running program) and returns the address of symbol; a failure
-// says why (the loader's own message, or the symbol missing). A part is opened once per process
+// says why (the program's folder unknown, the loader's own message, or the symbol missing). A part is opened once per process
 // and never closed.
 Result<void*> LoadPartSymbol(const char* file, const char* symbol);
 

@@ -48,10 +48,13 @@ std::string DocumentsFromUserDirs() {
 
 }  // namespace
 
-std::string ProgramFolder() {
+Result<std::string> ProgramFolder() {
   char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "./";
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+  if (length < 0) return FolderFailure("cannot tell the program's folder from", "/proc/self/exe");
+  // A link that fills the buffer may have been cut short: its folder would be another one.
+  if (length == 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/')
+    return Status(ErrorKind::kLocal, "cannot tell the program's folder from /proc/self/exe: no full path");
   std::string folder(path, static_cast<std::size_t>(length));
   return folder.substr(0, folder.rfind('/') + 1);
 }

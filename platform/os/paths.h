@@ -7,8 +7,9 @@
 
 namespace bf::os {
 
-// The folder holding the running program, with a trailing "/".
-std::string ProgramFolder();
+// The folder holding the running program, with a trailing "/", from /proc/self/exe. A failure
+// when that cannot be read (no /proc, a path too long): no relative folder stands in for it.
+Result<std::string> ProgramFolder();
 // $XDG_CONFIG_HOME, else $HOME/.config.
 std::string ConfigHome();
 // $XDG_DATA_HOME, else $HOME/.local/share.
