@@ -320,9 +320,19 @@ void TKestrine::BuildKeyList() {
 
   m_popupMenu2 = new QMenu(this);
   m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  m_popupMenu2->addAction(tr("Insert Key"), this, &TKestrine::InsertKey)->setObjectName("InsertKey");
-  m_popupMenu2->addAction(tr("Modify Key and Value"), this, &TKestrine::ModifyKey)->setObjectName("ModifyKey");
-  m_popupMenu2->addAction(tr("Delete Key"), this, &TKestrine::DeleteKey)->setObjectName("DeleteKey");
+  // Insert and Delete work on the list itself too, while it has the focus (not in its editor).
+  const auto entry = [this](const QString& text, const char* name, void (TKestrine::*handler)(), QKeySequence key) {
+    QAction* action = m_popupMenu2->addAction(text, this, handler);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+      action->setShortcut(key);
+      action->setShortcutContext(Qt::WidgetShortcut);
+      m_listView->addAction(action);
+    }
+  };
+  entry(tr("Insert Key"), "InsertKey", &TKestrine::InsertKey, QKeySequence(Qt::Key_Insert));
+  entry(tr("Modify Key and Value"), "ModifyKey", &TKestrine::ModifyKey, {});
+  entry(tr("Delete Key"), "DeleteKey", &TKestrine::DeleteKey, QKeySequence::Delete);
 }
 
 void TKestrine::CreateDialogs() {

@@ -835,6 +835,55 @@ TEST_F(SaveAsFilesTest, CancelledSaveAsKeepsTheThemeWhereItWas) {
   EXPECT_FALSE(QDir(m_designer.path() + "/Elsewhere/Copy").exists());
 }
 
+// The key list takes the standard keys: Delete removes the selected row, Insert opens the key
+// dialog for a new one, each an undo step; in the in-place editor Delete stays the editor's.
+TEST_F(SaveHistoryTest, DeleteAndInsertKeysWorkOnTheKeyList) {
+  m_prompts.choice = SaveChoice::Discard;
+  Keys(QKeySequence::New);
+  ThemeVariables& document = m_window->Document();
+  const auto before = document.List();
+  QTreeView* list = m_window->ListView1();
+  Activate();
+  m_window->SelectRow(0);
+  list->setFocus();
+  const TThemeVariable first = document.Row(0);
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(document.RowCount(), static_cast<int>(before.size()) - 1);
+  EXPECT_NE(document.Row(0), first);
+  EXPECT_EQ(m_window->UndoAction()->text(), "&Undo Delete key");
+  Keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(document.List(), before);
+
+  testing::ModalAnswers answers;
+  answers.On<QDialog>([](QDialog* dialog) {
+    QTest::keyClicks(dialog->findChild<QComboBox*>("ComboBox1")->lineEdit(), "zz_inserted");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+  });
+  Activate();
+  m_window->SelectRow(0);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
+  QTRY_VERIFY(answers.AllGiven());
+  EXPECT_EQ(document.Row(0).key, "zz_inserted");
+  EXPECT_EQ(m_window->UndoAction()->text(), "&Undo Insert key");
+
+  // Typing in a row's editor, Delete deletes characters, not the row.
+  const int rows = document.RowCount();
+  const int nameRow = document.RowOfKey("name");
+  Activate();
+  m_window->SelectRow(nameRow);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, list);
+  QTest::keyClick(editor, Qt::Key_Home);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(document.RowCount(), rows);
+  EXPECT_EQ(document.GetVariable("name"), "y Theme");
+}
+
 TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {
   const QString program = QString::fromStdString(KESTRINE_PROGRAM);
   QProcess resave;
