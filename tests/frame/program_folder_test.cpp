@@ -56,6 +56,9 @@ class ProgramFolder : public ::testing::Test {
 };
 
 TEST_F(ProgramFolder, WithoutItTheEngineOpensNoPartAndStartsNoHelperFromTheCurrentFolder) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitized engine cannot run without /proc: its runtime reads it";
+#endif
   if (std::system("unshare -m sh -c 'mount -t tmpfs none /proc' 2>/dev/null") != 0)
     GTEST_SKIP() << "no mount namespace can be made here";
   const std::string errors = BuildDb(true);
