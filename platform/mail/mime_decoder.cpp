@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/base/release_with.h"
 #include "platform/mail/mail_limits.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf.h"
@@ -12,15 +13,11 @@
 namespace bf::mail {
 namespace {
 
-template <auto Release>
-struct ReleaseWith {
-  void operator()(auto* handle) const noexcept { Release(handle); }
-};
 template <class T>
-using GObjectPtr = std::unique_ptr<T, ReleaseWith<g_object_unref>>;
-using GCharPtr = std::unique_ptr<char, ReleaseWith<g_free>>;
-using DateTimePtr = std::unique_ptr<GDateTime, ReleaseWith<g_date_time_unref>>;
-using ParserOptionsPtr = std::unique_ptr<GMimeParserOptions, ReleaseWith<g_mime_parser_options_free>>;
+using GObjectPtr = std::unique_ptr<T, bf::ReleaseWith<g_object_unref>>;
+using GCharPtr = std::unique_ptr<char, bf::ReleaseWith<g_free>>;
+using DateTimePtr = std::unique_ptr<GDateTime, bf::ReleaseWith<g_date_time_unref>>;
+using ParserOptionsPtr = std::unique_ptr<GMimeParserOptions, bf::ReleaseWith<g_mime_parser_options_free>>;
 
 // GMime keeps global tables; set up once, on first use, never torn down.
 void InitGMime() {

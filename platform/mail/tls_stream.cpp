@@ -13,17 +13,14 @@
 
 #include <utility>
 
+#include "platform/base/release_with.h"
 #include "platform/mail/tls_layer.h"
 
 namespace bf::mail {
 namespace {
 
-template <auto Release>
-struct ReleaseWith {
-  void operator()(auto* handle) const noexcept { Release(handle); }
-};
-using SslCtxPtr = std::unique_ptr<SSL_CTX, ReleaseWith<SSL_CTX_free>>;
-using SslPtr = std::unique_ptr<SSL, ReleaseWith<SSL_free>>;
+using SslCtxPtr = std::unique_ptr<SSL_CTX, bf::ReleaseWith<SSL_CTX_free>>;
+using SslPtr = std::unique_ptr<SSL, bf::ReleaseWith<SSL_free>>;
 
 // Everything OpenSSL queued, oldest first; the queue is left empty for the next call.
 std::string DrainOpenSslErrors() {
@@ -79,7 +76,7 @@ int VerifyAgainstAllDefaultRoots(X509_STORE_CTX* first) {
   X509_STORE* store = X509_STORE_CTX_get0_store(first);
   if (X509_STORE_set_default_paths(store) != 1) return 0;  // keeps the first refusal
   ERR_clear_error();
-  std::unique_ptr<X509_STORE_CTX, ReleaseWith<X509_STORE_CTX_free>> again(X509_STORE_CTX_new());
+  std::unique_ptr<X509_STORE_CTX, bf::ReleaseWith<X509_STORE_CTX_free>> again(X509_STORE_CTX_new());
   const int sslIndex = SSL_get_ex_data_X509_STORE_CTX_idx();
   X509* server = X509_STORE_CTX_get0_cert(first);
   if (!again || X509_STORE_CTX_init(again.get(), store, server, X509_STORE_CTX_get0_untrusted(first)) != 1 ||

@@ -4,16 +4,14 @@
 
 #include <memory>
 
+#include "platform/base/release_with.h"
+
 namespace bf::net {
 
 namespace {
 
-template <auto Release>
-struct ReleaseWith {
-  void operator()(auto* handle) const noexcept { Release(handle); }
-};
-using CurlPtr = std::unique_ptr<CURL, ReleaseWith<curl_easy_cleanup>>;
-using HeaderListPtr = std::unique_ptr<curl_slist, ReleaseWith<curl_slist_free_all>>;
+using CurlPtr = std::unique_ptr<CURL, bf::ReleaseWith<curl_easy_cleanup>>;
+using HeaderListPtr = std::unique_ptr<curl_slist, bf::ReleaseWith<curl_slist_free_all>>;
 
 struct ReplySink {
   std::string* body;
