@@ -1,9 +1,10 @@
-// The one MailLayer object of the mail part. Decoding is handed to the MIME part, opened on the
-// first decode; digests need no part at all.
+// The one MailLayer object of the mail part. A plain header is read here; other decoding is
+// handed to the MIME part, opened on the first decode that needs it; digests need no part at all.
 #include "platform/mail/mail_clients.h"
 #include "platform/mail/mail_layer.h"
 #include "platform/mail/md5.h"
 #include "platform/mail/mime_part.h"
+#include "platform/mail/plain_header.h"
 
 namespace bf::mail {
 namespace {
@@ -15,6 +16,7 @@ class MailLayerImpl final : public MailLayer {
   std::unique_ptr<ImapClient> NewImapClient() override { return NewImapSession(); }
   std::unique_ptr<Pop3Client> NewPop3Client() override { return NewPop3Session(); }
   Result<MessageHeader> DecodeHeaders(std::string_view message) override {
+    if (std::optional<MessageHeader> plain = DecodePlainHeader(message)) return std::move(*plain);
     const Result<MimeLayer*> mime = MimePart();
     if (!mime) return MimePartMissing(mime.message());
     return (*mime)->DecodeHeaders(message);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/base/release_with.h"
+#include "platform/mail/header_fields.h"
 #include "platform/mail/mail_limits.h"
 #include "platform/text/codepage.h"
 #include "platform/text/utf.h"
@@ -114,40 +115,15 @@ std::vector<MailAddress> Addresses(GMimeMessage* message, GMimeAddressType type)
   return addresses;
 }
 
-std::optional<Priority> PriorityFromXPriority(std::string_view value) {
-  const std::string trimmed = text::Trim(value);
-  if (trimmed.empty() || trimmed.front() < '1' || trimmed.front() > '5') return std::nullopt;
-  return static_cast<Priority>(trimmed.front() - '0');
-}
-
-std::optional<Priority> PriorityFromWord(std::string_view value) {
-  std::string word = text::AsciiLower(text::Trim(value));
-  if (word == "highest") return Priority::kHighest;
-  if (word == "high" || word == "urgent") return Priority::kHigh;
-  if (word == "normal") return Priority::kNormal;
-  if (word == "low" || word == "non-urgent") return Priority::kLow;
-  if (word == "lowest") return Priority::kLowest;
-  return std::nullopt;
+// A field's value as GMime holds it, if the field is there.
+std::optional<std::string_view> FieldValue(GMimeObject* object, const char* name) {
+  const char* value = g_mime_object_get_header(object, name);
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
 Priority ReadPriority(GMimeObject* object) {
-  if (const char* value = g_mime_object_get_header(object, "X-Priority")) {
-    if (auto priority = PriorityFromXPriority(value)) return *priority;
-  }
-  for (const char* name : {"Importance", "X-MSMail-Priority"}) {
-    if (const char* value = g_mime_object_get_header(object, name)) {
-      if (auto priority = PriorityFromWord(value)) return *priority;
-    }
-  }
-  return Priority::kNormal;
-}
-
-std::string Unfolded(const char* value) {
-  std::string out;
-  for (const char* c = value; c && *c; ++c) {
-    if (*c != '\r' && *c != '\n') out += *c;
-  }
-  return text::Trim(out);
+  return PriorityOf(FieldValue(object, "X-Priority"), FieldValue(object, "Importance"),
+                    FieldValue(object, "X-MSMail-Priority"));
 }
 
 std::string MediaType(GMimeObject* object) {
@@ -276,7 +252,7 @@ Result<MessageHeader> DecodeMessageHeader(std::string_view bytes) {
   GMimeObject* body = g_mime_message_get_mime_part(message.get());
   const char* contentType = g_mime_object_get_header(object, "Content-Type");
   if (!contentType && body) contentType = g_mime_object_get_header(body, "Content-Type");
-  header.contentType = Unfolded(contentType);
+  header.contentType = contentType ? UnfoldedValue(contentType) : std::string();
   header.mediaType = MediaType(body);
   header.priority = ReadPriority(object);
   return header;

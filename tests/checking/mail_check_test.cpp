@@ -165,18 +165,25 @@ TEST_F(MailCheck, ImapRecordsNewestRetrieveCountMessages) {
   EXPECT_EQ(Number("NewItemsCount"), 0);
 }
 
-// GMime and its chain load only when a new message's header is decoded.
-TEST_F(MailCheck, DecodingLibrariesLoadOnlyForNewMessages) {
+// GMime and its chain load only when a new message's header is more than plain ASCII: plain
+// new headers, and no new mail at all, are read without them.
+TEST_F(MailCheck, DecodingLibrariesLoadOnlyForHeadersThatNeedThem) {
+  constexpr const char* kHeavy[] = {"ostrel_mime.so", "libgmime", "libglib", "libgio", "libgpgme"};
   Deliver(1, 2);
   Imap();
-  const std::string first = CheckLoadingLibraries();
-  EXPECT_NE(first.find("ostrel_mime.so"), std::string::npos);
+  const std::string plainNews = CheckLoadingLibraries();
+  EXPECT_NE(plainNews.find("ostrel_mail.so"), std::string::npos);
+  for (const char* heavy : kHeavy) EXPECT_EQ(plainNews.find(heavy), std::string::npos) << "plain headers loaded " << heavy;
   EXPECT_EQ(List("MailSubject")[0], u"Message 2");
-  const std::string second = CheckLoadingLibraries();
-  EXPECT_NE(second.find("ostrel_mail.so"), std::string::npos);
-  for (const char* heavy : {"ostrel_mime.so", "libgmime", "libglib", "libgio", "libgpgme"})
-    EXPECT_EQ(second.find(heavy), std::string::npos) << "a check without new mail loaded " << heavy;
+  EXPECT_EQ(List("MailDate")[0], u"5.3.2009 14:07");
+  const std::string nothingNew = CheckLoadingLibraries();
+  for (const char* heavy : kHeavy) EXPECT_EQ(nothingNew.find(heavy), std::string::npos) << "no new mail loaded " << heavy;
   EXPECT_EQ(Number("NewItemsCount"), 0);
+
+  ASSERT_TRUE(server.Deliver(user, bf::testing::ReadSample("utf8_subject.eml")));
+  const std::string encodedNews = CheckLoadingLibraries();
+  EXPECT_NE(encodedNews.find("ostrel_mime.so"), std::string::npos);
+  EXPECT_EQ(List("MailSubject")[0], u"Gr\u00fc\u00dfe aus K\u00f6ln \u20ac");
 }
 
 TEST_F(MailCheck, ImapDeletedMessageDoesNotTakeAPlace) {
