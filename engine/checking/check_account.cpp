@@ -41,18 +41,15 @@ void CheckConnectedAccount(frame::Run& run, std::u16string_view account) {
     ReportIfOutOfTime(run);
     return;
   }
-  if (ScanMailbox(run, account, params)) run.retrieved = true;
-  else RecordCheckError(account, u"Mail retrieval error.", 4);
-  if (!run.retrieved) {
-    ReportIfOutOfTime(run);
-    return;
-  }
-  store::Atomically([&] {
-    if (!accounts::AccountExists(account)) return;
+  // The account is idle again, without errors, in the transaction that stores the results.
+  const auto markIdle = [&] {
     store::WriteInteger(u"Status", kStatusIdle, kServerList, account);
     store::WriteInteger(u"PermanentError", 0, kServerList, account);
     store::WriteInteger(u"ErrorCount", 0, kServerList, account);
-  });
+  };
+  if (ScanMailbox(run, account, params, markIdle)) run.retrieved = true;
+  else RecordCheckError(account, u"Mail retrieval error.", 4);
+  if (!run.retrieved) ReportIfOutOfTime(run);
 }
 
 }  // namespace

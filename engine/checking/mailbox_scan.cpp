@@ -381,7 +381,8 @@ std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view ac
 
 }  // namespace
 
-bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerParams& params) {
+bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerParams& params,
+                 const std::function<void()>& alongResults) {
   if (!accounts::AccountExists(account)) return false;
   // The full UID list, as long as the mailbox, is left in the store: the scan compares it there
   // and reads it only when it differs.
@@ -397,6 +398,7 @@ bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerPara
     store::WriteInteger(u"TotalCount", totals->total, kServerList, account);
     store::WriteInteger(u"MailboxSize", StoredNumber(totals->size), kServerList, account);
     store::WriteFloat(u"LastUpdate", store::Now(), kServerList, account);
+    alongResults();
     written = true;
   });
   return written;

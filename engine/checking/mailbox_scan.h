@@ -12,6 +12,7 @@
 // Writes happen only while the account exists. A failure part-way leaves what was already
 // written (NewItemsCount, MailBoxSize) and never touches the stored lists, which are replaced
 // as a whole at the end.
+#include <functional>
 #include <string_view>
 
 #include "engine/accounts/account_records.h"
@@ -20,7 +21,10 @@
 namespace ostrel::checking {
 
 // Needs the protocol's client connected by ConnectAccount; disconnects it once the scan has begun
-// (an account gone before that returns false at once).
-bool ScanMailbox(frame::Run& run, std::u16string_view account, const accounts::TServerParams& params);
+// (an account gone before that returns false at once). alongResults writes what the caller
+// records of a scan that worked; it runs in the transaction that stores the scan's results, so
+// that another engine sees both or neither, and the check commits once at its end.
+bool ScanMailbox(frame::Run& run, std::u16string_view account, const accounts::TServerParams& params,
+                 const std::function<void()>& alongResults);
 
 }  // namespace ostrel::checking
