@@ -362,21 +362,32 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
   return totals;
 }
 
+// The scan with the protocol's client, which is left saying goodbye: the server's answer to
+// LOGOUT or QUIT is read by FinishGoodbye, once the results are stored.
 std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view account, const TServerParams& params,
                                          const CachedMessageLists& recorded) {
   std::optional<ScanTotals> totals;
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = ImapClientOf(run)) {
       totals = ScanImap(*imap, account, params, recorded);
-      imap->Logout().Ignore();
+      imap->BeginLogout();
     }
   } else if (params.Protocol == accounts::kProtocolPop3) {
     if (auto* pop3 = Pop3ClientOf(run)) {
       totals = ScanPop3(*pop3, account, params, recorded);
-      pop3->Quit().Ignore();
+      pop3->BeginQuit();
     }
   }
   return totals;
+}
+
+// Whatever the server says to the goodbye changes nothing: the scan is over.
+void FinishGoodbye(frame::Run& run, const TServerParams& params) {
+  if (params.Protocol == accounts::kProtocolImap) {
+    if (auto* imap = ImapClientOf(run)) imap->Logout().Ignore();
+  } else if (params.Protocol == accounts::kProtocolPop3) {
+    if (auto* pop3 = Pop3ClientOf(run)) pop3->Quit().Ignore();
+  }
 }
 
 }  // namespace
@@ -388,9 +399,13 @@ bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerPara
   // and reads it only when it differs.
   const CachedMessageLists recorded = ReadCachedLists(account, FullUidListUse::kLeftOut);
   const std::optional<ScanTotals> totals = ScanWithClient(run, account, params, recorded);
-  if (!totals) return false;
+  if (!totals) {
+    FinishGoodbye(run, params);
+    return false;
+  }
   bool written = false;
-  // The lists and the counts of one scan land together, after the server was left.
+  // The lists and the counts of one scan land together, after the server was told goodbye and
+  // while it answers.
   WriteWhileAccountExists(account, [&] {
     if (totals->lists)
       WriteCachedLists(account, *totals->lists, totals->fullUidListStored ? nullptr : &totals->fullUidList);
@@ -401,6 +416,7 @@ bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerPara
     alongResults();
     written = true;
   });
+  FinishGoodbye(run, params);
   return written;
 }
 

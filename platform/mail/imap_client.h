@@ -161,6 +161,9 @@ class ImapClient {
   // Sends LOGOUT (when connected), waits briefly for the answer, closes. Always ends
   // Disconnected; the status tells whether the server answered properly.
   virtual Status Logout() = 0;
+  // Sends LOGOUT now and leaves its answer to Logout, so that the caller can work while the
+  // server says goodbye. Nothing else may be asked in between.
+  virtual void BeginLogout() = 0;
   // Closes the connection without a word to the server.
   virtual void Disconnect() = 0;
 };

@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/mail/imap_fetch_data.h"
 #include "platform/mail/imap_response_parser.h"
@@ -138,6 +139,7 @@ class ImapSession final : public ImapClient {
   Result<MessageFlags> StoreFlags(std::uint32_t uid, StoreMode mode, const MessageFlags& flags) override;
   Status Expunge() override;
   Result<std::vector<MailboxEntry>> List(std::u16string_view reference, std::u16string_view pattern) override;
+  void BeginLogout() override;
   Status Logout() override;
   void Disconnect() override { Drop(); }
   bool HasCapability(std::string_view name) const override;
@@ -154,6 +156,10 @@ class ImapSession final : public ImapClient {
 
   Result<ImapResponse> Execute(std::string_view what, const std::vector<Piece>& pieces,
                                const Collector& collect = nullptr, const LineReader* readLine = nullptr);
+  // Execute in two halves: the command goes out with a new tag, which Complete then waits for.
+  Result<std::string> Send(std::string_view what, const std::vector<Piece>& pieces, const Collector& collect);
+  Result<ImapResponse> Complete(std::string_view what, const std::string& tag, const Collector& collect,
+                                const LineReader* readLine);
   Result<ImapResponse> ReadResponse(const LineReader* readLine = nullptr);
   Status Receive();
   Status WaitForContinuation(std::string_view what, const Collector& collect);
@@ -186,6 +192,7 @@ class ImapSession final : public ImapClient {
   int m_readTimeoutMs = kDefaultReadTimeoutMs;
   std::string m_byeText;
   unsigned m_nextTag = 1;
+  std::optional<std::string> m_logoutTag;  // the LOGOUT sent by BeginLogout, not yet answered
   // What the server last announced; replaced as a whole by each announcement, and forgotten
   // when TLS starts (what came over the plain connection may have been forged).
   std::vector<std::string> m_capabilities;
@@ -202,6 +209,7 @@ void ImapSession::Drop() {
   m_capabilities.clear();
   m_capabilitiesKnown = false;
   m_encrypted = false;
+  m_logoutTag.reset();
 }
 
 // Words of a capability list, from a CAPABILITY response or a [CAPABILITY ...] code.
@@ -383,6 +391,13 @@ Status ImapSession::WaitForContinuation(std::string_view what, const Collector& 
 
 Result<ImapResponse> ImapSession::Execute(std::string_view what, const std::vector<Piece>& pieces,
                                           const Collector& collect, const LineReader* readLine) {
+  Result<std::string> tag = Send(what, pieces, collect);
+  if (!tag) return tag.status();
+  return Complete(what, *tag, collect, readLine);
+}
+
+Result<std::string> ImapSession::Send(std::string_view what, const std::vector<Piece>& pieces,
+                                      const Collector& collect) {
   if (!m_stream) return Status(ErrorKind::kLocal, std::string(what) + ": not connected");
   char tag[16];
   std::snprintf(tag, sizeof tag, "A%04u", m_nextTag++);
@@ -400,7 +415,11 @@ Result<ImapResponse> ImapSession::Execute(std::string_view what, const std::vect
   }
   out += "\r\n";
   if (Status sent = m_stream->Write(out); !sent) return Fail(sent);
+  return std::string(tag);
+}
 
+Result<ImapResponse> ImapSession::Complete(std::string_view what, const std::string& tag, const Collector& collect,
+                                           const LineReader* readLine) {
   for (;;) {
     Result<ImapResponse> response = ReadResponse(readLine);
     if (!response) return response.status();
@@ -639,13 +658,23 @@ Result<std::vector<MailboxEntry>> ImapSession::List(std::u16string_view referenc
   return entries;
 }
 
+void ImapSession::BeginLogout() {
+  if (!m_stream || m_logoutTag) return;
+  Result<std::string> tag = Send("LOGOUT", {{"LOGOUT", false}}, nullptr);
+  // A LOGOUT that could not be sent has dropped the connection: Logout has nothing to wait for.
+  if (tag) m_logoutTag = std::move(*tag);
+}
+
 Status ImapSession::Logout() {
   if (!m_stream) {
     m_state = ImapState::kDisconnected;
+    m_logoutTag.reset();
     return Status();
   }
   m_stream->SetReadTimeout(std::min(m_readTimeoutMs, kGoodbyeWaitMs));
-  Result<ImapResponse> done = Execute("LOGOUT", {{"LOGOUT", false}});
+  const std::optional<std::string> sent = std::exchange(m_logoutTag, std::nullopt);
+  Result<ImapResponse> done =
+      sent ? Complete("LOGOUT", *sent, nullptr, nullptr) : Execute("LOGOUT", {{"LOGOUT", false}});
   bool saidBye = !m_byeText.empty();
   Drop();
   // Some servers close right after their BYE, before the tagged OK.

@@ -74,6 +74,9 @@ class Pop3Client {
 
   // QUIT (when connected), then closes. Always ends Disconnected.
   virtual Status Quit() = 0;
+  // Sends QUIT now and leaves its answer to Quit, so that the caller can work while the server
+  // says goodbye. Nothing else may be asked in between.
+  virtual void BeginQuit() = 0;
   virtual void Disconnect() = 0;
 };
 

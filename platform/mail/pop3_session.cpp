@@ -57,6 +57,7 @@ class Pop3Session final : public Pop3Client {
   Result<std::string> Retr(std::uint32_t number) override;
   Status Dele(std::uint32_t number) override;
   Status Quit() override;
+  void BeginQuit() override;
   void Disconnect() override { Drop(); }
 
  private:
@@ -68,6 +69,8 @@ class Pop3Session final : public Pop3Client {
   // as it is whole (without its line end), and is never kept.
   Status CommandLines(std::string_view what, std::string_view line, std::size_t bodyBudget, const LineSink& onLine);
   Result<Pop3Reply> Exchange(std::string_view what, std::string_view line, const LineSink* onLine);
+  // The reply to a command already sent; -ERR is kRefused.
+  Result<Pop3Reply> Answer(std::string_view what, const LineSink* onLine);
   Result<Pop3Reply> ReadReply(const LineSink* onLine = nullptr);
   Status NeedTransaction(std::string_view what) const {
     if (m_state == Pop3State::kAuthenticated) return Status();
@@ -93,6 +96,7 @@ class Pop3Session final : public Pop3Client {
   Pop3State m_state = Pop3State::kDisconnected;
   std::string m_peer;
   int m_readTimeoutMs = kDefaultReadTimeoutMs;
+  bool m_quitSent = false;  // by BeginQuit, not yet answered
 };
 
 void Pop3Session::Drop() {
@@ -100,6 +104,7 @@ void Pop3Session::Drop() {
   m_stream.reset();
   m_parser = Pop3ReplyParser();
   m_state = Pop3State::kDisconnected;
+  m_quitSent = false;
 }
 
 Result<Pop3Reply> Pop3Session::ReadReply(const LineSink* onLine) {
@@ -141,6 +146,10 @@ Status Pop3Session::CommandLines(std::string_view what, std::string_view line, s
 
 Result<Pop3Reply> Pop3Session::Exchange(std::string_view what, std::string_view line, const LineSink* onLine) {
   if (Status sent = m_stream->Write(std::string(line) + "\r\n"); !sent) return Fail(sent);
+  return Answer(what, onLine);
+}
+
+Result<Pop3Reply> Pop3Session::Answer(std::string_view what, const LineSink* onLine) {
   Result<Pop3Reply> reply = ReadReply(onLine);
   if (!reply) return reply;
   if (!reply->ok) {
@@ -329,13 +338,21 @@ Status Pop3Session::Dele(std::uint32_t number) {
   return reply ? Status() : reply.status();
 }
 
+void Pop3Session::BeginQuit() {
+  if (!m_stream || m_quitSent) return;
+  // A QUIT that could not be sent has dropped the connection: Quit has nothing to wait for.
+  if (Status sent = m_stream->Write("QUIT\r\n"); !sent) Fail(sent).Ignore();
+  else m_quitSent = true;
+}
+
 Status Pop3Session::Quit() {
   if (!m_stream) {
     m_state = Pop3State::kDisconnected;
     return Status();
   }
   m_stream->SetReadTimeout(std::min(m_readTimeoutMs, kGoodbyeWaitMs));
-  Result<Pop3Reply> reply = Command("QUIT", "QUIT");
+  if (m_quitSent) m_parser.Expect(false, 0);
+  Result<Pop3Reply> reply = m_quitSent ? Answer("QUIT", nullptr) : Command("QUIT", "QUIT");
   Drop();
   return reply ? Status() : reply.status();
 }

@@ -2,6 +2,9 @@
 // recorded error and leave the stored lists as they were.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/store/scramble.h"
 #include "tests/checking/checking_sandbox.h"
 #include "tests/checking/scripted_server.h"
@@ -101,6 +104,46 @@ TEST_F(ScanFault, AccountRemovedDuringCheckGetsNothingWritten) {
 }
 
 }  // namespace
+
+// The results are stored while the server answers the goodbye, not after: a server slow to say
+// goodbye (or one far away) does not hold the check up. Before it answers LOGOUT or QUIT, the
+// script waits for the results to appear in the store.
+TEST(ScanGoodbye, ResultsAreStoredWhileTheServerSaysGoodbye) {
+  CheckingSandbox box;
+  std::vector<std::string> seenAtGoodbye;
+  const auto waitForResults = [&](const std::string& name) {
+    return [&box, &seenAtGoodbye, name] {
+      const std::string account = CheckingSandbox::Account(name);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);  // well short of the engine's goodbye wait
+      while (!box.ValueExists(account, "LastUpdate") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      seenAtGoodbye.push_back(name + " " + std::to_string(box.ReadInteger(account, "TotalCount")) + " status " +
+                              std::to_string(box.ReadInteger(account, "Status")));
+    };
+  };
+  ScriptedServer imap(kImapGreeting,
+                      ImapScript({{"FETCH", "* 1 FETCH (UID 5 FLAGS (\\Seen) RFC822.SIZE 10)\r\n"
+                                            "* 2 FETCH (UID 6 FLAGS () RFC822.SIZE 20)\r\n{tag} OK done\r\n"},
+                                  {"UID", "* 2 FETCH (UID 6 BODY[HEADER] {15}\r\nSubject: hi\r\n\r\n)\r\n"
+                                          "* 1 FETCH (UID 5 BODY[HEADER] {15}\r\nSubject: yo\r\n\r\n)\r\n"
+                                          "{tag} OK done\r\n"},
+                                  {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n", false, waitForResults("imap")}}));
+  ScriptedServer pop3("+OK scripted\r\n", {{"USER", "+OK\r\n"},
+                                             {"PASS", "+OK\r\n"},
+                                             {"STAT", "+OK 1 12\r\n"},
+                                             {"LIST", "+OK\r\n1 12\r\n.\r\n"},
+                                             {"UIDL", "+OK\r\n1 one\r\n.\r\n"},
+                                             {"TOP", "+OK\r\nSubject: hi\r\n\r\n.\r\n"},
+                                             {"QUIT", "+OK bye\r\n", false, waitForResults("pop")}});
+  box.AddAccount("imap", "IMAP4", "127.0.0.1", imap.Port(), "ann", "secret");
+  box.AddAccount("pop", "POP3", "127.0.0.1", pop3.Port(), "ann", "secret");
+  box.Run({"INSTANTCHECK", "0"});
+  box.Run({"INSTANTCHECK", "1"});
+  EXPECT_EQ(imap.Received().back(), "LOGOUT");
+  EXPECT_EQ(pop3.Received().back(), "QUIT");
+  EXPECT_EQ(seenAtGoodbye, (std::vector<std::string>{"imap 2 status 0", "pop 1 status 0"}));
+  EXPECT_EQ(box.ReadString(CheckingSandbox::Account("pop"), "MailSubject"), ostrel::store::JoinList({u"hi"}));
+}
 
 // Servers may answer in any order and split one message's data over several responses; the
 // scan puts them together by message number, and takes nothing from unasked numbers.

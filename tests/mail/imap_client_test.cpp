@@ -129,7 +129,11 @@ TEST_F(ImapClientTest, StoreFlagsReportsTheFlagsAfterwardsAndExpungeRemoves) {
   ASSERT_TRUE(left.ok());
   ASSERT_EQ(left->size(), 1u);
   EXPECT_NE(left->front().uid, uid);
+  // LOGOUT sent ahead and answered later is one LOGOUT.
+  client->BeginLogout();
+  client->BeginLogout();
   EXPECT_TRUE(client->Logout().ok());
+  EXPECT_EQ(client->State(), ImapState::kDisconnected);
 }
 
 TEST_F(ImapClientTest, FoldersAreListedAndSelectedInUnicode) {

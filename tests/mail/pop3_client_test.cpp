@@ -80,6 +80,9 @@ TEST_F(Pop3ClientTest, ListsFetchesAndDeletes) {
 
   EXPECT_EQ(client->Retr(9).kind(), ErrorKind::kRefused);
   ASSERT_TRUE(client->Dele(1).ok());
+  // QUIT sent ahead and answered later is one QUIT, and commits the deletion as well.
+  client->BeginQuit();
+  client->BeginQuit();
   EXPECT_TRUE(client->Quit().ok());
   EXPECT_EQ(client->State(), Pop3State::kDisconnected);
 
@@ -99,6 +102,7 @@ TEST_F(Pop3ClientTest, ImplicitTlsAndCertificateChecks) {
   Result<Pop3Stat> stat = client->Stat();
   ASSERT_TRUE(stat.ok()) << stat.message();
   EXPECT_EQ(stat->count, 2u);
+  client->BeginQuit();
   EXPECT_TRUE(client->Quit().ok());
 
   auto stranger = NewPop3Session();
