@@ -33,9 +33,9 @@ void RecordStageError(std::u16string_view account, int stage) {
     if (error.stage == stage) RecordCheckError(account, error.message, error.code);
 }
 
-void CheckConnectedAccount(frame::Run& run, std::u16string_view account) {
+void CheckConnectedAccount(frame::Run& run, std::u16string_view account, ConnectionAhead* ahead) {
   const accounts::TServerParams params = accounts::ReadAccount(account);
-  const int stage = ConnectAccount(run, params);
+  const int stage = ConnectAccount(run, params, ahead);
   if (!run.connected) {
     RecordStageError(account, stage);
     ReportIfOutOfTime(run);
@@ -54,11 +54,11 @@ void CheckConnectedAccount(frame::Run& run, std::u16string_view account) {
 
 }  // namespace
 
-void CheckAccount(frame::Run& run, std::u16string_view account) {
+void CheckAccount(frame::Run& run, std::u16string_view account, ConnectionAhead* ahead) {
   run.connected = false;
   run.retrieved = false;
   try {
-    CheckConnectedAccount(run, account);
+    CheckConnectedAccount(run, account, ahead);
   } catch (...) {
     try {
       RecordCheckError(account, u"Mail retrieval exception.", 99);

@@ -14,9 +14,12 @@ namespace ostrel::checking {
 
 inline constexpr std::int32_t kMaxErrorCount = 1000;
 
+class ConnectionAhead;
+
 // Connect, scan and record the outcome. Never throws: an unexpected failure is recorded as
 // "Mail retrieval exception." and releases the run's mail clients.
-void CheckAccount(frame::Run& run, std::u16string_view account);
+// A connection opened ahead for the account (see ConnectionAhead) is taken when it fits.
+void CheckAccount(frame::Run& run, std::u16string_view account, ConnectionAhead* ahead = nullptr);
 
 // Does nothing for an account that does not exist.
 void RecordCheckError(std::u16string_view account, std::u16string_view message, std::int32_t code,

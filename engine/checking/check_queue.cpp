@@ -6,6 +6,7 @@
 #include "engine/accounts/account_records.h"
 #include "engine/checking/account_status.h"
 #include "engine/checking/check_account.h"
+#include "engine/checking/connection_ahead.h"
 #include "engine/checking/checking_commands.h"
 #include "engine/store/engine_store.h"
 #include "platform/os/process_identity.h"
@@ -125,6 +126,18 @@ struct TakenHead {
   bool accountExists = false;
 };
 
+// The account of the head entry as the queue stands; empty when there is none.
+std::u16string HeadAccount() {
+  std::u16string account;
+  store::Reading([&] {
+    if (!ShouldRunQueue()) return;
+    const auto entries = store::ListSubKeys(kQueue);
+    const std::u16string headId = entries.empty() ? std::u16string() : store::ReadString(u"Id", kQueue, entries.front());
+    if (!headId.empty()) account = store::ReadString(u"Service", kQueue, headId);
+  });
+  return account;
+}
+
 TakenHead TakeHead() {
   TakenHead head;
   const bool committed = store::Atomically([&] {
@@ -192,9 +205,12 @@ void AddToQueue(std::u16string_view account) {
 void RunQueue(frame::Run& run) {
   TakenHead head;
   try {
+    // Most runs take the account that is at the head now; should another engine take it first,
+    // the connection opened ahead goes unused.
+    ConnectionAhead ahead(run, HeadAccount());
     head = TakeHead();
     if (head.accountExists) {
-      CheckAccount(run, head.account);
+      CheckAccount(run, head.account, &ahead);
       store::WriteInteger(u"CurrentlyRetrieving", 0, kSettings);
     }
   } catch (...) {
@@ -207,6 +223,7 @@ void InstantCheck(frame::Run& run, std::u16string_view identifier) {
   const std::u16string account = accounts::AccountByIdentifier(identifier);
   if (account.empty()) return;
   try {
+    ConnectionAhead ahead(run, account);
     bool claimed = false;
     const bool committed = store::Atomically([&] {
       if (store::ReadInteger(u"Status", kServerList, account) == kStatusChecking) return;
@@ -214,7 +231,7 @@ void InstantCheck(frame::Run& run, std::u16string_view identifier) {
       MarkBusy(account, kStatusChecking);
       claimed = true;
     });
-    if (claimed && committed) CheckAccount(run, account);
+    if (claimed && committed) CheckAccount(run, account, &ahead);
   } catch (...) {
     // An instant check has no one to tell; the account's status shows what happened.
   }

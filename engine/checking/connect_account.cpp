@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "engine/checking/connection_ahead.h"
 #include "engine/checking/mail_clients.h"
 #include "engine/store/engine_store.h"
 #include "platform/text/utf.h"
@@ -51,9 +52,20 @@ void ReportLoginFailure(const bf::mail::Status& login, std::string_view offeredE
   std::fflush(stderr);
 }
 
-int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
-  if (imap.IsConnected()) imap.Disconnect();
-  if (!ConnectSucceeded(imap.Connect(EndpointOf(run, params)))) {
+// The connection opened ahead when it goes where the account points, else a new one.
+template <class Client>
+bf::mail::Status Connected(frame::Run& run, Client& client, const accounts::TServerParams& params,
+                           ConnectionAhead* ahead) {
+  const bf::mail::Endpoint endpoint = EndpointOf(run, params);
+  if (ahead)
+    if (std::optional<bf::mail::Status> opened = ahead->Take(params, endpoint)) return *opened;
+  if (client.IsConnected()) client.Disconnect();
+  return client.Connect(endpoint);
+}
+
+int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TServerParams& params,
+                ConnectionAhead* ahead) {
+  if (!ConnectSucceeded(Connected(run, imap, params, ahead))) {
     imap.Disconnect();
     return kStageNotConnected;
   }
@@ -68,9 +80,9 @@ int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TSe
   return kStageSelected;
 }
 
-int ConnectPop3(frame::Run& run, bf::mail::Pop3Client& pop3, const accounts::TServerParams& params) {
-  if (pop3.IsConnected()) pop3.Disconnect();
-  if (!ConnectSucceeded(pop3.Connect(EndpointOf(run, params)))) {
+int ConnectPop3(frame::Run& run, bf::mail::Pop3Client& pop3, const accounts::TServerParams& params,
+                ConnectionAhead* ahead) {
+  if (!ConnectSucceeded(Connected(run, pop3, params, ahead))) {
     pop3.Disconnect();
     return kStageNotConnected;
   }
@@ -169,17 +181,17 @@ bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& pa
   return endpoint;
 }
 
-int ConnectAccount(frame::Run& run, const accounts::TServerParams& params) {
+int ConnectAccount(frame::Run& run, const accounts::TServerParams& params, ConnectionAhead* ahead) {
   run.connected = false;
   int stage = kStageNotConnected;
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = ImapClientOf(run)) {
-      stage = ConnectImap(run, *imap, params);
+      stage = ConnectImap(run, *imap, params, ahead);
       run.connected = imap->IsConnected();
     }
   } else if (params.Protocol == accounts::kProtocolPop3) {
     if (auto* pop3 = Pop3ClientOf(run)) {
-      stage = ConnectPop3(run, *pop3, params);
+      stage = ConnectPop3(run, *pop3, params, ahead);
       run.connected = pop3->IsConnected();
     }
   }

@@ -20,8 +20,11 @@ inline constexpr int kStageConnected = 2;
 inline constexpr int kStageLoggedIn = 4;
 inline constexpr int kStageSelected = 7;
 
-// Sets run.connected when the protocol's client is connected afterwards.
-int ConnectAccount(frame::Run& run, const accounts::TServerParams& params);
+class ConnectionAhead;
+
+// Sets run.connected when the protocol's client is connected afterwards. A connection opened
+// ahead for the account is taken when it goes where params point.
+int ConnectAccount(frame::Run& run, const accounts::TServerParams& params, ConnectionAhead* ahead = nullptr);
 
 // Where the account's server is: its address, the low 16 bits of its port, TLS from the first
 // byte when UseSSL is 1, STARTTLS when it is 2, the standard timeouts, and the end of the run's

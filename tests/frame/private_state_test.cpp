@@ -148,7 +148,8 @@ TEST(PrivateState, StoreWritesTheFileSystemRefusesAreToldNotHidden) {
 
 namespace {
 
-// A loopback listener that counts the connections made to it and closes each at once.
+// A loopback POP3 greeter that counts the commands sent to it: it greets each connection and
+// closes it at the first command (or when the client goes).
 class CountingListener {
  public:
   CountingListener() {
@@ -166,10 +167,12 @@ class CountingListener {
         pollfd waiting{m_socket, POLLIN, 0};
         if (::poll(&waiting, 1, 50) <= 0) continue;
         const int connection = ::accept(m_socket, nullptr, nullptr);
-        if (connection >= 0) {
-          ++m_connections;
-          ::close(connection);
-        }
+        if (connection < 0) continue;
+        ::send(connection, "+OK\r\n", 5, MSG_NOSIGNAL);
+        pollfd asked{connection, POLLIN, 0};
+        char command[64];
+        if (::poll(&asked, 1, 2000) > 0 && ::recv(connection, command, sizeof command, 0) > 0) ++m_commands;
+        ::close(connection);
       }
     });
   }
@@ -179,13 +182,13 @@ class CountingListener {
     ::close(m_socket);
   }
   int Port() const { return m_port; }
-  int Connections() const { return m_connections; }
+  int Commands() const { return m_commands; }
 
  private:
   int m_socket = -1;
   int m_port = 0;
   std::atomic<bool> m_stop{false};
-  std::atomic<int> m_connections{0};
+  std::atomic<int> m_commands{0};
   std::thread m_thread;
 };
 
@@ -193,7 +196,8 @@ class CountingListener {
 
 // A QUEUE run takes the head entry and marks the account busy in one group; when the disk is
 // full that group is lost, and the run must not check an account that no busy mark guards
-// (another engine could check it at the same time, and the entry stays queued).
+// (another engine could check it at the same time, and the entry stays queued). The connection
+// a run opens while it commits the claim is closed without a word.
 TEST(PrivateState, AQueueRunWhoseClaimWasNotKeptChecksNothing) {
   EngineSandbox box;
   ::mkdir(box.ConfigHome().c_str(), 0700);
@@ -212,7 +216,7 @@ TEST(PrivateState, AQueueRunWhoseClaimWasNotKeptChecksNothing) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_NE(result.errors.find("The settings store " + box.StorePath() + " was not changed: "), std::string::npos)
       << result.errors;
-  EXPECT_EQ(server.Connections(), 0) << "the account was checked without its busy mark";
+  EXPECT_EQ(server.Commands(), 0) << "the account was checked without its busy mark";
   fs.Heal();
   EXPECT_NE(box.Run({"LISTSERVERS"}).find("acc"), std::string::npos);
 }
