@@ -328,8 +328,16 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
   totals.total = StoredNumber(stat->count);
   if (params.RetrieveCount <= 0) return totals;
 
+  // The newest messages, newest first, and which of them the stored lists know; the headers
+  // of the others are fetched together.
   const UidMatcher recorded(recordedLists.uid);
-  CachedMessageLists lists;
+  struct Newest {
+    std::uint32_t number;
+    std::u16string line;
+    bool known;
+  };
+  std::vector<Newest> newest;
+  std::vector<std::uint32_t> unknownNumbers;
   for (std::int64_t number = stat->count; number >= lowest; --number) {
     const auto messageNumber = static_cast<std::uint32_t>(number);
     std::u16string line;
@@ -340,13 +348,24 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       if (!one) return std::nullopt;
       line = bf::text::U16(one->line);
     }
-    if (recorded.MatchesAny(line)) {
+    const bool known = recorded.MatchesAny(line);
+    if (!known) unknownNumbers.push_back(messageNumber);
+    newest.push_back({messageNumber, std::move(line), known});
+  }
+  auto headers = pop3.Headers(unknownNumbers);
+  if (!headers || headers->size() != unknownNumbers.size()) return std::nullopt;
+
+  CachedMessageLists lists;
+  std::size_t nextHeader = 0;
+  for (Newest& message : newest) {
+    const std::uint32_t messageNumber = message.number;
+    std::u16string line = std::move(message.line);
+    if (message.known) {
       const MessageDetails details = CachedDetails(recordedLists, line, UidComparison::kUidMatch);
       AppendRecorded(lists, std::move(line), kRead, details);
       continue;
     }
-    auto header = pop3.Top(messageNumber, 0);
-    if (!header) return std::nullopt;
+    const std::string& header = (*headers)[nextHeader++];
     std::uint64_t size = 0;
     if (const auto found = sizes.find(messageNumber); found != sizes.end()) {
       size = found->second;
@@ -356,7 +375,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       size = *one;
     }
     const std::u16string_view readState = seenBefore().MatchesAny(bf::text::U8(line)) ? kRead : kUnread;
-    AppendRecorded(lists, std::move(line), readState, DecodedDetails(*header, size));
+    AppendRecorded(lists, std::move(line), readState, DecodedDetails(header, size));
   }
   totals.lists = std::move(lists);
   return totals;

@@ -7,7 +7,7 @@
 // missing there cost a header fetch. The server is asked in a handful of commands whatever the
 // mailbox size: IMAP4 one FETCH of UID, FLAGS and RFC822.SIZE for all messages (the unseen
 // count comes from the flags) and one UID FETCH of the new headers; POP3 one STAT, LIST and
-// UIDL and a TOP per new recorded message.
+// UIDL and a TOP per new recorded message, all sent together to a server that pipelines.
 //
 // Writes happen only while the account exists. A failure part-way leaves what was already
 // written (NewItemsCount, MailBoxSize) and never touches the stored lists, which are replaced

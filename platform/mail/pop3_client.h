@@ -68,6 +68,11 @@ class Pop3Client {
   virtual Status UidlEach(const UniqueIdSink& onLine) = 0;
   // TOP n 0: the header of message n (dot-unstuffed, CRLF line ends, ending with the empty line).
   virtual Result<std::string> Top(std::uint32_t number, std::uint32_t bodyLines = 0) = 0;
+  // The headers of these messages, in their order. A server that lists PIPELINING (RFC 2449;
+  // asked with CAPA when more than one header is wanted) gets the TOP commands together and
+  // answers them in one round trip; another gets them one by one. A refused TOP fails the whole
+  // (the other answers are still read, so the session stays usable).
+  virtual Result<std::vector<std::string>> Headers(const std::vector<std::uint32_t>& numbers) = 0;
   // RETR n: the whole message, dot-unstuffed.
   virtual Result<std::string> Retr(std::uint32_t number) = 0;
   virtual Status Dele(std::uint32_t number) = 0;

@@ -1,5 +1,6 @@
 // The POP3 client: one command, one reply, over one stream.
 #include <algorithm>
+#include <optional>
 
 #include "platform/mail/mail_clients.h"
 #include "platform/mail/mail_limits.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr std::size_t kReadChunk = 16 * 1024;
 // A CAPA answer is a few dozen short lines; a longer one is a runaway server.
 constexpr std::size_t kMaxCapaBytes = 64 * 1024;
+// TOP commands sent together at most: a few hundred bytes.
+constexpr std::size_t kPipelinedCommands = 32;
 
 bool HasLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -54,6 +57,7 @@ class Pop3Session final : public Pop3Client {
   Result<Pop3UniqueId> UidlOne(std::uint32_t number) override;
   Status UidlEach(const UniqueIdSink& onLine) override;
   Result<std::string> Top(std::uint32_t number, std::uint32_t bodyLines) override;
+  Result<std::vector<std::string>> Headers(const std::vector<std::uint32_t>& numbers) override;
   Result<std::string> Retr(std::uint32_t number) override;
   Status Dele(std::uint32_t number) override;
   Status Quit() override;
@@ -97,6 +101,10 @@ class Pop3Session final : public Pop3Client {
   std::string m_peer;
   int m_readTimeoutMs = kDefaultReadTimeoutMs;
   bool m_quitSent = false;  // by BeginQuit, not yet answered
+  // What CAPA listed in this session's current state, once asked; the last answer counts.
+  std::optional<std::vector<std::string>> m_capabilities;
+  // Whether the server takes commands together (PIPELINING), asked with CAPA the first time.
+  bool Pipelines();
 };
 
 void Pop3Session::Drop() {
@@ -105,6 +113,7 @@ void Pop3Session::Drop() {
   m_parser = Pop3ReplyParser();
   m_state = Pop3State::kDisconnected;
   m_quitSent = false;
+  m_capabilities.reset();
 }
 
 Result<Pop3Reply> Pop3Session::ReadReply(const LineSink* onLine) {
@@ -186,6 +195,7 @@ Result<std::vector<std::string>> Pop3Session::Capabilities() {
     names.push_back(text::AsciiUpper(SplitFirstSpace(line).first));
     return Status();
   });
+  m_capabilities = names;
   return names;
 }
 
@@ -321,6 +331,52 @@ Result<std::string> Pop3Session::Top(std::uint32_t number, std::uint32_t bodyLin
   Result<Pop3Reply> reply = Command(line, line, true, bodyLines == 0 ? kMaxHeaderBytes : kMaxMessageBytes);
   if (!reply) return reply.status();
   return std::move(reply->body);
+}
+
+std::string TopLine(std::uint32_t number) { return "TOP " + std::to_string(number) + " 0"; }
+
+Result<std::vector<std::string>> Pop3Session::Headers(const std::vector<std::uint32_t>& numbers) {
+  if (Status ready = NeedTransaction("TOP"); !ready) return ready;
+  std::vector<std::string> headers;
+  headers.reserve(numbers.size());
+  if (numbers.size() < 2 || !Pipelines()) {
+    for (const std::uint32_t number : numbers) {
+      Result<std::string> header = Top(number, 0);
+      if (!header) return header.status();
+      headers.push_back(std::move(*header));
+    }
+    return headers;
+  }
+  // In batches, so that the commands always fit the socket's buffer however many there are.
+  for (std::size_t first = 0; first < numbers.size(); first += kPipelinedCommands) {
+    const std::size_t end = std::min(numbers.size(), first + kPipelinedCommands);
+    std::string batch;
+    for (std::size_t i = first; i < end; ++i) batch += TopLine(numbers[i]) + "\r\n";
+    if (Status sent = m_stream->Write(batch); !sent) return Fail(sent);
+    std::optional<Status> refused;
+    for (std::size_t i = first; i < end; ++i) {
+      m_parser.Expect(true, kMaxHeaderBytes);
+      Result<Pop3Reply> reply = Answer(TopLine(numbers[i]), nullptr);
+      if (reply) {
+        headers.push_back(std::move(reply->body));
+      } else if (reply.kind() == ErrorKind::kRefused) {
+        if (!refused) refused = reply.status();  // the answers that follow are read all the same
+      } else {
+        return reply.status();
+      }
+    }
+    if (refused) return *refused;
+  }
+  return headers;
+}
+
+bool Pop3Session::Pipelines() {
+  if (!m_capabilities) {
+    Result<std::vector<std::string>> names = Capabilities();
+    // A server without CAPA lists nothing; one that failed to answer has lost the session.
+    m_capabilities = names ? std::move(*names) : std::vector<std::string>();
+  }
+  return std::find(m_capabilities->begin(), m_capabilities->end(), "PIPELINING") != m_capabilities->end();
 }
 
 Result<std::string> Pop3Session::Retr(std::uint32_t number) {

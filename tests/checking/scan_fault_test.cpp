@@ -145,6 +145,28 @@ TEST(ScanGoodbye, ResultsAreStoredWhileTheServerSaysGoodbye) {
   EXPECT_EQ(box.ReadString(CheckingSandbox::Account("pop"), "MailSubject"), ostrel::store::JoinList({u"hi"}));
 }
 
+// The new headers of a POP3 mailbox come in one round trip from a server that pipelines; one
+// that does not (its CAPA lists no PIPELINING) is asked TOP by TOP, with the same outcome.
+TEST(ScanOfPop3Headers, ServerWithoutPipeliningIsAskedOneByOne) {
+  ScriptedServer server("+OK scripted\r\n", {{"USER", "+OK\r\n"},
+                                              {"PASS", "+OK\r\n"},
+                                              {"STAT", "+OK 2 24\r\n"},
+                                              {"LIST", "+OK\r\n1 12\r\n2 12\r\n.\r\n"},
+                                              {"UIDL", "+OK\r\n1 one\r\n2 two\r\n.\r\n"},
+                                              {"CAPA", "+OK\r\nUIDL\r\nTOP\r\n.\r\n"},
+                                              {"TOP", "+OK\r\nSubject: second\r\n\r\n.\r\n"},
+                                              {"TOP", "+OK\r\nSubject: first\r\n\r\n.\r\n"},
+                                              {"QUIT", "+OK bye\r\n"}});
+  CheckingSandbox box;
+  box.AddAccount("acc", "POP3", "127.0.0.1", server.Port(), "ann", "secret");
+  box.Run({"INSTANTCHECK", "0"});
+  EXPECT_EQ(server.Received(),
+            (std::vector<std::string>{"USER", "PASS", "STAT", "LIST", "UIDL", "CAPA", "TOP", "TOP", "QUIT"}));
+  const std::string account = CheckingSandbox::Account("acc");
+  EXPECT_EQ(box.ReadInteger(account, "Status"), 0);
+  EXPECT_EQ(box.ReadString(account, "MailSubject"), ostrel::store::JoinList({u"second", u"first"}));
+}
+
 // Servers may answer in any order and split one message's data over several responses; the
 // scan puts them together by message number, and takes nothing from unasked numbers.
 TEST(ScanOfOddFetchAnswers, SplitAndReorderedDataIsPutTogether) {

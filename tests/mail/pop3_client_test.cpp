@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/mail/mail_clients.h"
 #include "tests/mail/mail_test_support.h"
 
@@ -68,6 +70,25 @@ TEST_F(Pop3ClientTest, ListsFetchesAndDeletes) {
 
   Result<std::string> header = client->Top(1);
   ASSERT_TRUE(header.ok()) << header.message();
+
+  // Several headers at once (Dovecot lists PIPELINING: one round trip) are each TOP's answer,
+  // in the order asked; a refused one fails them all and leaves the session in step.
+  const std::vector<std::uint32_t> numbers{3, 1, 2};
+  Result<std::vector<std::string>> headers = client->Headers(numbers);
+  ASSERT_TRUE(headers.ok()) << headers.message();
+  ASSERT_EQ(headers->size(), numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    Result<std::string> alone = client->Top(numbers[i]);
+    ASSERT_TRUE(alone.ok());
+    EXPECT_EQ((*headers)[i], *alone);
+  }
+  Result<std::vector<std::string>> capabilities = client->Capabilities();
+  ASSERT_TRUE(capabilities.ok());
+  EXPECT_NE(std::find(capabilities->begin(), capabilities->end(), "PIPELINING"), capabilities->end());
+  EXPECT_EQ(client->Headers({2, 9, 1}).kind(), ErrorKind::kRefused);
+  Result<std::uint64_t> stillInStep = client->ListOne(3);
+  ASSERT_TRUE(stillInStep.ok()) << stillInStep.message();
+  EXPECT_EQ(*stillInStep, (*listing)[2].size);
   EXPECT_EQ(*header, WithCrlf(messages[0]).substr(0, header->size()));
   EXPECT_TRUE(header->ends_with("\r\n\r\n"));
   EXPECT_EQ(header->find("First line."), std::string::npos);
