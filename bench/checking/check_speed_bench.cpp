@@ -9,7 +9,9 @@
 // Two engine checks per case: the first look (stored lists cleared, so it too fetches ten
 // headers and finds every message new) and the steady state (nothing new since the last check).
 // For each: median wall time, CPU time (user + system) and peak resident memory of the engine
-// and of the floor client, and their ratios. Last, how the engine's CPU time grows from 10,000 to
+// and of the floor client, and their ratios. The floor runs twice: in a child of the benchmark
+// (no start of a program at all, the lowest floor there is) and as a program of its own, started
+// like the engine, paying for what any client program pays before its first byte. Last, how the engine's CPU time grows from 10,000 to
 // 100,000 messages (linear growth is 10x).
 //
 //   check_speed_bench [--runs N] [--no-large] [--no-tls]
@@ -221,19 +223,40 @@ std::size_t Pop3Floor(const Mailbox& mailbox, const std::string& caFile) {
   return count;
 }
 
-ProcessCost RunFloor(const Mailbox& mailbox, const std::string& caFile) {
+// The floor client's whole run; its exit code.
+int FloorRun(const Mailbox& mailbox, const std::string& caFile) {
+  try {
+    const std::size_t seen = mailbox.protocol == "IMAP4" ? ImapFloor(mailbox, caFile) : Pop3Floor(mailbox, caFile);
+    if (seen != mailbox.count) throw FloorFailure("the floor client counted " + std::to_string(seen));
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "check_speed_bench: floor client: %s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}
+
+// The floor client in a child of this process, or (asProgram) as a program started of its
+// own, which pays for the start of a process and its libraries (the C and C++ runtimes,
+// OpenSSL) as every real client, the engine included, does: this benchmark again, told with
+// --floor what to do.
+constexpr const char* kFloorWord = "--floor";
+
+ProcessCost RunFloor(const Mailbox& mailbox, const std::string& caFile, bool asProgram) {
+  std::vector<std::string> strings{"/proc/self/exe", kFloorWord, mailbox.protocol, mailbox.tls ? "1" : "0",
+                                   std::to_string(mailbox.port), mailbox.user, std::to_string(mailbox.count),
+                                   std::to_string(mailbox.newest), caFile.empty() ? "-" : caFile};
+  std::vector<char*> argv;
+  for (auto& item : strings) argv.push_back(item.data());
+  argv.push_back(nullptr);
   const auto start = Clock::now();
   const pid_t pid = ::fork();
   if (pid < 0) Fail("cannot fork the floor client");
   if (pid == 0) {
-    try {
-      const std::size_t seen = mailbox.protocol == "IMAP4" ? ImapFloor(mailbox, caFile) : Pop3Floor(mailbox, caFile);
-      if (seen != mailbox.count) throw FloorFailure("the floor client counted " + std::to_string(seen));
-    } catch (const std::exception& failure) {
-      std::fprintf(stderr, "check_speed_bench: floor client: %s\n", failure.what());
-      ::_exit(1);
+    if (asProgram) {
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
     }
-    ::_exit(0);
+    ::_exit(FloorRun(mailbox, caFile));
   }
   int status = 0;
   rusage usage{};
@@ -296,7 +319,7 @@ void Prepare(bf::testing::EngineSandbox& box, const Mailbox& mailbox) {
 }
 
 struct CaseCosts {
-  ProcessCost floor, first, steady;
+  ProcessCost floor, floorProgram, first, steady;
 };
 
 void PrintRatio(const char* what, const ProcessCost& engine, const ProcessCost& floor) {
@@ -310,19 +333,26 @@ CaseCosts Measure(bf::testing::EngineSandbox& box, const Mailbox& mailbox, const
   Prepare(box, mailbox);
   // The first look at a Maildir makes Dovecot build its indexes; neither side pays for that.
   RunEngine(box, {"INSTANTCHECK", "0"});
-  Costs floor, first, steady;
+  Costs floor, floorProgram, first, steady;
   for (int run = 0; run < runs; ++run) {
-    floor.Add(RunFloor(mailbox, caFile));
+    floor.Add(RunFloor(mailbox, caFile, false));
+    floorProgram.Add(RunFloor(mailbox, caFile, true));
     ClearStoredLists(box);
     first.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
     CheckAnswer(box, mailbox, true);
     steady.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
     CheckAnswer(box, mailbox, false);
   }
-  const CaseCosts costs{floor.Median(), first.Median(), steady.Median()};
+  const CaseCosts costs{floor.Median(), floorProgram.Median(), first.Median(), steady.Median()};
   std::printf("%s  (median of %d)\n", mailbox.Name().c_str(), runs);
   PrintRatio("first", costs.first, costs.floor);
   PrintRatio("steady", costs.steady, costs.floor);
+  const ProcessCost& program = costs.floorProgram;
+  std::printf("    the floor as a program of its own: wall %.1f ms, cpu %.1f ms, peak %.1f MB; engine first wall "
+              "%.2fx cpu %.2fx, steady wall %.2fx cpu %.2fx\n",
+              program.wallMs, program.cpuMs, program.peakMb, costs.first.wallMs / program.wallMs,
+              costs.first.cpuMs / program.cpuMs, costs.steady.wallMs / program.wallMs,
+              costs.steady.cpuMs / program.cpuMs);
   std::fflush(stdout);
   return costs;
 }
@@ -346,6 +376,13 @@ void MeasureFixedCosts(bf::testing::EngineSandbox& box, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // check_speed_bench --floor PROTOCOL TLS PORT USER COUNT NEWEST CAFILE|-: the floor client alone.
+  if (argc == 9 && std::strcmp(argv[1], kFloorWord) == 0) {
+    const Mailbox mailbox{argv[2], std::strcmp(argv[3], "1") == 0, static_cast<std::uint16_t>(std::atoi(argv[4])),
+                          argv[5], static_cast<std::size_t>(std::atoll(argv[6])),
+                          static_cast<std::size_t>(std::atoll(argv[7]))};
+    return FloorRun(mailbox, std::strcmp(argv[8], "-") == 0 ? std::string() : argv[8]);
+  }
   int runs = 5;
   bool large = true, tls = true;
   for (int i = 1; i < argc; ++i) {
