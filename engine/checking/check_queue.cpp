@@ -126,14 +126,24 @@ struct TakenHead {
   bool accountExists = false;
 };
 
+// The Id of the head entry of these queue entries and the account it names; both empty when
+// there is no head.
+struct QueueHead {
+  std::u16string id, account;
+};
+
+QueueHead HeadOf(const std::vector<std::u16string>& entries) {
+  QueueHead head;
+  if (!entries.empty()) head.id = store::ReadString(u"Id", kQueue, entries.front());
+  if (!head.id.empty()) head.account = store::ReadString(u"Service", kQueue, head.id);
+  return head;
+}
+
 // The account of the head entry as the queue stands; empty when there is none.
 std::u16string HeadAccount() {
   std::u16string account;
   store::Reading([&] {
-    if (!ShouldRunQueue()) return;
-    const auto entries = store::ListSubKeys(kQueue);
-    const std::u16string headId = entries.empty() ? std::u16string() : store::ReadString(u"Id", kQueue, entries.front());
-    if (!headId.empty()) account = store::ReadString(u"Service", kQueue, headId);
+    if (ShouldRunQueue()) account = HeadOf(store::ListSubKeys(kQueue)).account;
   });
   return account;
 }
@@ -144,9 +154,10 @@ TakenHead TakeHead() {
     if (!ShouldRunQueue()) return;
     head.ran = true;
     const auto entries = store::ListSubKeys(kQueue);
-    if (!entries.empty()) head.headId = store::ReadString(u"Id", kQueue, entries.front());
+    const QueueHead queueHead = HeadOf(entries);
+    head.headId = queueHead.id;
     if (!head.headId.empty()) {
-      head.account = store::ReadString(u"Service", kQueue, head.headId);
+      head.account = queueHead.account;
       head.accountExists = accounts::AccountExists(head.account);
       if (!head.accountExists) {
         // A queue entry whose account is gone is dropped on its turn, without renumbering.

@@ -33,11 +33,9 @@ ConnectionAhead::ConnectionAhead(frame::Run& run, std::u16string_view account) :
   m_protocol = params.Protocol;
   m_endpoint = EndpointOf(run, params);
   try {
-    m_connecting = std::thread([this, imap, pop3] {
-      if (imap && imap->IsConnected()) imap->Disconnect();
-      if (pop3 && pop3->IsConnected()) pop3->Disconnect();
-      m_connected = imap ? imap->Connect(m_endpoint) : pop3->Connect(m_endpoint);
-    });
+    // Connect closes whatever connection the client still had.
+    m_connecting = std::thread(
+        [this, imap, pop3] { m_connected = imap ? imap->Connect(m_endpoint) : pop3->Connect(m_endpoint); });
   } catch (const std::system_error&) {
     // No thread to be had: the check connects when it gets there, as it would anyway.
     m_protocol.clear();

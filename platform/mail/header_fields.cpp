@@ -1,5 +1,7 @@
 #include "platform/mail/header_fields.h"
 
+#include <algorithm>
+
 #include "platform/text/utf.h"
 
 namespace bf::mail {
@@ -23,12 +25,18 @@ std::optional<Priority> PriorityFromWord(std::string_view value) {
 
 }  // namespace
 
-std::string UnfoldedValue(std::string_view value) {
+std::string WithoutLineBreaks(std::string_view value) {
   std::string out;
   out.reserve(value.size());
   for (const char c : value)
     if (c != '\r' && c != '\n') out += c;
-  return text::Trim(out);
+  return out;
+}
+
+std::string UnfoldedValue(std::string_view value) { return text::Trim(WithoutLineBreaks(value)); }
+
+bool IsBlankHeader(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
 }
 
 Priority PriorityOf(std::optional<std::string_view> xPriority, std::optional<std::string_view> importance,

@@ -9,9 +9,13 @@
 
 namespace bf::mail {
 
-// A field value with its line breaks taken out (the blanks of each fold stay) and blanks cut
-// from both ends.
+// A field value with its line breaks taken out; the blanks of each fold stay.
+std::string WithoutLineBreaks(std::string_view value);
+// The same with blanks cut from both ends.
 std::string UnfoldedValue(std::string_view value);
+
+// Whether a header block holds nothing but blanks and control characters: no fields at all.
+bool IsBlankHeader(std::string_view bytes);
 
 // X-Priority (leading digit 1-5), else Importance, else X-MSMail-Priority; Normal when none of
 // the fields present says anything usable.

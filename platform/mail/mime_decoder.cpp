@@ -31,10 +31,6 @@ void InitGMime() {
 
 std::u16string FromUtf8(const char* text) { return text ? text::U16(text) : std::u16string(); }
 
-bool IsBlank(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-}
-
 // Undeclared 8-bit header text is taken as UTF-8 when it is valid, else as Windows-1252 (the
 // superset of ISO-8859-1 that old clients really send).
 GObjectPtr<GMimeMessage> ParseMessage(std::string_view bytes) {
@@ -235,7 +231,7 @@ class Flattener {
 
 Result<MessageHeader> DecodeMessageHeader(std::string_view bytes) {
   MessageHeader header;
-  if (IsBlank(bytes)) return header;
+  if (IsBlankHeader(bytes)) return header;
   GObjectPtr<GMimeMessage> message = ParseMessage(bytes);
   if (!message) return Status(ErrorKind::kProtocol, "message header could not be parsed");
   std::vector<MailAddress> from = Addresses(message.get(), GMIME_ADDRESS_TYPE_FROM);
@@ -261,7 +257,7 @@ Result<MessageHeader> DecodeMessageHeader(std::string_view bytes) {
 Result<FlattenedMessage> FlattenMimeMessage(std::string_view bytes) {
   FlattenedMessage flattened;
   flattened.bodyMediaType = "text/plain";
-  if (IsBlank(bytes)) return flattened;
+  if (IsBlankHeader(bytes)) return flattened;
   GObjectPtr<GMimeMessage> message = ParseMessage(WithinPartLimit(bytes, flattened.partsLeftOut));
   if (!message) return Status(ErrorKind::kProtocol, "message could not be parsed");
   GMimeObject* body = g_mime_message_get_mime_part(message.get());

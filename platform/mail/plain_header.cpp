@@ -38,14 +38,6 @@ string_view TrimBlanks(string_view text) {
   return text;
 }
 
-std::string WithoutLineBreaks(string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (const char c : value)
-    if (c != '\r' && c != '\n') out += c;
-  return out;
-}
-
 // --- the fields -------------------------------------------------------------------------------
 
 enum Field { kFrom, kTo, kCc, kSubject, kDate, kContentType, kXPriority, kImportance, kMsMailPriority, kFieldCount };
@@ -336,12 +328,6 @@ bool ZoneIsReadAlike() {
   return ::stat(("/usr/share/zoneinfo/" + std::string(name)).c_str(), &file) == 0 && S_ISREG(file.st_mode);
 }
 
-bool IsBlankBlock(string_view bytes) {
-  for (const char c : bytes)
-    if (static_cast<unsigned char>(c) > 0x20) return false;
-  return true;
-}
-
 }  // namespace
 
 LocalDateTime LocalTimeOf(std::int64_t secondsUtc) {
@@ -353,7 +339,7 @@ LocalDateTime LocalTimeOf(std::int64_t secondsUtc) {
 
 std::optional<MessageHeader> DecodePlainHeader(std::string_view bytes) {
   MessageHeader header;
-  if (IsBlankBlock(bytes)) return header;
+  if (IsBlankHeader(bytes)) return header;
   const std::optional<Fields> fields = ReadFields(bytes);
   if (!fields) return std::nullopt;
   const Fields& f = *fields;

@@ -35,6 +35,12 @@ class RegistryTest : public ::testing::Test {
     m_path = m_folder + "/sub/registry.sqlite3";
   }
   void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
+  // The store file as it was, without a WAL or index left by the try before.
+  bf::Status RestoreStore(const std::string& pristine) {
+    ::unlink((m_path + "-wal").c_str());
+    ::unlink((m_path + "-shm").c_str());
+    return bf::os::WriteFileAtomically(m_path, pristine, 0600);
+  }
   std::string m_folder, m_path;
 };
 
@@ -261,9 +267,7 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
   int faults = 0;
   for (int failAt = 1; failAt < 500; ++failAt) {
     SCOPED_TRACE(failAt);
-    ::unlink((m_path + "-wal").c_str());
-    ::unlink((m_path + "-shm").c_str());
-    ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600));
+    ASSERT_TRUE(RestoreStore(pristine));
     bf::testing::ArmFault(failAt);
     bf::Status done;
     {
@@ -492,9 +496,7 @@ TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
   // file against the group's answer; whether the failure struck before the last step.
   auto runFailingAt = [&](int failAt) {
     SCOPED_TRACE(failAt);
-    ::unlink((m_path + "-wal").c_str());
-    ::unlink((m_path + "-shm").c_str());
-    EXPECT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600).ok());
+    EXPECT_TRUE(RestoreStore(pristine).ok());
     int stepsDone = 0;
     bf::Status done;
     {
@@ -645,9 +647,7 @@ TEST_F(RegistryTest, ALongValueCutByAnIoFaultIsAllOldOrAllNew) {
   int faults = 0;
   for (int failAt = 1; failAt < 500; ++failAt) {
     SCOPED_TRACE(failAt);
-    ::unlink((m_path + "-wal").c_str());
-    ::unlink((m_path + "-shm").c_str());
-    ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, pristine, 0600));
+    ASSERT_TRUE(RestoreStore(pristine));
     bf::testing::ArmFault(failAt);
     bool written = false;
     {
