@@ -5,6 +5,7 @@
 
 #include "engine/store/installation.h"
 #include "platform/os/atomic_file.h"
+#include "platform/text/utf.h"
 
 namespace ostrel::themes {
 
@@ -26,13 +27,7 @@ std::string ThemeFilePath(std::string_view nameOrPath, bool isPath) {
   return InstalledThemesFolder() + std::string(nameOrPath) + std::string(kThemeFile);
 }
 
-std::string JoinLines(std::string_view bytes) {
-  std::string joined;
-  joined.reserve(bytes.size());
-  for (const char c : bytes)
-    if (c != '\r' && c != '\n') joined += c;
-  return joined;
-}
+std::string JoinLines(std::string_view bytes) { return bf::text::WithoutLineBreaks(bytes); }
 
 std::string LoadThemeText(std::string_view nameOrPath, bool isPath) {
   const std::string path = ThemeFilePath(nameOrPath, isPath);

@@ -25,15 +25,7 @@ std::optional<Priority> PriorityFromWord(std::string_view value) {
 
 }  // namespace
 
-std::string WithoutLineBreaks(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (const char c : value)
-    if (c != '\r' && c != '\n') out += c;
-  return out;
-}
-
-std::string UnfoldedValue(std::string_view value) { return text::Trim(WithoutLineBreaks(value)); }
+std::string UnfoldedValue(std::string_view value) { return text::Trim(text::WithoutLineBreaks(value)); }
 
 bool IsBlankHeader(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });

@@ -9,9 +9,8 @@
 
 namespace bf::mail {
 
-// A field value with its line breaks taken out; the blanks of each fold stay.
-std::string WithoutLineBreaks(std::string_view value);
-// The same with blanks cut from both ends.
+// A field value with its line breaks taken out (the blanks of each fold stay) and blanks cut
+// from both ends.
 std::string UnfoldedValue(std::string_view value);
 
 // Whether a header block holds nothing but blanks and control characters: no fields at all.

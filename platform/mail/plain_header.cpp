@@ -172,7 +172,7 @@ std::optional<std::vector<MailAddress>> AddressList(string_view value) {
     const std::size_t before = value.find_last_not_of(" \t", fold == 0 ? npos : fold - 1);
     if (fold == 0 || before == npos || value[before] != ',') return std::nullopt;
   }
-  const std::string text = WithoutLineBreaks(value);
+  const std::string text = bf::text::WithoutLineBreaks(value);
   std::vector<MailAddress> list;
   std::size_t at = SkipBlanks(text, 0);
   if (at == text.size()) return list;
@@ -280,7 +280,7 @@ std::optional<std::int64_t> DateValue(string_view value) {
 // "type/subtype", then parameters "; name=value" or "; name=\"value\"".
 std::optional<std::string> MediaTypeOf(string_view value) {
   if (HasEncodedWord(value)) return std::nullopt;
-  const std::string text = WithoutLineBreaks(value);
+  const std::string text = bf::text::WithoutLineBreaks(value);
   const string_view unfolded = TrimBlanks(text);
   const std::size_t slash = unfolded.find('/');
   if (slash == npos) return std::nullopt;

@@ -151,4 +151,12 @@ View TrimView(View text) {
 std::u16string Trim(std::u16string_view text) { return std::u16string(TrimView(text)); }
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
+std::string WithoutLineBreaks(std::string_view bytes) {
+  std::string joined;
+  joined.reserve(bytes.size());
+  for (const char c : bytes)
+    if (c != '\r' && c != '\n') joined += c;
+  return joined;
+}
+
 }  // namespace bf::text

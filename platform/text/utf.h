@@ -50,4 +50,7 @@ constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 std::u16string Trim(std::u16string_view text);
 std::string Trim(std::string_view text);
 
+// The bytes with every CR and LF removed: lines joined, the TABs and spaces after them kept.
+std::string WithoutLineBreaks(std::string_view bytes);
+
 }  // namespace bf::text
