@@ -70,7 +70,7 @@ void AddAccount(std::u16string_view name) {
   });
 }
 
-void UpdateAccount(const frame::Run& run) {
+void UpdateAccount(const run::Run& run) {
   const std::u16string name = run.CommandArgument(2);
   if (name.empty()) return;
   Atomically([&] {
@@ -135,38 +135,38 @@ void ClearAll() {
 
 }  // namespace
 
-void RunUpdateServer(frame::Run& run) {
+void RunUpdateServer(run::Run& run) {
   UpdateAccount(run);
   run.WriteReply(kOk);
 }
 
-void RunAddServer(frame::Run& run) {
+void RunAddServer(run::Run& run) {
   AddAccount(run.CommandArgument(2));
   run.WriteReply(kOk);
 }
 
-void RunClearAll(frame::Run& run) {
+void RunClearAll(run::Run& run) {
   ClearAll();
   run.WriteReply(kOk);
 }
 
-void RunGetId(frame::Run& run) {
+void RunGetId(run::Run& run) {
   run.WriteReply(DecimalText(ReadInteger(u"Identifier", kServerList, run.CommandArgument(2))));
 }
 
-void RunRemoveServer(frame::Run& run) {
+void RunRemoveServer(run::Run& run) {
   const std::u16string name = run.CommandArgument(2);
   // Without a name the deletion would take the whole ServerList.
   if (!name.empty()) DeleteKey(kServerList, name);
   run.WriteReply(kOk);
 }
 
-void RunRenameServer(frame::Run& run) {
+void RunRenameServer(run::Run& run) {
   run.WriteReply(RenameAccount(run.CommandArgument(2), run.CommandArgument(3)) ? kOk : kFail);
 }
 
-void RunListServers(frame::Run& run) { run.WriteReply(ListAccounts()); }
+void RunListServers(run::Run& run) { run.WriteReply(ListAccounts()); }
 
-void RunGetServer(frame::Run& run) { run.WriteReply(DescribeAccount(run.CommandArgument(2))); }
+void RunGetServer(run::Run& run) { run.WriteReply(DescribeAccount(run.CommandArgument(2))); }
 
 }  // namespace ostrel::accounts

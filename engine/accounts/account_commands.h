@@ -1,16 +1,16 @@
 #pragma once
 // Account commands: add, update, describe, list, rename and remove mail accounts.
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::accounts {
 
-void RunUpdateServer(frame::Run& run);
-void RunAddServer(frame::Run& run);
-void RunClearAll(frame::Run& run);
-void RunGetId(frame::Run& run);
-void RunRemoveServer(frame::Run& run);
-void RunRenameServer(frame::Run& run);
-void RunListServers(frame::Run& run);
-void RunGetServer(frame::Run& run);
+void RunUpdateServer(run::Run& run);
+void RunAddServer(run::Run& run);
+void RunClearAll(run::Run& run);
+void RunGetId(run::Run& run);
+void RunRemoveServer(run::Run& run);
+void RunRenameServer(run::Run& run);
+void RunListServers(run::Run& run);
+void RunGetServer(run::Run& run);
 
 }  // namespace ostrel::accounts

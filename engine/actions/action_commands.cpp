@@ -14,35 +14,35 @@ namespace ostrel::actions {
 
 namespace {
 
-void RunMessageAction(frame::Run& run, MessageKind kind) {
+void RunMessageAction(run::Run& run, MessageKind kind) {
   MessageAction(run, run.CommandArgument(2), run.CommandArgument(3), kind);
 }
 
-void RunAttachmentCommand(frame::Run& run, AttachmentMode mode, bool all) {
+void RunAttachmentCommand(run::Run& run, AttachmentMode mode, bool all) {
   AttachmentCommand(run, run.CommandArgument(2), run.CommandArgument(3), mode,
                     all ? std::u16string(kAllAttachments) : run.CommandArgument(4));
 }
 
 }  // namespace
 
-void RunTestServer(frame::Run& run) { TestServer(run, run.CommandArgument(2)); }
-void RunGetImapFolders(frame::Run& run) { FetchImapFolders(run, run.CommandArgument(2)); }
-void RunListImapFolders(frame::Run& run) { run.WriteReply(ListImapFolders()); }
+void RunTestServer(run::Run& run) { TestServer(run, run.CommandArgument(2)); }
+void RunGetImapFolders(run::Run& run) { FetchImapFolders(run, run.CommandArgument(2)); }
+void RunListImapFolders(run::Run& run) { run.WriteReply(ListImapFolders()); }
 
-void RunGetMail(frame::Run& run) { RunMessageAction(run, MessageKind::kDownload); }
-void RunSetRead(frame::Run& run) { RunMessageAction(run, MessageKind::kRead); }
-void RunSetUnread(frame::Run& run) { RunMessageAction(run, MessageKind::kUnread); }
-void RunDeleteMail(frame::Run& run) { RunMessageAction(run, MessageKind::kDelete); }
-void RunPurge(frame::Run& run) { Purge(run, run.CommandArgument(2)); }
+void RunGetMail(run::Run& run) { RunMessageAction(run, MessageKind::kDownload); }
+void RunSetRead(run::Run& run) { RunMessageAction(run, MessageKind::kRead); }
+void RunSetUnread(run::Run& run) { RunMessageAction(run, MessageKind::kUnread); }
+void RunDeleteMail(run::Run& run) { RunMessageAction(run, MessageKind::kDelete); }
+void RunPurge(run::Run& run) { Purge(run, run.CommandArgument(2)); }
 
-void RunViewAttachment(frame::Run& run) { RunAttachmentCommand(run, AttachmentMode::kView, false); }
-void RunSaveAttachment(frame::Run& run) { RunAttachmentCommand(run, AttachmentMode::kSave, false); }
-void RunViewAttachmentAll(frame::Run& run) { RunAttachmentCommand(run, AttachmentMode::kView, true); }
-void RunSaveAttachmentAll(frame::Run& run) { RunAttachmentCommand(run, AttachmentMode::kSave, true); }
+void RunViewAttachment(run::Run& run) { RunAttachmentCommand(run, AttachmentMode::kView, false); }
+void RunSaveAttachment(run::Run& run) { RunAttachmentCommand(run, AttachmentMode::kSave, false); }
+void RunViewAttachmentAll(run::Run& run) { RunAttachmentCommand(run, AttachmentMode::kView, true); }
+void RunSaveAttachmentAll(run::Run& run) { RunAttachmentCommand(run, AttachmentMode::kSave, true); }
 
 // The mail program is whatever the user named: a program or a document, opened by the desktop
 // as one argument. Nothing is said when that fails.
-void RunClient(frame::Run& run) {
+void RunClient(run::Run& run) {
   const std::u16string account = accounts::AccountByIdentifier(run.CommandArgument(2));
   if (account.empty()) return;
   const std::u16string program = store::ReadString(u"MailClient", accounts::kServerList, account);

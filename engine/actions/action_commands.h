@@ -1,21 +1,21 @@
 #pragma once
 // Message actions: flags, deletion, download, attachments, server test, folders, mail program.
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::actions {
 
-void RunTestServer(frame::Run& run);
-void RunGetImapFolders(frame::Run& run);
-void RunListImapFolders(frame::Run& run);
-void RunGetMail(frame::Run& run);
-void RunViewAttachment(frame::Run& run);
-void RunSaveAttachment(frame::Run& run);
-void RunViewAttachmentAll(frame::Run& run);
-void RunSaveAttachmentAll(frame::Run& run);
-void RunSetRead(frame::Run& run);
-void RunSetUnread(frame::Run& run);
-void RunDeleteMail(frame::Run& run);
-void RunPurge(frame::Run& run);
-void RunClient(frame::Run& run);
+void RunTestServer(run::Run& run);
+void RunGetImapFolders(run::Run& run);
+void RunListImapFolders(run::Run& run);
+void RunGetMail(run::Run& run);
+void RunViewAttachment(run::Run& run);
+void RunSaveAttachment(run::Run& run);
+void RunViewAttachmentAll(run::Run& run);
+void RunSaveAttachmentAll(run::Run& run);
+void RunSetRead(run::Run& run);
+void RunSetUnread(run::Run& run);
+void RunDeleteMail(run::Run& run);
+void RunPurge(run::Run& run);
+void RunClient(run::Run& run);
 
 }  // namespace ostrel::actions

@@ -40,7 +40,7 @@ std::optional<std::uint32_t> ImapUidNumber(std::u16string_view uid) {
   return number;
 }
 
-bool EndSession(frame::Run& run, const accounts::TServerParams& params) {
+bool EndSession(run::Run& run, const accounts::TServerParams& params) {
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = checking::ImapClientOf(run); imap && imap->IsConnected()) return imap->Logout().ok();
   } else if (params.Protocol == accounts::kProtocolPop3) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/accounts/account_records.h"
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 #include "platform/mail/mime_message.h"
 
 namespace ostrel::actions {
@@ -41,6 +41,6 @@ std::optional<bf::mail::FlattenedMessage> FlattenFetched(std::string_view messag
 
 // Ends the session of the account's protocol: LOGOUT or QUIT (which makes a POP3 server carry
 // out its deletions). False when the server did not answer it properly.
-bool EndSession(frame::Run& run, const accounts::TServerParams& params);
+bool EndSession(run::Run& run, const accounts::TServerParams& params);
 
 }  // namespace ostrel::actions

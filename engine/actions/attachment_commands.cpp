@@ -8,7 +8,7 @@
 #include "engine/actions/message_fetch.h"
 #include "engine/actions/message_lookup.h"
 #include "engine/checking/connect_account.h"
-#include "engine/frame/dialogs.h"
+#include "engine/run/dialogs.h"
 #include "platform/mail/mail_layer.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
@@ -45,7 +45,7 @@ bool RemoveOldCopy(const std::string& path) {
 }
 
 struct Extraction {
-  frame::Run& run;
+  run::Run& run;
   AttachmentMode mode;
   std::u16string_view which;
   std::string target;     // folder the parts go to, with a trailing "/"
@@ -72,7 +72,7 @@ struct Extraction {
   void Extract(const MessagePart& part) const {
     const std::string name = FreeName(part);
     if (mode == AttachmentMode::kSave && !All()) {
-      if (auto chosen = frame::AskSaveFile(run, kSaveTitle, documents, name))
+      if (auto chosen = run::AskSaveFile(run, kSaveTitle, documents, name))
         bf::os::WriteFileAtomically(*chosen, part.data, kSavedFileMode).Ignore();
       return;
     }
@@ -102,11 +102,11 @@ struct Extraction {
 
 std::string MyDocumentsFolder() { return WithSlash(bf::os::DocumentsFolder()); }
 
-void ExtractAttachments(frame::Run& run, std::u16string_view uid, AttachmentMode mode, std::u16string_view which,
+void ExtractAttachments(run::Run& run, std::u16string_view uid, AttachmentMode mode, std::u16string_view which,
                         const accounts::TServerParams& params) {
   Extraction extraction{run, mode, which, TempFolder(), MyDocumentsFolder()};
   if (mode == AttachmentMode::kSave && extraction.All()) {
-    auto chosen = frame::AskFolder(run, kFolderCaption, extraction.documents);
+    auto chosen = run::AskFolder(run, kFolderCaption, extraction.documents);
     if (!chosen) {
       (void)EndSession(run, params);
       return;
@@ -122,7 +122,7 @@ void ExtractAttachments(frame::Run& run, std::u16string_view uid, AttachmentMode
                  extraction.notOpened, kMaxOpenedAttachments);
 }
 
-void AttachmentCommand(frame::Run& run, std::u16string_view identifier, std::u16string_view digest,
+void AttachmentCommand(run::Run& run, std::u16string_view identifier, std::u16string_view digest,
                        AttachmentMode mode, std::u16string_view which) {
   const std::u16string account = accounts::AccountByIdentifier(identifier);
   const std::u16string uid = UidByDigest(account, digest);

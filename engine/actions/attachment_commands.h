@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/accounts/account_records.h"
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::actions {
 
@@ -16,14 +16,14 @@ enum class AttachmentMode { kView, kSave };
 // which: a part number as decimal text, or "all".
 inline constexpr std::u16string_view kAllAttachments = u"all";
 
-void AttachmentCommand(frame::Run& run, std::u16string_view identifier, std::u16string_view digest,
+void AttachmentCommand(run::Run& run, std::u16string_view identifier, std::u16string_view digest,
                        AttachmentMode mode, std::u16string_view which);
 
 // The current user's documents folder (the XDG one, else the home folder), with a trailing "/".
 std::string MyDocumentsFolder();
 
 // Needs the account's client connected; ends the session in every case.
-void ExtractAttachments(frame::Run& run, std::u16string_view uid, AttachmentMode mode, std::u16string_view which,
+void ExtractAttachments(run::Run& run, std::u16string_view uid, AttachmentMode mode, std::u16string_view which,
                         const accounts::TServerParams& params);
 
 }  // namespace ostrel::actions

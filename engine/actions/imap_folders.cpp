@@ -23,7 +23,7 @@ bool ListableName(std::u16string_view name) {
 
 // Logs in without selecting MailboxName: listing folders is how a wrong MailboxName gets
 // mended, so it must not depend on that name.
-std::optional<std::vector<std::u16string>> ListFolders(frame::Run& run, const accounts::TServerParams& params) {
+std::optional<std::vector<std::u16string>> ListFolders(run::Run& run, const accounts::TServerParams& params) {
   if (params.Protocol != accounts::kProtocolImap) return std::nullopt;
   bf::mail::ImapClient* imap = checking::ImapClientOf(run);
   if (!imap) return std::nullopt;
@@ -51,7 +51,7 @@ std::u16string JoinedWithoutLast(const std::vector<std::u16string>& names) {
 
 }  // namespace
 
-void FetchImapFolders(frame::Run& run, std::u16string_view name) {
+void FetchImapFolders(run::Run& run, std::u16string_view name) {
   WriteTransfer(u"FolderList", u"");
   WriteTransfer(u"FolderListService", u"");
   WriteTransfer(u"FolderListStatus", u"");

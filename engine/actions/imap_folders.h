@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::actions {
 
-void FetchImapFolders(frame::Run& run, std::u16string_view name);
+void FetchImapFolders(run::Run& run, std::u16string_view name);
 // The stored list as one reply: the names joined by TABs.
 std::u16string ListImapFolders();
 

@@ -86,7 +86,7 @@ bool ApplyPop3(bf::mail::Pop3Client& pop3, std::u16string_view account, std::u16
   return true;
 }
 
-bool RunOnServer(frame::Run& run, std::u16string_view account, std::u16string_view uid, const TServerParams& params,
+bool RunOnServer(run::Run& run, std::u16string_view account, std::u16string_view uid, const TServerParams& params,
                  std::u16string_view digest, MessageKind kind) {
   if (kind == MessageKind::kDownload) return DownloadMessage(run, account, uid, params, digest);
   return ApplyServerAction(run, account, uid, params, kind);
@@ -94,7 +94,7 @@ bool RunOnServer(frame::Run& run, std::u16string_view account, std::u16string_vi
 
 }  // namespace
 
-bool ApplyServerAction(frame::Run& run, std::u16string_view account, std::u16string_view uid,
+bool ApplyServerAction(run::Run& run, std::u16string_view account, std::u16string_view uid,
                        const TServerParams& params, MessageKind kind) {
   bool applied = false;
   if (params.Protocol == accounts::kProtocolImap) {
@@ -110,7 +110,7 @@ bool ApplyServerAction(frame::Run& run, std::u16string_view account, std::u16str
   return applied;
 }
 
-void MessageAction(frame::Run& run, std::u16string_view identifier, std::u16string_view digest, MessageKind kind) {
+void MessageAction(run::Run& run, std::u16string_view identifier, std::u16string_view digest, MessageKind kind) {
   WriteDownloadStage(kStageStarted);
   const std::u16string account = accounts::AccountByIdentifier(identifier);
   const std::u16string uid = UidByDigest(account, digest);
@@ -141,7 +141,7 @@ void MessageAction(frame::Run& run, std::u16string_view identifier, std::u16stri
   }
 }
 
-void Purge(frame::Run& run, std::u16string_view identifier) {
+void Purge(run::Run& run, std::u16string_view identifier) {
   try {
     const std::u16string account = accounts::AccountByIdentifier(identifier);
     run.connected = false;

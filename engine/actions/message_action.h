@@ -6,22 +6,22 @@
 #include <string_view>
 
 #include "engine/accounts/account_records.h"
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::actions {
 
 enum class MessageKind { kRead, kUnread, kDelete, kDownload };
 
-void MessageAction(frame::Run& run, std::u16string_view identifier, std::u16string_view digest, MessageKind kind);
+void MessageAction(run::Run& run, std::u16string_view identifier, std::u16string_view digest, MessageKind kind);
 
 // The flag change or deletion on the connected server, with the stored lists brought in line.
 // IMAP4 replaces the whole flag set (deletion adds \Deleted; the message stays until a purge)
 // and records the read state the server reports afterwards; POP3 deletes with DELE at the
 // number whose unique-id line matches and ignores read and unread. Ends the session.
-bool ApplyServerAction(frame::Run& run, std::u16string_view account, std::u16string_view uid,
+bool ApplyServerAction(run::Run& run, std::u16string_view account, std::u16string_view uid,
                        const accounts::TServerParams& params, MessageKind kind);
 
 // EXPUNGE of the account's mailbox; POP3 accounts are left alone. Reports nothing.
-void Purge(frame::Run& run, std::u16string_view identifier);
+void Purge(run::Run& run, std::u16string_view identifier);
 
 }  // namespace ostrel::actions

@@ -44,7 +44,7 @@ std::string PreviewFileName(char prefix, std::u16string_view digest) {
   return bf::os::PlainFileName(name) == name ? name : std::string();
 }
 
-bool DownloadMessage(frame::Run& run, std::u16string_view, std::u16string_view uid,
+bool DownloadMessage(run::Run& run, std::u16string_view, std::u16string_view uid,
                      const accounts::TServerParams& params, std::u16string_view digest) {
   const std::string folder = TempFolder();
   bool decoded = true;

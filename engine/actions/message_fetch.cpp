@@ -40,7 +40,7 @@ bool FetchPop3(bf::mail::Pop3Client& pop3, std::u16string_view uid,
 
 }  // namespace
 
-bool FetchRecordedMessage(frame::Run& run, const accounts::TServerParams& params, std::u16string_view uid,
+bool FetchRecordedMessage(run::Run& run, const accounts::TServerParams& params, std::u16string_view uid,
                           const std::function<void(std::string_view message)>& use) {
   if (params.Protocol == accounts::kProtocolImap) {
     auto* imap = checking::ImapClientOf(run);

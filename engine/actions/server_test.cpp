@@ -22,7 +22,7 @@ constexpr std::u16string_view kStage80 = u"Testing...(80%)";
 enum TestStep { kStepStart = 0, kStepTrying = 1, kStepConnected = 2, kStepLoggedIn = 4, kStepSelected = 7 };
 
 struct ServerTest {
-  frame::Run& run;
+  run::Run& run;
   std::u16string_view account;
   TServerParams params;
   int step = kStepStart;
@@ -91,14 +91,14 @@ struct ServerTest {
   }
 };
 
-void CloseClients(frame::Run& run) {
+void CloseClients(run::Run& run) {
   if (run.imap && run.imap->IsConnected()) run.imap->Disconnect();
   if (run.pop3 && run.pop3->IsConnected()) run.pop3->Disconnect();
 }
 
 }  // namespace
 
-void TestServer(frame::Run& run, std::u16string_view name) {
+void TestServer(run::Run& run, std::u16string_view name) {
   WriteTransfer(u"TestOutput", u"");
   WriteTransfer(u"TestFlag", u"");
   WriteTransfer(u"TestStage", kStage0);

@@ -4,11 +4,11 @@
 // over, whatever happened. The account's own status values are not touched: this is no check.
 #include <string_view>
 
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::actions {
 
 // name is the account's key name; ends the run when done.
-void TestServer(frame::Run& run, std::u16string_view name);
+void TestServer(run::Run& run, std::u16string_view name);
 
 }  // namespace ostrel::actions

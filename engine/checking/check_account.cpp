@@ -33,7 +33,7 @@ void RecordStageError(std::u16string_view account, int stage) {
     if (error.stage == stage) RecordCheckError(account, error.message, error.code);
 }
 
-void CheckConnectedAccount(frame::Run& run, std::u16string_view account, ConnectionAhead* ahead) {
+void CheckConnectedAccount(run::Run& run, std::u16string_view account, ConnectionAhead* ahead) {
   const accounts::TServerParams params = accounts::ReadAccount(account);
   const int stage = ConnectAccount(run, params, ahead);
   if (!run.connected) {
@@ -54,7 +54,7 @@ void CheckConnectedAccount(frame::Run& run, std::u16string_view account, Connect
 
 }  // namespace
 
-void CheckAccount(frame::Run& run, std::u16string_view account, ConnectionAhead* ahead) {
+void CheckAccount(run::Run& run, std::u16string_view account, ConnectionAhead* ahead) {
   run.connected = false;
   run.retrieved = false;
   try {

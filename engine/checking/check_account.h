@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::checking {
 
@@ -19,7 +19,7 @@ class ConnectionAhead;
 // Connect, scan and record the outcome. Never throws: an unexpected failure is recorded as
 // "Mail retrieval exception." and releases the run's mail clients.
 // A connection opened ahead for the account (see ConnectionAhead) is taken when it fits.
-void CheckAccount(frame::Run& run, std::u16string_view account, ConnectionAhead* ahead = nullptr);
+void CheckAccount(run::Run& run, std::u16string_view account, ConnectionAhead* ahead = nullptr);
 
 // Does nothing for an account that does not exist.
 void RecordCheckError(std::u16string_view account, std::u16string_view message, std::int32_t code,

@@ -213,7 +213,7 @@ void AddToQueue(std::u16string_view account) {
   BuildQueue([&] { EnqueueAccount(account, false); });
 }
 
-void RunQueue(frame::Run& run) {
+void RunQueue(run::Run& run) {
   TakenHead head;
   try {
     // Most runs take the account that is at the head now; should another engine take it first,
@@ -230,7 +230,7 @@ void RunQueue(frame::Run& run) {
   if (head.ran && !head.headId.empty()) FinishQueuedCheck(head.account);
 }
 
-void InstantCheck(frame::Run& run, std::u16string_view identifier) {
+void InstantCheck(run::Run& run, std::u16string_view identifier) {
   const std::u16string account = accounts::AccountByIdentifier(identifier);
   if (account.empty()) return;
   try {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::checking {
 
@@ -32,7 +32,7 @@ void AddToQueue(std::u16string_view account);
 // is declared with the other commands in checking_commands.h.
 
 // Checks one account at once, beside any queue run.
-void InstantCheck(frame::Run& run, std::u16string_view identifier);
+void InstantCheck(run::Run& run, std::u16string_view identifier);
 
 // Deletes the account's entries and closes the gaps.
 void RemoveFromQueue(std::u16string_view account);

@@ -12,7 +12,7 @@ namespace ostrel::checking {
 namespace {
 
 // Operands 2 to the last.
-std::vector<std::u16string> OperandsFromSecond(const frame::Run& run) {
+std::vector<std::u16string> OperandsFromSecond(const run::Run& run) {
   std::vector<std::u16string> operands;
   for (int position = 2; position < run.ArgumentCount(); ++position) operands.push_back(run.CommandArgument(position));
   return operands;
@@ -20,16 +20,16 @@ std::vector<std::u16string> OperandsFromSecond(const frame::Run& run) {
 
 }  // namespace
 
-void RunAddQueue(frame::Run& run) { AddToQueue(OperandsFromSecond(run)); }
+void RunAddQueue(run::Run& run) { AddToQueue(OperandsFromSecond(run)); }
 
-void RunInstantCheck(frame::Run& run) { InstantCheck(run, run.CommandArgument(2)); }
+void RunInstantCheck(run::Run& run) { InstantCheck(run, run.CommandArgument(2)); }
 
-void RunResetNewItemCount(frame::Run& run) {
+void RunResetNewItemCount(run::Run& run) {
   const std::u16string account = accounts::AccountByIdentifier(run.CommandArgument(2));
   if (!account.empty()) store::WriteInteger(u"NewItemsCount", 0, accounts::kServerList, account);
 }
 
-void RunGetMailboxData(frame::Run& run) {
+void RunGetMailboxData(run::Run& run) {
   // A failed write keeps the previous file; the caller has no other channel to be told.
   (void)WriteMailboxData(OperandsFromSecond(run));
 }

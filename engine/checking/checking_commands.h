@@ -1,13 +1,13 @@
 #pragma once
 // Mailbox checking commands: the check queue, instant checks and the mailbox data file.
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::checking {
 
-void RunAddQueue(frame::Run& run);
-void RunQueue(frame::Run& run);
-void RunInstantCheck(frame::Run& run);
-void RunResetNewItemCount(frame::Run& run);
-void RunGetMailboxData(frame::Run& run);
+void RunAddQueue(run::Run& run);
+void RunQueue(run::Run& run);
+void RunInstantCheck(run::Run& run);
+void RunResetNewItemCount(run::Run& run);
+void RunGetMailboxData(run::Run& run);
 
 }  // namespace ostrel::checking

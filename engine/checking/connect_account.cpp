@@ -54,7 +54,7 @@ void ReportLoginFailure(const bf::mail::Status& login, std::string_view offeredE
 
 // The connection opened ahead when it goes where the account points, else a new one.
 template <class Client>
-bf::mail::Status Connected(frame::Run& run, Client& client, const accounts::TServerParams& params,
+bf::mail::Status Connected(run::Run& run, Client& client, const accounts::TServerParams& params,
                            ConnectionAhead* ahead) {
   const bf::mail::Endpoint endpoint = EndpointOf(run, params);
   if (ahead)
@@ -63,7 +63,7 @@ bf::mail::Status Connected(frame::Run& run, Client& client, const accounts::TSer
   return client.Connect(endpoint);
 }
 
-int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TServerParams& params,
+int ConnectImap(run::Run& run, bf::mail::ImapClient& imap, const accounts::TServerParams& params,
                 ConnectionAhead* ahead) {
   if (!ConnectSucceeded(Connected(run, imap, params, ahead))) {
     imap.Disconnect();
@@ -80,7 +80,7 @@ int ConnectImap(frame::Run& run, bf::mail::ImapClient& imap, const accounts::TSe
   return kStageSelected;
 }
 
-int ConnectPop3(frame::Run& run, bf::mail::Pop3Client& pop3, const accounts::TServerParams& params,
+int ConnectPop3(run::Run& run, bf::mail::Pop3Client& pop3, const accounts::TServerParams& params,
                 ConnectionAhead* ahead) {
   if (!ConnectSucceeded(Connected(run, pop3, params, ahead))) {
     pop3.Disconnect();
@@ -103,7 +103,7 @@ struct TimeLimit {
 };
 
 // The command's setting and its value: a missing or non-positive one gives the default.
-TimeLimit TimeLimitOf(const frame::Run& run) {
+TimeLimit TimeLimitOf(const run::Run& run) {
   const bool download = std::find(std::begin(kDownloadCommands), std::end(kDownloadCommands), run.CommandWord()) !=
                         std::end(kDownloadCommands);
   TimeLimit limit = download ? TimeLimit{u"DownloadTimeOut", kDefaultDownloadTimeOutSeconds}
@@ -116,7 +116,7 @@ TimeLimit TimeLimitOf(const frame::Run& run) {
 }
 
 // Fixed at the run's first connect; later connects of the same command share it.
-std::chrono::steady_clock::time_point MailDeadline(frame::Run& run) {
+std::chrono::steady_clock::time_point MailDeadline(run::Run& run) {
   if (!run.mailDeadline)
     run.mailDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeLimitOf(run).seconds);
   return *run.mailDeadline;
@@ -124,7 +124,7 @@ std::chrono::steady_clock::time_point MailDeadline(frame::Run& run) {
 
 }  // namespace
 
-void ReportIfOutOfTime(const frame::Run& run) {
+void ReportIfOutOfTime(const run::Run& run) {
   // Waits count whole milliseconds, so the one that met the limit may end a little before it.
   constexpr auto kWaitRounding = std::chrono::milliseconds(100);
   if (!run.mailDeadline || std::chrono::steady_clock::now() + kWaitRounding < *run.mailDeadline) return;
@@ -171,7 +171,7 @@ bool LoginPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params
   return false;
 }
 
-bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& params) {
+bf::mail::Endpoint EndpointOf(run::Run& run, const accounts::TServerParams& params) {
   bf::mail::Endpoint endpoint;
   endpoint.host = U8(params.Address);
   endpoint.port = params.PortNumber();
@@ -181,7 +181,7 @@ bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& pa
   return endpoint;
 }
 
-int ConnectAccount(frame::Run& run, const accounts::TServerParams& params, ConnectionAhead* ahead) {
+int ConnectAccount(run::Run& run, const accounts::TServerParams& params, ConnectionAhead* ahead) {
   run.connected = false;
   int stage = kStageNotConnected;
   if (params.Protocol == accounts::kProtocolImap) {

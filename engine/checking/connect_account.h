@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/accounts/account_records.h"
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 #include "platform/mail/imap_client.h"
 #include "platform/mail/mail_endpoint.h"
 #include "platform/mail/mail_status.h"
@@ -24,12 +24,12 @@ class ConnectionAhead;
 
 // Sets run.connected when the protocol's client is connected afterwards. A connection opened
 // ahead for the account is taken when it goes where params point.
-int ConnectAccount(frame::Run& run, const accounts::TServerParams& params, ConnectionAhead* ahead = nullptr);
+int ConnectAccount(run::Run& run, const accounts::TServerParams& params, ConnectionAhead* ahead = nullptr);
 
 // Where the account's server is: its address, the low 16 bits of its port, TLS from the first
 // byte when UseSSL is 1, STARTTLS when it is 2, the standard timeouts, and the end of the run's
 // time with servers.
-bf::mail::Endpoint EndpointOf(frame::Run& run, const accounts::TServerParams& params);
+bf::mail::Endpoint EndpointOf(run::Run& run, const accounts::TServerParams& params);
 
 // Every command that talks to a server has this many seconds for all of it, from its first
 // connect: Settings\MailTimeOut (default 120) for checks and the other short exchanges,
@@ -42,7 +42,7 @@ inline constexpr std::int32_t kDefaultDownloadTimeOutSeconds = 600;
 // When the command's time with servers has run out, says so on standard error: the recorded
 // error is that of the step the time ran out in ("Account settings are not valid." for a
 // greeting that never came), which alone sends the user to the account's settings.
-void ReportIfOutOfTime(const frame::Run& run);
+void ReportIfOutOfTime(const run::Run& run);
 
 // Log the connected client in with the account's user and password; false when that failed.
 // A failure is told on standard error with the server's reason; a server that allows no login

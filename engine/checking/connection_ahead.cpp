@@ -16,7 +16,7 @@ bool SameEndpoint(const bf::mail::Endpoint& a, const bf::mail::Endpoint& b) {
 
 }  // namespace
 
-ConnectionAhead::ConnectionAhead(frame::Run& run, std::u16string_view account) : m_run(run) {
+ConnectionAhead::ConnectionAhead(run::Run& run, std::u16string_view account) : m_run(run) {
   accounts::TServerParams params;
   bool wanted = false;
   store::Reading([&] {

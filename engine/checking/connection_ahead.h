@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "engine/accounts/account_records.h"
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 #include "platform/mail/mail_endpoint.h"
 #include "platform/mail/mail_status.h"
 
@@ -22,7 +22,7 @@ class ConnectionAhead {
  public:
   // Starts connecting for the account; does nothing for an account that does not exist, is
   // being checked already (its busy mark will not be had), or names no mail protocol.
-  ConnectionAhead(frame::Run& run, std::u16string_view account);
+  ConnectionAhead(run::Run& run, std::u16string_view account);
   // Waits for the connect to end; closes a connection nobody took.
   ~ConnectionAhead();
   ConnectionAhead(const ConnectionAhead&) = delete;
@@ -35,7 +35,7 @@ class ConnectionAhead {
  private:
   void Close();
 
-  frame::Run& m_run;
+  run::Run& m_run;
   std::u16string m_protocol;
   bf::mail::Endpoint m_endpoint;
   std::thread m_connecting;

@@ -383,7 +383,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
 
 // The scan with the protocol's client, which is left saying goodbye: the server's answer to
 // LOGOUT or QUIT is read by FinishGoodbye, once the results are stored.
-std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view account, const TServerParams& params,
+std::optional<ScanTotals> ScanWithClient(run::Run& run, std::u16string_view account, const TServerParams& params,
                                          const CachedMessageLists& recorded) {
   std::optional<ScanTotals> totals;
   if (params.Protocol == accounts::kProtocolImap) {
@@ -401,7 +401,7 @@ std::optional<ScanTotals> ScanWithClient(frame::Run& run, std::u16string_view ac
 }
 
 // Whatever the server says to the goodbye changes nothing: the scan is over.
-void FinishGoodbye(frame::Run& run, const TServerParams& params) {
+void FinishGoodbye(run::Run& run, const TServerParams& params) {
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = ImapClientOf(run)) imap->Logout().Ignore();
   } else if (params.Protocol == accounts::kProtocolPop3) {
@@ -411,7 +411,7 @@ void FinishGoodbye(frame::Run& run, const TServerParams& params) {
 
 }  // namespace
 
-bool ScanMailbox(frame::Run& run, std::u16string_view account, const TServerParams& params,
+bool ScanMailbox(run::Run& run, std::u16string_view account, const TServerParams& params,
                  const std::function<void()>& alongResults) {
   if (!accounts::AccountExists(account)) return false;
   // The full UID list, as long as the mailbox, is left in the store: the scan compares it there

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "engine/accounts/account_records.h"
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::checking {
 
@@ -24,7 +24,7 @@ namespace ostrel::checking {
 // (an account gone before that returns false at once). alongResults writes what the caller
 // records of a scan that worked; it runs in the transaction that stores the scan's results, so
 // that another engine sees both or neither, and the check commits once at its end.
-bool ScanMailbox(frame::Run& run, std::u16string_view account, const accounts::TServerParams& params,
+bool ScanMailbox(run::Run& run, std::u16string_view account, const accounts::TServerParams& params,
                  const std::function<void()>& alongResults);
 
 }  // namespace ostrel::checking

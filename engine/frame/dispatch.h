@@ -2,11 +2,11 @@
 // The command words of the engine and the handler each one runs.
 #include <string_view>
 
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::frame {
 
-using Handler = void (*)(Run&);
+using Handler = void (*)(run::Run&);
 
 struct Command {
   std::string_view word;

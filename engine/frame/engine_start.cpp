@@ -56,13 +56,13 @@ void ApplyDefaultSettings() {
     if (!store::ValueExists(setting.name, setting.key)) store::WriteString(setting.name, setting.value, setting.key);
 }
 
-void ReadStartSettings(Run& run) {
+void ReadStartSettings(run::Run& run) {
   run.StartWatchdog(store::ReadInteger(u"WatchDogTimeOut", kSettings));
   run.outputName = store::ReadString(u"Output", kSettings);
   run.attachmentsName = store::ReadString(u"Attachments", kSettings);
 }
 
-void EngineStart(Run& run) {
+void EngineStart(run::Run& run) {
   // Every request starts an engine, and nearly always the defaults exist: the checks and the
   // start-up reads then share one read transaction.
   bool present = false;

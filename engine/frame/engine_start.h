@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::frame {
 
@@ -7,6 +7,6 @@ namespace ostrel::frame {
 void ApplyDefaultSettings();
 // The whole run: defaults, watchdog, the command, the end of the run. A failure that escapes
 // the command is told on standard error, and the engine then idles until the watchdog ends it.
-void EngineStart(Run& run);
+void EngineStart(run::Run& run);
 
 }  // namespace ostrel::frame

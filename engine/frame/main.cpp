@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGTERM, EndOnSignal);
   std::signal(SIGHUP, EndOnSignal);
-  ostrel::frame::Run run(std::vector<std::string>(argv, argv + argc));
+  ostrel::run::Run run(std::vector<std::string>(argv, argv + argc));
   ostrel::frame::ReleaseSecretOperands(argc, argv);
   ostrel::frame::EngineStart(run);
   return 0;

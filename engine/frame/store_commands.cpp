@@ -1,6 +1,6 @@
 #include "engine/frame/store_commands.h"
 
-#include "engine/frame/dialogs.h"
+#include "engine/run/dialogs.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/installation.h"
 #include "engine/store/scramble.h"
@@ -12,7 +12,7 @@ namespace {
 constexpr std::u16string_view kTransfer = u"Transfer";
 }
 
-void RunReadReg(Run& run) {
+void RunReadReg(run::Run& run) {
   const std::u16string name = run.CommandArgument(2);
   if (store::ValueExists(name, kTransfer))
     run.WriteReply(store::ReadString(name, kTransfer));
@@ -20,17 +20,17 @@ void RunReadReg(Run& run) {
     run.WriteReply(u"");
 }
 
-void RunWriteReg(Run& run) { store::WriteString(run.CommandArgument(2), run.CommandArgument(3), kTransfer); }
+void RunWriteReg(run::Run& run) { store::WriteString(run.CommandArgument(2), run.CommandArgument(3), kTransfer); }
 
-void RunEncrypt(Run& run) {
+void RunEncrypt(run::Run& run) {
   // The ciphered units are not text: callers receive the low byte of each, whatever it is.
   run.WriteReplyBytes(bf::text::LowBytes(store::ComplementCipher(run.CommandArgument(2), store::Installation().engineKey)));
 }
 
-void RunDebug(Run& run) {
+void RunDebug(run::Run& run) {
   const std::u16string scrambled = store::ScrambleValue(u"Encryption test completed succesfully!");
-  ShowMessage(run, scrambled);
-  ShowMessage(run, store::UnscrambleValue(scrambled));
+  run::ShowMessage(run, scrambled);
+  run::ShowMessage(run, store::UnscrambleValue(scrambled));
 }
 
 }  // namespace ostrel::frame

@@ -1,12 +1,12 @@
 #pragma once
 // Commands that reach the store directly: READREG, WRITEREG, ENCRYPT, and the DEBUG self-test.
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::frame {
 
-void RunReadReg(Run& run);
-void RunWriteReg(Run& run);
-void RunEncrypt(Run& run);
-void RunDebug(Run& run);
+void RunReadReg(run::Run& run);
+void RunWriteReg(run::Run& run);
+void RunEncrypt(run::Run& run);
+void RunDebug(run::Run& run);
 
 }  // namespace ostrel::frame

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/frame/dialogs.h"
+#include "engine/run/dialogs.h"
 #include "engine/store/installation.h"
 #include "engine/themes/background_builder.h"
 #include "engine/themes/stack_data.h"
@@ -42,7 +42,7 @@ std::int64_t WholeNumber(std::string_view text) { return bf::text::ParseDecimal<
 
 }  // namespace
 
-void RunBuildBackground(frame::Run& run) {
+void RunBuildBackground(run::Run& run) {
   const bool docked = !run.CommandArgument(kMode).empty();
   const StackData pieces = ReadStackData(docked ? kDockedData : kUndockedData);
 
@@ -64,26 +64,26 @@ void RunBuildBackground(frame::Run& run) {
   bf::os::WriteFileAtomically(store::EngineFolder() + "../" + run.CommandArgumentUtf8(kOutputPath), *png).Ignore();
 }
 
-void RunBuildDb(frame::Run& run) {
+void RunBuildDb(run::Run& run) {
   std::string source;
   if (!bf::os::ReadWholeFile(kSourcePicture, source)) {
-    frame::ShowMessage(run, kNoSourceMessage);
+    run::ShowMessage(run, kNoSourceMessage);
     return;
   }
   const bf::Result<bf::image::ImageCodec*> codec = bf::image::Codec();
   const bf::Result<bf::image::RgbaPicture> picture =
       codec ? (*codec)->DecodePng(source) : bf::Result<bf::image::RgbaPicture>(codec.status());
   if (!picture) {
-    frame::ShowMessage(run, u"Cannot read corner2.png: " + bf::text::U16(picture.message()));
+    run::ShowMessage(run, u"Cannot read corner2.png: " + bf::text::U16(picture.message()));
     return;
   }
   const auto pieces = CutStackData(*picture);
   if (!pieces) {
-    frame::ShowMessage(run, u"corner2.png is smaller than 72 x 79 pixels.");
+    run::ShowMessage(run, u"corner2.png is smaller than 72 x 79 pixels.");
     return;
   }
   if (const bf::Status written = bf::os::WriteFileAtomically(kMadeData, SerializeStackData(*pieces)); !written)
-    frame::ShowMessage(run, u"Cannot write StackDataBeta.bfpack: " + bf::text::U16(written.message()));
+    run::ShowMessage(run, u"Cannot write StackDataBeta.bfpack: " + bf::text::U16(written.message()));
 }
 
 }  // namespace ostrel::themes

@@ -13,30 +13,30 @@ namespace {
 
 constexpr int kThemeArgument = 2;
 
-void ReplyThemeText(frame::Run& run, const std::string& cp1252) { run.WriteReply(bf::text::FromCp1252(cp1252)); }
+void ReplyThemeText(run::Run& run, const std::string& cp1252) { run.WriteReply(bf::text::FromCp1252(cp1252)); }
 
-std::string ThemeArgument(const frame::Run& run) { return run.CommandArgumentUtf8(kThemeArgument); }
+std::string ThemeArgument(const run::Run& run) { return run.CommandArgumentUtf8(kThemeArgument); }
 
-void ReplyThemeInfo(frame::Run& run, bool isPath) {
+void ReplyThemeInfo(run::Run& run, bool isPath) {
   ReplyThemeText(run, ReadThemeInfoFromText(LoadThemeText(ThemeArgument(run), isPath)));
 }
 
-void ReplyThemeVariables(frame::Run& run, bool isPath) {
+void ReplyThemeVariables(run::Run& run, bool isPath) {
   ReplyThemeText(run, ReadThemeVariables(ThemeArgument(run), isPath));
 }
 
 }  // namespace
 
-void RunThemeList(frame::Run& run) { run.WriteReply(bf::text::U16(ListInstalledThemes())); }
+void RunThemeList(run::Run& run) { run.WriteReply(bf::text::U16(ListInstalledThemes())); }
 
-void RunThemeInfo(frame::Run& run) { ReplyThemeInfo(run, false); }
-void RunSystemThemeInfo(frame::Run& run) { ReplyThemeInfo(run, true); }
+void RunThemeInfo(run::Run& run) { ReplyThemeInfo(run, false); }
+void RunSystemThemeInfo(run::Run& run) { ReplyThemeInfo(run, true); }
 
-void RunThemeSounds(frame::Run& run) {
+void RunThemeSounds(run::Run& run) {
   ReplyThemeText(run, ReadThemeSoundsFromText(LoadThemeText(ThemeArgument(run), false)));
 }
 
-void RunTheme(frame::Run& run) { ReplyThemeVariables(run, false); }
-void RunSystemTheme(frame::Run& run) { ReplyThemeVariables(run, true); }
+void RunTheme(run::Run& run) { ReplyThemeVariables(run, false); }
+void RunSystemTheme(run::Run& run) { ReplyThemeVariables(run, true); }
 
 }  // namespace ostrel::themes

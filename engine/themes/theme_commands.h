@@ -1,20 +1,20 @@
 #pragma once
 // Theme services: theme reading and listing, background pictures, version and update check.
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 namespace ostrel::themes {
 
-void RunNewKelWarning(frame::Run& run);
-void RunSetKelVersion(frame::Run& run);
-void RunVersion(frame::Run& run);
-void RunThemeList(frame::Run& run);
-void RunThemeInfo(frame::Run& run);
-void RunThemeSounds(frame::Run& run);
-void RunSystemThemeInfo(frame::Run& run);
-void RunTheme(frame::Run& run);
-void RunSystemTheme(frame::Run& run);
-void RunBuildBackground(frame::Run& run);
-void RunBuildDb(frame::Run& run);
-void RunCheckUpdates(frame::Run& run);
+void RunNewKelWarning(run::Run& run);
+void RunSetKelVersion(run::Run& run);
+void RunVersion(run::Run& run);
+void RunThemeList(run::Run& run);
+void RunThemeInfo(run::Run& run);
+void RunThemeSounds(run::Run& run);
+void RunSystemThemeInfo(run::Run& run);
+void RunTheme(run::Run& run);
+void RunSystemTheme(run::Run& run);
+void RunBuildBackground(run::Run& run);
+void RunBuildDb(run::Run& run);
+void RunCheckUpdates(run::Run& run);
 
 }  // namespace ostrel::themes

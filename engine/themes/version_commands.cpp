@@ -32,17 +32,17 @@ std::u16string AskUpdateServer() {
 
 }  // namespace
 
-void RunVersion(frame::Run& run) { run.WriteReply(CurrentVersion()); }
+void RunVersion(run::Run& run) { run.WriteReply(CurrentVersion()); }
 
-void RunSetKelVersion(frame::Run&) { store::WriteString(kKelVersion, CurrentVersion(), kSettings); }
+void RunSetKelVersion(run::Run&) { store::WriteString(kKelVersion, CurrentVersion(), kSettings); }
 
-void RunNewKelWarning(frame::Run& run) {
+void RunNewKelWarning(run::Run& run) {
   const bool hasAccounts = !store::ListSubKeys(u"ServerList").empty();
   const bool replaced = hasAccounts && CurrentVersion() != store::ReadString(kKelVersion, kSettings);
   run.WriteReply(replaced ? u"NEW_KEL" : u"");
 }
 
-void RunCheckUpdates(frame::Run& run) {
+void RunCheckUpdates(run::Run& run) {
   store::WriteString(kUpdateCheck, u"", kTransfer);
   store::WriteString(kUpdateResponse, u"", kTransfer);
   store::WriteString(kUpdateResponse, AskUpdateServer(), kTransfer);

@@ -1,4 +1,4 @@
-#include "engine/frame/dialogs.h"
+#include "engine/run/dialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "platform/os/process.h"
 #include "platform/text/utf.h"
 
-namespace ostrel::frame {
+namespace ostrel::run {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::optional<std::string> AskFolder(Run& run, std::u16string_view caption, std:
   return chosen;
 }
 
-}  // namespace ostrel::frame
+}  // namespace ostrel::run

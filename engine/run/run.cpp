@@ -1,4 +1,4 @@
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/utf.h"
 
-namespace ostrel::frame {
+namespace ostrel::run {
 
 Run::Run(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {
   m_commandWord = bf::text::Trim(bf::text::AsciiUpper(CommandArgumentUtf8(1)));
@@ -84,4 +84,4 @@ void Run::IdleUntilWatchdog() {
   }
 }
 
-}  // namespace ostrel::frame
+}  // namespace ostrel::run

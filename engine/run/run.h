@@ -14,7 +14,7 @@ class ImapClient;
 class Pop3Client;
 }  // namespace bf::mail
 
-namespace ostrel::frame {
+namespace ostrel::run {
 
 class Run {
  public:
@@ -78,4 +78,4 @@ class Run {
   std::int32_t m_watchdogLimit = 0;
 };
 
-}  // namespace ostrel::frame
+}  // namespace ostrel::run

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/frame/run.h"
+#include "engine/run/run.h"
 
-namespace ostrel::frame {
+namespace ostrel::run {
 
 bool HasDisplay();
 void ShowMessage(Run& run, std::u16string_view text);
@@ -19,4 +19,4 @@ std::optional<std::string> AskSaveFile(Run& run, std::u16string_view title, std:
 // The chosen folder (UTF-8), or nullopt when cancelled.
 std::optional<std::string> AskFolder(Run& run, std::u16string_view caption, std::string_view initialFolder);
 
-}  // namespace ostrel::frame
+}  // namespace ostrel::run
