@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/accounts/number_text.h"
 #include "engine/checking/cached_message_lists.h"
@@ -106,10 +105,10 @@ void AppendDetails(CachedMessageLists& lists, const MessageDetails& details) {
   lists.hasAttachments.push_back(details.hasAttachments);
 }
 
-MessageDetails CachedDetails(const CachedMessageLists& stored, std::u16string_view uid, UidComparison match) {
-  auto cached = [&](const std::vector<std::u16string>& values) {
-    return LookupCached(stored.uid, values, uid, match);
-  };
+// index is over stored.uid.
+MessageDetails CachedDetails(const CachedMessageLists& stored, const CachedIndex& index, std::u16string_view uid,
+                             UidComparison match) {
+  auto cached = [&](const std::vector<std::u16string>& values) { return index.Lookup(values, uid, match); };
   return {cached(stored.senders), cached(stored.receivers), cached(stored.cc),      cached(stored.size),
           cached(stored.date),    cached(stored.subject),   cached(stored.priority), cached(stored.hasAttachments)};
 }
@@ -256,10 +255,13 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
 
   const std::vector<std::uint32_t> picked = NewestRecordable(slots, params.RetrieveCount);
   // IMAP4 UIDs compare exactly.
-  const std::unordered_set<std::u16string_view> recorded(recordedLists.uid.begin(), recordedLists.uid.end());
+  const CachedIndex recorded(recordedLists.uid);
+  const auto isRecorded = [&](std::u16string_view uid) {
+    return recorded.LastMatch(uid, UidComparison::kExact, recordedLists.uid.size()).has_value();
+  };
   std::vector<std::uint32_t> unknownUids;
   for (const std::uint32_t sequence : picked)
-    if (!recorded.contains(DecimalText(slots[sequence - 1].uid))) unknownUids.push_back(slots[sequence - 1].uid);
+    if (!isRecorded(DecimalText(slots[sequence - 1].uid))) unknownUids.push_back(slots[sequence - 1].uid);
   auto headers = FetchHeaders(imap, unknownUids);
   if (!headers) return std::nullopt;
 
@@ -267,8 +269,8 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   for (const std::uint32_t sequence : picked) {
     const ImapSlot& slot = slots[sequence - 1];
     std::u16string uid = DecimalText(slot.uid);
-    const bool known = recorded.contains(uid);
-    const MessageDetails details = known ? CachedDetails(recordedLists, uid, UidComparison::kExact)
+    const bool known = isRecorded(uid);
+    const MessageDetails details = known ? CachedDetails(recordedLists, recorded, uid, UidComparison::kExact)
                                          : DecodedDetails((*headers)[slot.uid], slot.size);
     AppendRecorded(lists, std::move(uid), slot.seen ? kRead : kUnread, details);
   }
@@ -330,7 +332,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
 
   // The newest messages, newest first, and which of them the stored lists know; the headers
   // of the others are fetched together.
-  const UidMatcher recorded(recordedLists.uid);
+  const CachedIndex recorded(recordedLists.uid);
   struct Newest {
     std::uint32_t number;
     std::u16string line;
@@ -348,7 +350,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       if (!one) return std::nullopt;
       line = bf::text::U16(one->line);
     }
-    const bool known = recorded.MatchesAny(line);
+    const bool known = recorded.LastMatch(line, UidComparison::kUidMatch, recordedLists.uid.size()).has_value();
     if (!known) unknownNumbers.push_back(messageNumber);
     newest.push_back({messageNumber, std::move(line), known});
   }
@@ -361,7 +363,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
     const std::uint32_t messageNumber = message.number;
     std::u16string line = std::move(message.line);
     if (message.known) {
-      const MessageDetails details = CachedDetails(recordedLists, line, UidComparison::kUidMatch);
+      const MessageDetails details = CachedDetails(recordedLists, recorded, line, UidComparison::kUidMatch);
       AppendRecorded(lists, std::move(line), kRead, details);
       continue;
     }

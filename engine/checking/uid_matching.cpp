@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace ostrel::checking {
@@ -16,10 +17,6 @@ bool AfterFirstSpace(std::basic_string_view<Char> text, std::basic_string_view<C
   if (space == std::basic_string_view<Char>::npos) return false;
   rest = text.substr(space + 1);
   return true;
-}
-
-bool Matches(std::u16string_view a, std::u16string_view b, UidComparison match) {
-  return match == UidComparison::kExact ? a == b : UidMatch(a, b);
 }
 
 template <class Char>
@@ -117,12 +114,40 @@ int CountNewUids(const std::vector<std::u16string>& current, const UidMatcher& k
   return fresh;
 }
 
+CachedIndex::CachedIndex(const std::vector<std::u16string>& keys) {
+  m_whole.reserve(keys.size());
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    const std::u16string_view key = keys[i];
+    m_whole[key].push_back(i);
+    std::u16string_view rest;
+    if (AfterFirstSpace(key, rest)) m_afterSpace[rest].push_back(i);
+  }
+}
+
+std::optional<std::size_t> CachedIndex::LastMatch(std::u16string_view uid, UidComparison match,
+                                                  std::size_t limit) const {
+  // Keys UidMatch a uid that holds a space exactly when the texts after their first spaces
+  // agree (a key equal to uid is among them); a uid without one only when they are equal.
+  const Positions* positions = &m_whole;
+  std::u16string_view text = uid, rest;
+  if (match == UidComparison::kUidMatch && AfterFirstSpace(uid, rest)) positions = &m_afterSpace, text = rest;
+  const auto found = positions->find(text);
+  if (found == positions->end()) return std::nullopt;
+  const std::vector<std::uint32_t>& at = found->second;
+  const auto below = std::lower_bound(at.begin(), at.end(), limit);
+  if (below == at.begin()) return std::nullopt;
+  return *std::prev(below);
+}
+
+std::u16string CachedIndex::Lookup(const std::vector<std::u16string>& values, std::u16string_view uid,
+                                   UidComparison match) const {
+  const std::optional<std::size_t> at = LastMatch(uid, match, values.size());
+  return at ? values[*at] : std::u16string();
+}
+
 std::u16string LookupCached(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,
                             std::u16string_view uid, UidComparison match) {
-  std::u16string found;
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    if (i < values.size() && Matches(keys[i], uid, match)) found = values[i];
-  return found;
+  return CachedIndex(keys).Lookup(values, uid, match);
 }
 
 }  // namespace ostrel::checking

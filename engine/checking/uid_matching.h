@@ -3,8 +3,10 @@
 // lines "number id"; the number shifts when another client deletes an earlier message, so two
 // lines that both hold a space match when the texts after their first space agree.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel::checking {
@@ -63,6 +65,25 @@ class KnownUids {
 // Entries of current that UidMatch no entry of previous.
 int CountNewUids(const std::vector<std::u16string>& current, const std::vector<std::u16string>& previous);
 int CountNewUids(const std::vector<std::u16string>& current, const UidMatcher& previous);
+
+// The stored Uid list indexed once, so that looking up every recorded message of a scan costs
+// time in proportion to the messages, not to their square. The keys are not copied: they must
+// outlive the index.
+class CachedIndex {
+ public:
+  explicit CachedIndex(const std::vector<std::u16string>& keys);
+  // The last index below limit whose key matches uid; nothing when none.
+  std::optional<std::size_t> LastMatch(std::u16string_view uid, UidComparison match, std::size_t limit) const;
+  // values[i] for the last index i whose key matches uid and that values has; empty when none.
+  std::u16string Lookup(const std::vector<std::u16string>& values, std::u16string_view uid, UidComparison match) const;
+
+ private:
+  // Indexes in ascending order, per text: the whole key, and the text after its first space of
+  // keys that hold one (what UidMatch compares).
+  using Positions = std::unordered_map<std::u16string_view, std::vector<std::uint32_t>>;
+  Positions m_whole;
+  Positions m_afterSpace;
+};
 
 // values[i] for the last index i whose key matches uid and that values has; empty when none.
 std::u16string LookupCached(const std::vector<std::u16string>& keys, const std::vector<std::u16string>& values,

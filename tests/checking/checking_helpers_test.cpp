@@ -44,6 +44,24 @@ TEST(LookupCached, LastMatchingKeyWithValueWins) {
   EXPECT_EQ(LookupCached(keys, {u"a", u"b", u"c"}, u"2 y", UidComparison::kExact), u"b");
 }
 
+// The index answers as the rule reads: scan every key, the last match below the limit wins.
+TEST(CachedIndex, AnswersAsTheScanOfEveryKey) {
+  const Texts keys{u"1 x", u"2 y", u"3 x", u"x", u"", u"2 y", u"5", u" x", u"1 x"};
+  const std::u16string_view uids[] = {u"9 x", u"x", u"2 y", u"5", u"", u"7 z", u"1 x", u" x", u"y"};
+  const CachedIndex index(keys);
+  for (const auto match : {UidComparison::kExact, UidComparison::kUidMatch}) {
+    for (const std::u16string_view uid : uids) {
+      for (std::size_t limit = 0; limit <= keys.size() + 1; ++limit) {
+        std::optional<std::size_t> expected;
+        for (std::size_t i = 0; i < keys.size() && i < limit; ++i)
+          if (match == UidComparison::kExact ? keys[i] == uid : UidMatch(keys[i], uid)) expected = i;
+        EXPECT_EQ(index.LastMatch(uid, match, limit), expected)
+            << bf::text::U8(uid) << " below " << limit << (match == UidComparison::kExact ? " exact" : " UidMatch");
+      }
+    }
+  }
+}
+
 TEST(FormatAddress, NameThenAddressInParentheses) {
   EXPECT_EQ(FormatAddress(u"Ann", u"ann@example.org"), u"Ann (ann@example.org), ");
   EXPECT_EQ(FormatAddress(u"", u"ann@example.org"), u"ann@example.org, ");
