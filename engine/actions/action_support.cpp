@@ -1,6 +1,9 @@
 #include "engine/actions/action_support.h"
 
+#include <cstdio>
+
 #include "engine/checking/mail_clients.h"
+#include "engine/checking/uid_validity.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/installation.h"
 #include "platform/mail/mail_layer.h"
@@ -47,6 +50,16 @@ bool EndSession(run::Run& run, const accounts::TServerParams& params) {
     if (auto* pop3 = checking::Pop3ClientOf(run); pop3 && pop3->IsConnected()) return pop3->Quit().ok();
   }
   return true;
+}
+
+bool RecordedUidsHold(run::Run& run, std::u16string_view account, const accounts::TServerParams& params) {
+  if (params.Protocol != accounts::kProtocolImap) return true;
+  const bf::Status same = checking::CheckRecordedMailbox(run, account);
+  if (same) return true;
+  std::fprintf(stderr, "%s\n", same.message().c_str());
+  std::fflush(stderr);
+  (void)EndSession(run, params);
+  return false;
 }
 
 }  // namespace ostrel::actions

@@ -43,4 +43,9 @@ std::optional<bf::mail::FlattenedMessage> FlattenFetched(std::string_view messag
 // out its deletions). False when the server did not answer it properly.
 bool EndSession(run::Run& run, const accounts::TServerParams& params);
 
+// Whether the connected account's recorded UIDs still name its messages: over IMAP4 the
+// selected mailbox must be the one the lists were made from. When it is not, the reason is
+// told on standard error, the session ended, and false returned: nothing may be acted on.
+bool RecordedUidsHold(run::Run& run, std::u16string_view account, const accounts::TServerParams& params);
+
 }  // namespace ostrel::actions

@@ -133,7 +133,7 @@ void AttachmentCommand(run::Run& run, std::u16string_view identifier, std::u16st
     run.retrieved = false;
     const accounts::TServerParams params = accounts::ReadAccount(account);
     (void)checking::ConnectAccount(run, params);
-    if (run.connected) ExtractAttachments(run, uid, mode, which, params);
+    if (run.connected && RecordedUidsHold(run, account, params)) ExtractAttachments(run, uid, mode, which, params);
   } catch (...) {
     run.ReleaseMailClients();
   }

@@ -129,6 +129,12 @@ void MessageAction(run::Run& run, std::u16string_view identifier, std::u16string
       checking::ReportIfOutOfTime(run);
       return;
     }
+    // A mailbox rebuilt since the scan gave its UIDs to other messages: the digest names
+    // none of them.
+    if (!RecordedUidsHold(run, account, params)) {
+      WriteDownloadStage(kStageFailed);
+      return;
+    }
     WriteDownloadStage(kStageLoggedIn);
     if (!RunOnServer(run, account, uid, params, digest, kind)) {
       WriteDownloadStage(kStageFailed);

@@ -1,6 +1,7 @@
 #include "engine/checking/cached_message_lists.h"
 
 #include "engine/accounts/account_records.h"
+#include "engine/checking/uid_validity.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/scramble.h"
 
@@ -15,6 +16,7 @@ CachedMessageLists ReadCachedLists(std::u16string_view account, FullUidListUse f
       if (name.list == &CachedMessageLists::fullUidList && full == FullUidListUse::kLeftOut) continue;
       lists.*name.list = store::SplitList(store::ReadString(name.value, kServerList, account));
     }
+    lists.uidValidity = store::ReadString(kUidValidityValue, kServerList, account);
   });
   return lists;
 }
@@ -32,6 +34,7 @@ bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lis
       else if (fullUidListText)
         store::WriteAsciiString(name.value, *fullUidListText, kServerList, account);
     }
+    if (lists.uidValidity) store::WriteString(kUidValidityValue, *lists.uidValidity, kServerList, account);
     written = true;
   });
   return committed && written;

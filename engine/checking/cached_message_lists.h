@@ -5,6 +5,7 @@
 //
 // Read with SplitList, so each list that holds anything ends with one empty item; readers that
 // count slots (the data file, the message commands) rely on it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ struct CachedMessageLists {
   std::vector<std::u16string> priority;        // MailPriority: "Highest" ... "Lowest"
   std::vector<std::u16string> hasAttachments;  // MailHasAttachments: "Attachment" or ""
   std::vector<std::u16string> fullUidList;     // FullUidList
+  // Values of their own that describe the mailbox the lists were made from (IMAP4 only): read
+  // as stored (empty when missing), written with the lists when set.
+  std::optional<std::u16string> uidValidity;   // UidValidity, see uid_validity.h
 };
 
 // The value name of each list, in the order scans write them.

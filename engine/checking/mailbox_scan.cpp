@@ -13,6 +13,7 @@
 #include "engine/checking/message_digest.h"
 #include "engine/checking/message_fields.h"
 #include "engine/checking/uid_matching.h"
+#include "engine/checking/uid_validity.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/scramble.h"
 #include "platform/text/utf.h"
@@ -219,7 +220,13 @@ std::optional<std::unordered_map<std::uint32_t, std::string>> FetchHeaders(bf::m
 }
 
 std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
-                                   const TServerParams& params, const CachedMessageLists& recordedLists) {
+                                   const TServerParams& params, const CachedMessageLists& storedLists) {
+  const std::u16string uidValidity = UidValidityText(imap.Selected());
+  // Lists of a mailbox rebuilt since (a new UIDVALIDITY) name other messages by the same UIDs:
+  // they are taken as another mailbox's, as after a change of the account's server.
+  const bool sameMailbox = ListsAreOfMailbox(storedLists.uidValidity.value_or(u""), uidValidity);
+  const CachedMessageLists noLists;
+  const CachedMessageLists& recordedLists = sameMailbox ? storedLists : noLists;
   const std::uint32_t count = imap.Selected().exists;
   auto fetchedSlots = FetchImapSlots(imap, count);
   if (!fetchedSlots) return std::nullopt;
@@ -240,8 +247,10 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   totals.unread = StoredNumber(unread);
   totals.total = StoredNumber(count);
   int newItems = 0;
-  totals.fullUidListStored = FullUidListUnchanged(account, totals.fullUidList);
-  if (!totals.fullUidListStored) {
+  totals.fullUidListStored = sameMailbox && FullUidListUnchanged(account, totals.fullUidList);
+  if (!sameMailbox) {
+    newItems = static_cast<int>(StoredNumber(count));
+  } else if (!totals.fullUidListStored) {
     const std::string storedList = StoredFullUidListAsUtf8(account);
     const KnownUids known(store::SplitListViews(std::string_view(storedList)));
     for (const ImapSlot& slot : slots)
@@ -266,6 +275,7 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   if (!headers) return std::nullopt;
 
   CachedMessageLists lists;
+  lists.uidValidity = uidValidity;
   for (const std::uint32_t sequence : picked) {
     const ImapSlot& slot = slots[sequence - 1];
     std::u16string uid = DecimalText(slot.uid);

@@ -220,6 +220,38 @@ TEST_F(MailActions, ImapMessageGoneFromTheServerLeavesTheLists) {
   EXPECT_EQ(Number("UnreadCount"), 1);
 }
 
+// A mailbox rebuilt under the same name hands its UIDs to other messages (a new UIDVALIDITY):
+// a digest from before names none of them, and the next check starts the lists afresh.
+TEST_F(MailActions, RebuiltMailboxActsOnNoRecordedMessage) {
+  Deliver(Numbered(1));
+  Deliver(Numbered(2));
+  Imap();
+  Check();
+  const Texts subjects = List("MailSubject");
+  ASSERT_EQ(subjects, (Texts{u"Message 2", u"Message 1", u""}));
+  const std::string oldDigest = Digest(0);
+
+  ASSERT_TRUE(server.Rebuild(user)) << server.Error();
+  Deliver(Numbered(7));
+  Deliver(Numbered(8));  // UIDs 1 and 2 again
+  for (const char* word : {"DELETEMAIL", "SETREAD", "GETMAIL"}) {
+    SCOPED_TRACE(word);
+    const auto result = Engine({word, "?" + Id(), "?" + oldDigest});
+    EXPECT_EQ(Transfer("MessageDownload"), u"99");
+    EXPECT_NE(result.errors.find("UIDVALIDITY"), std::string::npos) << result.errors;
+    EXPECT_FALSE(fs::exists(Temp() + "b" + oldDigest));
+  }
+  EXPECT_EQ(ServerFlags(), (std::map<std::string, std::string>{{"1", ""}, {"2", ""}}));
+  EXPECT_EQ(List("MailSubject"), subjects);
+
+  // Every message counts as new and every header is fetched again, though the UIDs are known.
+  Check();
+  EXPECT_EQ(List("MailSubject"), (Texts{u"Message 8", u"Message 7", u""}));
+  EXPECT_EQ(Number("NewItemsCount"), 2);
+  EXPECT_EQ(OnSlot("DELETEMAIL", 0), u"2");
+  EXPECT_EQ(ServerFlags()["2"], "\\Deleted");
+}
+
 TEST_F(MailActions, Pop3DeleteFindsTheMessageAfterAnotherClientRenumbered) {
   for (int number = 1; number <= 3; ++number) Deliver(Numbered(number));
   Pop3();

@@ -123,6 +123,8 @@ bool MailServer::Deliver(const std::string& user, const std::string& message,
   return delivered;
 }
 
+bool MailServer::Rebuild(const std::string& user) { return RunScript({"rebuild", m_dir, user}); }
+
 bool MailServer::Fill(const std::string& user, int count, const std::vector<std::string>& flags,
                       const std::string& folderUtf8) {
   std::vector<std::string> arguments{"fill", m_dir, user, std::to_string(count)};

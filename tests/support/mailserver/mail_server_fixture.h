@@ -57,6 +57,9 @@ class MailServer {
   // into cur/ with them. Flags by name: Seen, Deleted, Flagged, Answered, Draft.
   bool Deliver(const std::string& user, const std::string& message,
                const std::vector<std::string>& flags = {}, const std::string& folderUtf8 = {});
+  // Empties the user's INBOX so that Dovecot makes it anew: a new UIDVALIDITY, and the next
+  // messages delivered get UIDs from 1 again.
+  bool Rebuild(const std::string& user);
   // count small messages "Subject: Message 1" ... "Message <count>", in that order.
   bool Fill(const std::string& user, int count, const std::vector<std::string>& flags = {},
             const std::string& folderUtf8 = {});

@@ -7,6 +7,8 @@
   mailserver.py folder DIR USER NAME creates a folder (any Unicode name)
   mailserver.py deliver DIR USER FILE [--flags Seen,Deleted,...] [--folder NAME]
   mailserver.py fill DIR USER COUNT [--folder NAME]   COUNT small numbered messages
+  mailserver.py rebuild DIR USER     empties the INBOX with Dovecot's own records of it, so that
+                                     it starts again: a new UIDVALIDITY, its UIDs handed out anew
 
 Certificates (in DIR/certs): a test CA (ca.pem, the one clients trust), the server's own for
 localhost, 127.0.0.1 and 127.0.0.4, one for another host name served on 127.0.0.2, one
@@ -390,6 +392,19 @@ def write_message(directory, user, data, flags, folder, number=None, path=None, 
     os.rename(temporary, final)
 
 
+def rebuild(directory, user):
+    """Dovecot keeps a mailbox's UIDs and UIDVALIDITY in dovecot-uidlist and its index files;
+    without them (and without the messages) it makes the mailbox anew, under the next
+    UIDVALIDITY that dovecot-uidvalidity (kept) hands out."""
+    path = mail_path(directory, user, "")
+    for sub in ("cur", "new", "tmp"):
+        for name in os.listdir(os.path.join(path, sub)):
+            os.remove(os.path.join(path, sub, name))
+    for name in os.listdir(path):
+        if name == "dovecot-uidlist" or name.startswith("dovecot.index") or name.startswith("dovecot.list.index"):
+            os.remove(os.path.join(path, name))
+
+
 def options(arguments):
     flags, folder, rest = [], "", []
     i = 0
@@ -422,6 +437,8 @@ def main(argv):
     elif command == "deliver" and len(rest) == 2:
         with open(rest[1], "rb") as f:
             write_message(directory, rest[0], f.read(), flags, folder)
+    elif command == "rebuild" and len(rest) == 1:
+        rebuild(directory, rest[0])
     elif command == "fill" and len(rest) == 2:
         count = int(rest[1])
         path, letters = mail_path(directory, rest[0], folder), flag_letters(flags)
