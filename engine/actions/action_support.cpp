@@ -1,9 +1,8 @@
 #include "engine/actions/action_support.h"
 
-#include <cstdio>
-
 #include "engine/checking/mail_clients.h"
 #include "engine/checking/uid_validity.h"
+#include "engine/run/standard_error.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/installation.h"
 #include "platform/mail/mail_layer.h"
@@ -31,8 +30,8 @@ std::optional<bf::mail::FlattenedMessage> FlattenFetched(std::string_view messag
   auto flattened = (*layer)->FlattenMessage(message);
   if (!flattened) return std::nullopt;
   if (flattened->partsLeftOut) {
-    std::fprintf(stderr, "The message has more than %zu parts; only the first %zu were read.\n",
-                 bf::mail::kMaxMessageParts, bf::mail::kMaxMessageParts);
+    const std::string parts = std::to_string(bf::mail::kMaxMessageParts);
+    run::TellOnStandardError("The message has more than " + parts + " parts; only the first " + parts + " were read.");
   }
   return std::move(flattened.value());
 }
@@ -56,8 +55,7 @@ bool RecordedUidsHold(run::Run& run, std::u16string_view account, const accounts
   if (params.Protocol != accounts::kProtocolImap) return true;
   const bf::Status same = checking::CheckRecordedMailbox(run, account);
   if (same) return true;
-  std::fprintf(stderr, "%s\n", same.message().c_str());
-  std::fflush(stderr);
+  run::TellOnStandardError(same.message());
   (void)EndSession(run, params);
   return false;
 }

@@ -1,6 +1,5 @@
 #include "engine/actions/attachment_commands.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/actions/action_support.h"
@@ -9,6 +8,7 @@
 #include "engine/actions/message_lookup.h"
 #include "engine/checking/connect_account.h"
 #include "engine/run/dialogs.h"
+#include "engine/run/standard_error.h"
 #include "platform/mail/mail_layer.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
@@ -118,8 +118,8 @@ void ExtractAttachments(run::Run& run, std::u16string_view uid, AttachmentMode m
   (void)EndSession(run, params);
   if (!fetched) checking::ReportIfOutOfTime(run);
   if (extraction.notOpened > 0)
-    std::fprintf(stderr, "%zu more attachments were not opened: at most %zu are opened at once.\n",
-                 extraction.notOpened, kMaxOpenedAttachments);
+    run::TellOnStandardError(std::to_string(extraction.notOpened) + " more attachments were not opened: at most " +
+                             std::to_string(kMaxOpenedAttachments) + " are opened at once.");
 }
 
 void AttachmentCommand(run::Run& run, std::u16string_view identifier, std::u16string_view digest,

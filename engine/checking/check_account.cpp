@@ -7,6 +7,7 @@
 #include "engine/checking/account_status.h"
 #include "engine/checking/connect_account.h"
 #include "engine/checking/mailbox_scan.h"
+#include "engine/run/standard_error.h"
 #include "engine/store/engine_store.h"
 
 namespace ostrel::checking {
@@ -47,8 +48,12 @@ void CheckConnectedAccount(run::Run& run, std::u16string_view account, Connectio
     store::WriteInteger(u"PermanentError", 0, kServerList, account);
     store::WriteInteger(u"ErrorCount", 0, kServerList, account);
   };
-  if (ScanMailbox(run, account, params, markIdle)) run.retrieved = true;
-  else RecordCheckError(account, u"Mail retrieval error.", 4);
+  if (const bf::Status scanned = ScanMailbox(run, account, params, markIdle); scanned) {
+    run.retrieved = true;
+  } else {
+    RecordCheckError(account, u"Mail retrieval error.", 4);
+    run::TellOnStandardError(run::ReasonSentence("The mailbox scan failed: ", scanned.message()));
+  }
   if (!run.retrieved) ReportIfOutOfTime(run);
 }
 

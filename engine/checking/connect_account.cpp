@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "engine/checking/connection_ahead.h"
 #include "engine/checking/mail_clients.h"
+#include "engine/run/standard_error.h"
 #include "engine/store/engine_store.h"
 #include "platform/text/utf.h"
 
@@ -20,36 +21,20 @@ using bf::text::U8;
 // The recorded error of a refused login sends the user hunting for a typo; a server that
 // allows no login without encryption is told apart where a person running the engine sees it.
 void ReportEncryptionRequired(const accounts::TServerParams& params) {
-  std::fprintf(stderr,
-               "The IMAP4 server %s:%u requires an encrypted connection before login (LOGINDISABLED); "
-               "the password was not sent. Set UseSSL to 2 (STARTTLS) or 1 (SSL/TLS).\n",
-               U8(params.Address).c_str(), static_cast<unsigned>(params.PortNumber()));
-  std::fflush(stderr);
-}
-
-// Server texts reach a terminal: control characters (escape sequences) are shown as "?", and
-// a runaway text is cut.
-constexpr std::size_t kMaxShownServerText = 512;
-
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const char c : text.substr(0, kMaxShownServerText))
-    shown.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
-  if (text.size() > kMaxShownServerText) shown += "...";
-  return shown;
+  run::TellOnStandardError("The IMAP4 server " + U8(params.Address) + ":" + std::to_string(params.PortNumber()) +
+                           " requires an encrypted connection before login (LOGINDISABLED); the password was not "
+                           "sent. Set UseSSL to 2 (STARTTLS) or 1 (SSL/TLS).");
 }
 
 // Any other failed login is recorded as a wrong password too; the server's own reason, and
 // the encryption it offers when the account uses none, say what is really wrong.
 void ReportLoginFailure(const bf::mail::Status& login, std::string_view offeredEncryption) {
-  std::string line = "The login failed: " + Shown(login.message());
-  if (!line.empty() && line.back() != '.') line += '.';
+  std::string line = run::ReasonSentence("The login failed: ", login.message());
   if (!offeredEncryption.empty()) {
     line += " The server offers " + std::string(offeredEncryption) + ": the account should use TLS (UseSSL 2 for " +
             std::string(offeredEncryption) + ", or 1 for SSL/TLS).";
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  run::TellOnStandardError(line);
 }
 
 // The connection opened ahead when it goes where the account points, else a new one.
@@ -73,7 +58,10 @@ int ConnectImap(run::Run& run, bf::mail::ImapClient& imap, const accounts::TServ
     imap.Logout().Ignore();
     return kStageConnected;
   }
-  if (!imap.Select(params.MailboxName).ok()) {
+  // Recorded as "Mailbox not found." whatever the cause: a server that broke off, or an answer
+  // past the receive limit, is told apart here.
+  if (const auto selected = imap.Select(params.MailboxName); !selected) {
+    run::TellOnStandardError(run::ReasonSentence("The mailbox could not be selected: ", selected.message()));
     imap.Logout().Ignore();
     return kStageLoggedIn;
   }
@@ -129,23 +117,22 @@ void ReportIfOutOfTime(const run::Run& run) {
   constexpr auto kWaitRounding = std::chrono::milliseconds(100);
   if (!run.mailDeadline || std::chrono::steady_clock::now() + kWaitRounding < *run.mailDeadline) return;
   const TimeLimit limit = TimeLimitOf(run);
-  std::fprintf(stderr, "The mail server did not answer within the command's time limit (Settings\\%s, %d s).\n",
-               U8(limit.setting).c_str(), static_cast<int>(limit.seconds));
-  std::fflush(stderr);
+  run::TellOnStandardError("The mail server did not answer within the command's time limit (Settings\\" +
+                           U8(limit.setting) + ", " + std::to_string(limit.seconds) + " s).");
 }
 
 bool ConnectSucceeded(const bf::mail::Status& connect) {
-  const char* what = connect.kind() == bf::mail::ErrorKind::kCertificate ? "The mail server was refused"
-                     : connect.kind() == bf::mail::ErrorKind::kLocal     ? "No connection was made"
-                                                                         : nullptr;
-  if (what) {
-    std::fprintf(stderr, "%s: %s.\n", what, connect.message().c_str());
-    std::fflush(stderr);
-  }
-  return connect.ok();
+  if (connect.ok()) return true;
+  const bool refused = connect.kind() == bf::mail::ErrorKind::kCertificate;
+  run::TellOnStandardError(
+      run::ReasonSentence(refused ? "The mail server was refused: " : "No connection was made: ", connect.message()));
+  return false;
 }
 
 bool LoginImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params) {
+  // A server that greets with PREAUTH has logged the connection in already (RFC 3501 §7.1.4):
+  // nothing to send, and the password stays here.
+  if (imap.IsAuthenticated()) return true;
   bf::mail::Status login = imap.Login(U8(params.UserId), bf::mail::Secret(U8(params.Password)));
   if (login.ok()) return imap.IsAuthenticated();
   if (imap.HasCapability("LOGINDISABLED")) {

@@ -44,16 +44,18 @@ inline constexpr std::int32_t kDefaultDownloadTimeOutSeconds = 600;
 // greeting that never came), which alone sends the user to the account's settings.
 void ReportIfOutOfTime(const run::Run& run);
 
-// Log the connected client in with the account's user and password; false when that failed.
+// Log the connected client in with the account's user and password (an IMAP4 server that
+// greeted with PREAUTH needs none); false when that failed.
 // A failure is told on standard error with the server's reason; a server that allows no login
 // without encryption, or offers STARTTLS / STLS to an account that uses no TLS, is told apart.
 bool LoginImap(bf::mail::ImapClient& imap, const accounts::TServerParams& params);
 bool LoginPop3(bf::mail::Pop3Client& pop3, const accounts::TServerParams& params);
 
-// Whether a connect succeeded. The stored error of a refused certificate is the plain "not
-// valid" text callers know, so the verification's reason (expired, unknown issuer, wrong host
-// name) goes to standard error for the person who has to mend it; so does a fault on this side
-// (the TLS part missing or broken, trusted roots that cannot be loaded).
+// Whether a connect succeeded. The stored error of a failed connection is the plain "not valid"
+// text callers know, so its reason goes to standard error for the person who has to mend it:
+// the certificate's verdict (expired, unknown issuer, wrong host name), a STARTTLS or STLS that
+// was missing, refused or cheated around, a server out of reach, a fault on this side (the TLS
+// part missing or broken, trusted roots that cannot be loaded).
 bool ConnectSucceeded(const bf::mail::Status& connect);
 
 }  // namespace ostrel::checking

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "engine/accounts/number_text.h"
@@ -132,6 +133,14 @@ void AppendRecorded(CachedMessageLists& lists, std::u16string uid, std::u16strin
   AppendDetails(lists, details);
 }
 
+// The account went while the scan ran: nothing of the scan is stored.
+bf::Status AccountRemoved() { return bf::Status(bf::ErrorKind::kLocal, "the account was removed during the check"); }
+
+// An answer that parsed but does not fit the mailbox the server announced.
+bf::Status UnfitAnswer(const std::string& what) {
+  return bf::Status(bf::ErrorKind::kProtocol, "the IMAP server sent " + what);
+}
+
 // What one FETCH of the whole mailbox tells about message number i + 1.
 struct ImapSlot {
   std::uint32_t sequence = 0;
@@ -159,7 +168,7 @@ ImapSlot SlotOf(const bf::mail::FetchedMessage& message) {
 
 // The answer is taken as it streams in, a few bytes per message: a mailbox of 100,000
 // messages never exists as parsed responses at once.
-std::optional<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, std::uint32_t count) {
+bf::Result<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, std::uint32_t count) {
   std::vector<ImapSlot> slots;
   if (count == 0) return slots;
   const bf::mail::Status fetched = imap.FetchEach(
@@ -170,7 +179,7 @@ std::optional<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, 
         else slots.push_back(slot);
         return bf::mail::Status();
       });
-  if (!fetched) return std::nullopt;
+  if (!fetched) return fetched;
   // Servers answer in message number order, one response per message; a server that splits
   // or reorders its data has it put together here.
   const auto bySequence = [](const ImapSlot& a, const ImapSlot& b) { return a.sequence < b.sequence; };
@@ -188,9 +197,13 @@ std::optional<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, 
   }
   // The count is the server's claim (EXISTS): every number from 1 to it must have come, each
   // with its UID, or the lists built from them would not fit together.
-  if (slots.size() != count) return std::nullopt;
-  for (std::uint32_t number = 1; number <= count; ++number)
-    if (slots[number - 1].sequence != number || slots[number - 1].uid == 0) return std::nullopt;
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    if (number > slots.size() || slots[number - 1].sequence != number || slots[number - 1].uid == 0)
+      return UnfitAnswer("no UID for message " + std::to_string(number) + " of the " + std::to_string(count) +
+                         " it announced");
+  }
+  if (slots.size() != count)
+    return UnfitAnswer("data for messages beyond the " + std::to_string(count) + " it announced");
   return slots;
 }
 
@@ -209,18 +222,18 @@ std::vector<std::uint32_t> NewestRecordable(const std::vector<ImapSlot>& slots, 
 }
 
 // The raw headers of these messages by UID, in one command.
-std::optional<std::unordered_map<std::uint32_t, std::string>> FetchHeaders(bf::mail::ImapClient& imap,
-                                                                          const std::vector<std::uint32_t>& uids) {
+bf::Result<std::unordered_map<std::uint32_t, std::string>> FetchHeaders(bf::mail::ImapClient& imap,
+                                                                        const std::vector<std::uint32_t>& uids) {
   std::unordered_map<std::uint32_t, std::string> headers;
   if (uids.empty()) return headers;
   auto fetched = imap.Fetch(bf::mail::MessageSet::Uids(uids), bf::mail::kFetchHeader);
-  if (!fetched) return std::nullopt;
+  if (!fetched) return fetched.status();
   for (auto& message : *fetched) headers[message.uid] = std::move(message.header);
   return headers;
 }
 
-std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
-                                   const TServerParams& params, const CachedMessageLists& storedLists) {
+bf::Result<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
+                                const TServerParams& params, const CachedMessageLists& storedLists) {
   const std::u16string uidValidity = UidValidityText(imap.Selected());
   // Lists of a mailbox rebuilt since (a new UIDVALIDITY) name other messages by the same UIDs:
   // they are taken as another mailbox's, as after a change of the account's server.
@@ -229,7 +242,7 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   const CachedMessageLists& recordedLists = sameMailbox ? storedLists : noLists;
   const std::uint32_t count = imap.Selected().exists;
   auto fetchedSlots = FetchImapSlots(imap, count);
-  if (!fetchedSlots) return std::nullopt;
+  if (!fetchedSlots) return fetchedSlots.status();
   const std::vector<ImapSlot>& slots = *fetchedSlots;
 
   // Unread mail is what SEARCH UNSEEN would name, less the messages flagged deleted, which are
@@ -272,7 +285,7 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   for (const std::uint32_t sequence : picked)
     if (!isRecorded(DecimalText(slots[sequence - 1].uid))) unknownUids.push_back(slots[sequence - 1].uid);
   auto headers = FetchHeaders(imap, unknownUids);
-  if (!headers) return std::nullopt;
+  if (!headers) return headers.status();
 
   CachedMessageLists lists;
   lists.uidValidity = uidValidity;
@@ -288,10 +301,10 @@ std::optional<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_vi
   return totals;
 }
 
-std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view account,
-                                   const TServerParams& params, const CachedMessageLists& recordedLists) {
+bf::Result<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view account,
+                                const TServerParams& params, const CachedMessageLists& recordedLists) {
   auto stat = pop3.Stat();
-  if (!stat) return std::nullopt;
+  if (!stat) return stat.status();
   // Only the newest RetrieveCount messages need their size and unique-id line kept at hand.
   const std::int64_t lowest = std::max<std::int64_t>(std::int64_t{stat->count} - params.RetrieveCount + 1, 1);
   auto isRecordable = [&](std::uint32_t number) { return number >= lowest && number <= stat->count; };
@@ -303,7 +316,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
     if (isRecordable(entry.number)) sizes[entry.number] = entry.size;
     return bf::mail::Status();
   });
-  if (!sized) return std::nullopt;
+  if (!sized) return sized;
   // Room for lines of a usual length, so that the list is not copied as it grows; the count is
   // the server's claim, so the room it buys is bounded.
   constexpr std::uint32_t kReservedLines = 1'000'000;
@@ -314,7 +327,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
     AppendAsciiItem(totals.fullUidList, line);
     return bf::mail::Status();
   });
-  if (!listed) return std::nullopt;
+  if (!listed) return listed;
   // The stored list and a matcher over it are made only when asked: with nothing new since the
   // last scan the lists agree, and they would be most of the scan's memory. Unique-id lines are
   // ASCII, so the list is matched as UTF-8, at half the size of UTF-16.
@@ -357,7 +370,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       line = found->second;
     } else {
       auto one = pop3.UidlOne(messageNumber);
-      if (!one) return std::nullopt;
+      if (!one) return one.status();
       line = bf::text::U16(one->line);
     }
     const bool known = recorded.LastMatch(line, UidComparison::kUidMatch, recordedLists.uid.size()).has_value();
@@ -365,7 +378,10 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
     newest.push_back({messageNumber, std::move(line), known});
   }
   auto headers = pop3.Headers(unknownNumbers);
-  if (!headers || headers->size() != unknownNumbers.size()) return std::nullopt;
+  if (!headers) return headers.status();
+  if (headers->size() != unknownNumbers.size())
+    return bf::Status(bf::ErrorKind::kProtocol, "the POP3 server sent " + std::to_string(headers->size()) + " of the " +
+                                                    std::to_string(unknownNumbers.size()) + " headers asked for");
 
   CachedMessageLists lists;
   std::size_t nextHeader = 0;
@@ -383,7 +399,7 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
       size = found->second;
     } else {
       auto one = pop3.ListOne(messageNumber);
-      if (!one) return std::nullopt;
+      if (!one) return one.status();
       size = *one;
     }
     const std::u16string_view readState = seenBefore().MatchesAny(bf::text::U8(line)) ? kRead : kUnread;
@@ -395,21 +411,22 @@ std::optional<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_vi
 
 // The scan with the protocol's client, which is left saying goodbye: the server's answer to
 // LOGOUT or QUIT is read by FinishGoodbye, once the results are stored.
-std::optional<ScanTotals> ScanWithClient(run::Run& run, std::u16string_view account, const TServerParams& params,
-                                         const CachedMessageLists& recorded) {
-  std::optional<ScanTotals> totals;
+bf::Result<ScanTotals> ScanWithClient(run::Run& run, std::u16string_view account, const TServerParams& params,
+                                      const CachedMessageLists& recorded) {
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = ImapClientOf(run)) {
-      totals = ScanImap(*imap, account, params, recorded);
+      bf::Result<ScanTotals> totals = ScanImap(*imap, account, params, recorded);
       imap->BeginLogout();
+      return totals;
     }
   } else if (params.Protocol == accounts::kProtocolPop3) {
     if (auto* pop3 = Pop3ClientOf(run)) {
-      totals = ScanPop3(*pop3, account, params, recorded);
+      bf::Result<ScanTotals> totals = ScanPop3(*pop3, account, params, recorded);
       pop3->BeginQuit();
+      return totals;
     }
   }
-  return totals;
+  return bf::Status(bf::ErrorKind::kLocal, "no mail client is connected for the account");
 }
 
 // Whatever the server says to the goodbye changes nothing: the scan is over.
@@ -423,16 +440,16 @@ void FinishGoodbye(run::Run& run, const TServerParams& params) {
 
 }  // namespace
 
-bool ScanMailbox(run::Run& run, std::u16string_view account, const TServerParams& params,
-                 const std::function<void()>& alongResults) {
-  if (!accounts::AccountExists(account)) return false;
+bf::Status ScanMailbox(run::Run& run, std::u16string_view account, const TServerParams& params,
+                       const std::function<void()>& alongResults) {
+  if (!accounts::AccountExists(account)) return AccountRemoved();
   // The full UID list, as long as the mailbox, is left in the store: the scan compares it there
   // and reads it only when it differs.
   const CachedMessageLists recorded = ReadCachedLists(account, FullUidListUse::kLeftOut);
-  const std::optional<ScanTotals> totals = ScanWithClient(run, account, params, recorded);
+  const bf::Result<ScanTotals> totals = ScanWithClient(run, account, params, recorded);
   if (!totals) {
     FinishGoodbye(run, params);
-    return false;
+    return totals.status();
   }
   bool written = false;
   // The lists and the counts of one scan land together, after the server was told goodbye and
@@ -448,7 +465,8 @@ bool ScanMailbox(run::Run& run, std::u16string_view account, const TServerParams
     written = true;
   });
   FinishGoodbye(run, params);
-  return written;
+  if (!written) return AccountRemoved();
+  return bf::Status();
 }
 
 }  // namespace ostrel::checking

@@ -17,14 +17,16 @@
 
 #include "engine/accounts/account_records.h"
 #include "engine/run/run.h"
+#include "platform/base/status.h"
 
 namespace ostrel::checking {
 
 // Needs the protocol's client connected by ConnectAccount; disconnects it once the scan has begun
-// (an account gone before that returns false at once). alongResults writes what the caller
+// (an account gone before that fails at once). A failure says why: the client's reason, or the
+// answer that did not fit the mailbox. alongResults writes what the caller
 // records of a scan that worked; it runs in the transaction that stores the scan's results, so
 // that another engine sees both or neither, and the check commits once at its end.
-bool ScanMailbox(run::Run& run, std::u16string_view account, const accounts::TServerParams& params,
-                 const std::function<void()>& alongResults);
+bf::Status ScanMailbox(run::Run& run, std::u16string_view account, const accounts::TServerParams& params,
+                       const std::function<void()>& alongResults);
 
 }  // namespace ostrel::checking

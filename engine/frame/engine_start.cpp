@@ -1,9 +1,9 @@
 #include "engine/frame/engine_start.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "engine/frame/dispatch.h"
+#include "engine/run/standard_error.h"
 #include "engine/store/engine_store.h"
 
 namespace ostrel::frame {
@@ -34,10 +34,7 @@ constexpr StringDefault kStringDefaults[] = {
     {kTransfer, u"UpdateResponse", u""},
 };
 
-void ReportEscapedFailure(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  std::fflush(stderr);
-}
+void ReportEscapedFailure(const char* what) { run::TellOnStandardError(what); }
 
 }  // namespace
 

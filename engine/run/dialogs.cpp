@@ -1,8 +1,8 @@
 #include "engine/run/dialogs.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "engine/run/standard_error.h"
 #include "engine/store/installation.h"
 #include "platform/os/process.h"
 #include "platform/text/utf.h"
@@ -36,11 +36,7 @@ std::optional<std::string> RunDialog(Run& run, const std::vector<std::string>& a
   }
 }
 
-void PrintMessage(std::u16string_view text) {
-  const std::string bytes = bf::text::U8(text);
-  std::fprintf(stderr, "%s\n", bytes.c_str());
-  std::fflush(stderr);
-}
+void PrintMessage(std::u16string_view text) { TellOnStandardError(bf::text::U8(text)); }
 
 }  // namespace
 

@@ -271,7 +271,9 @@ Status ImapSession::StartTls(const Endpoint& endpoint) {
   if (m_parser.HasBufferedBytes()) return ProtocolError("data after the STARTTLS answer, before TLS");
   m_capabilities.clear();
   m_capabilitiesKnown = false;
-  if (Status upgraded = m_stream->UpgradeToTls(endpoint); !upgraded) return Fail(upgraded);
+  if (Status upgraded = m_stream->UpgradeToTls(endpoint); !upgraded) {
+    return Fail(Status(upgraded.kind(), "STARTTLS was agreed, then " + upgraded.message()));
+  }
   m_encrypted = true;
   if (Status asked = AskCapabilities(); !asked) return Fail(asked);
   return Status();
@@ -335,7 +337,8 @@ Status ImapSession::Receive() {
   }
   m_commandBytes += received.value();
   if (m_commandBytes > kMaxCommandBytes) {
-    return ProtocolError("more than " + std::to_string(kMaxCommandBytes) + " bytes in answer to one command");
+    return ProtocolError("the answer to one command passed the receive limit of " +
+                         std::to_string(kMaxCommandBytes >> 20) + " MiB");
   }
   m_parser.Keep(std::string_view(buffer, received.value()));
   return Status();

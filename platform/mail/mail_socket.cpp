@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace bf::mail {
@@ -17,9 +18,11 @@ struct FreeAddresses {
 };
 using AddrInfoPtr = std::unique_ptr<addrinfo, FreeAddresses>;
 
+// Rounded up: a wait cut short of its deadline by the rounding would look like silence from
+// the server when it was the command's time that ran out.
 int RemainingMs(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -210,7 +210,9 @@ Status Pop3Session::StartTls(const Endpoint& endpoint) {
   if (Result<Pop3Reply> accepted = Command("STLS", "STLS"); !accepted) return Fail(accepted.status());
   // Bytes that came before the handshake would be read as if they had come over TLS.
   if (m_parser.HasBufferedBytes()) return ProtocolError("data after the STLS answer, before TLS");
-  if (Status upgraded = m_stream->UpgradeToTls(endpoint); !upgraded) return Fail(upgraded);
+  if (Status upgraded = m_stream->UpgradeToTls(endpoint); !upgraded) {
+    return Fail(Status(upgraded.kind(), "STLS was agreed, then " + upgraded.message()));
+  }
   if (Result<std::vector<std::string>> after = Capabilities(); !after) return Fail(after.status());
   return Status();
 }

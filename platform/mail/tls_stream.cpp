@@ -190,6 +190,13 @@ Status TlsStream::Handshake(const Endpoint& endpoint, Clock::time_point deadline
       if (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
         return Status(ErrorKind::kTransient, "TLS handshake with " + peer + " failed: the server closed the connection");
       }
+      // What comes back is no TLS record at all: a plain-text server on a TLS port, or one that
+      // agreed to STARTTLS and then went on in the clear.
+      if (ERR_GET_REASON(ERR_peek_error()) == SSL_R_WRONG_VERSION_NUMBER) {
+        ERR_clear_error();
+        return Status(ErrorKind::kTransient,
+                      "TLS handshake with " + peer + " failed: the server answered in plain text, not TLS");
+      }
       return TlsFailure("handshake");
     }
     if (!WaitFor(m_socket.fd.get(), events, deadline)) {

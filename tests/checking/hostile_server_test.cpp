@@ -3,6 +3,7 @@
 // memory stays small. Played by scripted servers (tests/support/mailserver/faultserver.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,97 @@ TEST_F(HostileServer, TwoMillionFoldersAreCutToTheFolderCap) {
   ASSERT_EQ(folders.size(), 10000u);
   EXPECT_EQ(folders.front(), u"f1");
   EXPECT_EQ(folders.back(), u"f10000");
+}
+
+// A STARTTLS or STLS that cannot be had ends the check before any login, recorded as a
+// connection that failed; the one line on standard error says which way it failed.
+TEST_F(HostileServer, StartTlsThatCannotBeHadSaysWhich) {
+  const std::string imapGreeting = "send:* OK [CAPABILITY IMAP4rev1 STARTTLS] hi\\r\\n";
+  const std::string pop3Capabilities = "send:+OK\\r\\nSTLS\\r\\nUSER\\r\\n.\\r\\n";
+  struct Case {
+    const char* name;
+    const char* protocol;
+    std::vector<std::string> script;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"IMAP STARTTLS stripped", "IMAP4", {"send:* OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] hi\\r\\n", "recv"},
+       "does not offer STARTTLS"},
+      {"IMAP STARTTLS refused", "IMAP4", {imapGreeting, "recv", "send:{tag} NO not today\\r\\n", "recv"},
+       "refused STARTTLS: not today"},
+      {"IMAP handshake answered in plain text", "IMAP4",
+       {imapGreeting, "recv", "send:{tag} OK begin\\r\\n", "sleep:300", "send:* OK this is not TLS\\r\\n", "recv"},
+       "the server answered in plain text, not TLS"},
+      {"IMAP data injected before the handshake", "IMAP4",
+       {imapGreeting, "recv", "send:{tag} OK begin\\r\\n* CAPABILITY IMAP4rev1 AUTH=PLAIN\\r\\n", "recv"},
+       "data after the STARTTLS answer, before TLS"},
+      {"IMAP PREAUTH instead of STARTTLS", "IMAP4", {"send:* PREAUTH [CAPABILITY IMAP4rev1 STARTTLS] hi\\r\\n", "recv"},
+       "logged in before STARTTLS (PREAUTH)"},
+      {"POP3 STLS stripped", "POP3", {"send:+OK hi\\r\\n", "recv", "send:+OK\\r\\nUSER\\r\\n.\\r\\n", "recv"},
+       "does not offer STLS"},
+      {"POP3 STLS refused", "POP3",
+       {"send:+OK hi\\r\\n", "recv", pop3Capabilities, "recv", "send:-ERR not today\\r\\n", "recv"},
+       "refused STLS: not today"},
+      {"POP3 handshake answered in plain text", "POP3",
+       {"send:+OK hi\\r\\n", "recv", pop3Capabilities, "recv", "send:+OK begin\\r\\n", "sleep:300",
+        "send:+OK this is not TLS\\r\\n", "recv"},
+       "the server answered in plain text, not TLS"},
+      {"POP3 data injected before the handshake", "POP3",
+       {"send:+OK hi\\r\\n", "recv", pop3Capabilities, "recv", "send:+OK begin\\r\\n+OK forged\\r\\n", "recv"},
+       "data after the STLS answer, before TLS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.Run({"CLEARALL"});
+    FaultServer server(c.script);
+    ASSERT_TRUE(server.Running());
+    box.AddAccount("acc", c.protocol, "127.0.0.1", server.Port(), "ann", "secret", 10, 2);
+    const auto result = box.RunFull({"INSTANTCHECK", "0"}, {}, kHungAfterSeconds);
+    EXPECT_EQ(result.exitCode, 0) << "the engine did not end by itself";
+    EXPECT_EQ(StatusInfo(), u"1_1_Account settings are not valid.");
+    EXPECT_EQ(server.Received().find("secret"), std::string::npos) << server.Received();
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    EXPECT_EQ(result.errors.rfind("No connection was made: ", 0), 0u) << result.errors;
+    EXPECT_NE(result.errors.find(c.told), std::string::npos) << result.errors;
+  }
+}
+
+// What a step meets on the way is told beside the stored outcome the step records: a login
+// that never ends is still a login that failed, a mailbox whose answer passes the receive limit
+// one that could not be selected.
+TEST_F(HostileServer, StepsThatMeetALimitNameIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> script;
+    std::u16string statusInfo;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"LOGIN never answered",
+       {"send:* OK scripted\\r\\n", "recv", "send:* CAPABILITY IMAP4rev1\\r\\n{tag} OK\\r\\n", "recv", "recv"},
+       u"1_2_Wrong Username or Password.",
+       {"The login failed: the command's time with", "within the command's time limit (Settings\\MailTimeOut, 2 s)"}},
+      {"LOGIN answered with untagged lines only",
+       {"send:* OK scripted\\r\\n", "recv", "send:* CAPABILITY IMAP4rev1\\r\\n{tag} OK\\r\\n", "recv", "repeat",
+        "send:* OK still here\\r\\n", "sleep:400"},
+       u"1_2_Wrong Username or Password.",
+       {"The login failed: the command's time with", "within the command's time limit (Settings\\MailTimeOut, 2 s)"}},
+      {"SELECT answered with more than the receive limit",
+       Then(kImapLogin, {"many:21000:* OK " + std::string(4000, 's') + "\\r\\n", "send:{tag} OK selected\\r\\n", "recv"}),
+       u"1_3_Mailbox not found.",
+       {"The mailbox could not be selected: ", "passed the receive limit of 80 MiB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.Run({"CLEARALL"});
+    box.WriteInteger("Settings", "MailTimeOut", 2);
+    FaultServer server(c.script);
+    ASSERT_TRUE(server.Running());
+    const auto result = Check("IMAP4", server);
+    ExpectSmall(result.peakMemoryKb);
+    EXPECT_EQ(StatusInfo(), c.statusInfo);
+    for (const std::string& told : c.told) EXPECT_NE(result.errors.find(told), std::string::npos) << result.errors;
+  }
 }
 
 }  // namespace

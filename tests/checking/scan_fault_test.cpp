@@ -34,7 +34,10 @@ class ScanFault : public ::testing::Test {
     for (const char* list : {"Uid", "MD5", "FullUidList", "MailSubject"})
       box.WriteString(CheckingSandbox::Account("acc"), list, ostrel::store::JoinList({u"kept"}));
   }
-  void ExpectRetrievalErrorAndListsKept() {
+  // The stored error is the fixed text; standard error says what went wrong.
+  void ExpectRetrievalErrorAndListsKept(const bf::testing::EngineResult& result, const std::string& reason) {
+    EXPECT_NE(result.errors.find("The mailbox scan failed: "), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find(reason), std::string::npos) << result.errors;
     EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("acc"), "Status"), 3);
     EXPECT_EQ(box.ReadString(CheckingSandbox::Account("acc"), "StatusInfo"), u"1_4_Mail retrieval error.");
     for (const char* list : {"Uid", "MD5", "FullUidList", "MailSubject"})
@@ -47,9 +50,9 @@ class ScanFault : public ::testing::Test {
 TEST_F(ScanFault, ImapConnectionCutMidFetch) {
   ScriptedServer server(kImapGreeting, ImapScript({{"FETCH", "* 1 FETCH (UID 7 FLAGS (", true}}));
   Prepare("IMAP4", server.Port());
-  box.Run({"INSTANTCHECK", "0"});
+  const auto result = box.RunFull({"INSTANTCHECK", "0"});
   EXPECT_EQ(server.Received(), (std::vector<std::string>{"CAPABILITY", "LOGIN", "SELECT", "FETCH"}));
-  ExpectRetrievalErrorAndListsKept();
+  ExpectRetrievalErrorAndListsKept(result, "closed the connection");
 }
 
 TEST_F(ScanFault, ImapFetchWithoutUidsFailsTheScan) {
@@ -57,16 +60,17 @@ TEST_F(ScanFault, ImapFetchWithoutUidsFailsTheScan) {
                         ImapScript({{"FETCH", "* 1 FETCH (FLAGS () RFC822.SIZE 5)\r\n{tag} OK done\r\n"},
                                     {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}}));
   Prepare("IMAP4", server.Port());
-  box.Run({"INSTANTCHECK", "0"});
-  ExpectRetrievalErrorAndListsKept();
+  const auto result = box.RunFull({"INSTANTCHECK", "0"});
+  ExpectRetrievalErrorAndListsKept(result, "the IMAP server sent no UID for message 1 of the 2 it announced");
 }
 
 TEST_F(ScanFault, ImapGarbageInsteadOfFetchData) {
   ScriptedServer server(kImapGreeting, ImapScript({{"FETCH", "\x01\x7f garbage (((\r\n"}, {"LOGOUT", "{tag} OK\r\n"}}));
   Prepare("IMAP4", server.Port());
   // An engine still waiting for the rest would be killed, leaving the account "being checked".
-  box.RunFull({"INSTANTCHECK", "0"}, {}, 20);
-  ExpectRetrievalErrorAndListsKept();
+  const auto result = box.RunFull({"INSTANTCHECK", "0"}, {}, 20);
+  ExpectRetrievalErrorAndListsKept(result, "broke the protocol");
+  EXPECT_EQ(result.errors.find('\x01'), std::string::npos) << "a server's bytes reach the terminal as they came";
 }
 
 TEST_F(ScanFault, Pop3ConnectionCutMidListing) {
@@ -75,8 +79,8 @@ TEST_F(ScanFault, Pop3ConnectionCutMidListing) {
                                              {"STAT", "+OK 2 30\r\n"},
                                              {"LIST", "+OK\r\n1 10\r\n", true}});
   Prepare("POP3", server.Port());
-  box.Run({"INSTANTCHECK", "0"});
-  ExpectRetrievalErrorAndListsKept();
+  const auto result = box.RunFull({"INSTANTCHECK", "0"});
+  ExpectRetrievalErrorAndListsKept(result, "closed the connection");
 }
 
 TEST_F(ScanFault, GarbageGreetingIsNoConnection) {
@@ -84,6 +88,19 @@ TEST_F(ScanFault, GarbageGreetingIsNoConnection) {
   Prepare("IMAP4", server.Port());
   box.Run({"INSTANTCHECK", "0"});
   EXPECT_EQ(box.ReadString(CheckingSandbox::Account("acc"), "StatusInfo"), u"1_1_Account settings are not valid.");
+}
+
+// A server that greets with PREAUTH has logged the connection in: the check goes straight to
+// the mailbox, and the password never goes out.
+TEST_F(ScanFault, PreauthGreetingIsCheckedWithoutALogin) {
+  ScriptedServer server("* PREAUTH [CAPABILITY IMAP4rev1] welcome back\r\n",
+                        {{"SELECT", "* 0 EXISTS\r\n{tag} OK [READ-WRITE] selected\r\n"},
+                         {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n"}});
+  box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret");
+  const auto result = box.RunFull({"INSTANTCHECK", "0"});
+  EXPECT_EQ(server.Received(), (std::vector<std::string>{"SELECT", "LOGOUT"}));
+  EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("acc"), "Status"), 0) << result.errors;
+  EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("acc"), "TotalCount"), 0);
 }
 
 TEST_F(ScanFault, AccountRemovedDuringCheckGetsNothingWritten) {
