@@ -1,11 +1,15 @@
 // The mailbox data file, written by the real engine from prepared store values.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
+
+#include <unistd.h>
 
 #include "engine/store/scramble.h"
 #include "tests/checking/checking_sandbox.h"
-#include "tools/datafile/mailbox_data_reader.h"
+#include "platform/datafile/mailbox_data_reader.h"
+#include "tools/datafile/mailbox_data_summary.h"
 
 namespace {
 
@@ -118,9 +122,8 @@ TEST_F(MailboxData, ViewerReadsWhatEngineWrote) {
   List("MailSenders", {u"Ann (ann@example.org)"});
   List("MailDate", {u"5.3.2009 14:07"});
   box.Run({"GETMAILBOXDATA", "0", "0"});
-  std::string error;
-  const auto records = bf::tools::ReadMailboxData(box.DataFile(), error);
-  ASSERT_TRUE(records) << error;
+  const auto records = bf::datafile::ReadMailboxData(box.DataFile());
+  ASSERT_TRUE(records) << records.message();
   ASSERT_EQ(records->size(), 2u);
   ASSERT_EQ((*records)[0].slots.size(), 2u);
   EXPECT_EQ((*records)[0].slots[0].subject, "Caf\xc3\xa9");  // back in UTF-8
@@ -129,8 +132,6 @@ TEST_F(MailboxData, ViewerReadsWhatEngineWrote) {
   EXPECT_NE(summary.find("5.3.2009 14:07"), std::string::npos);
   EXPECT_NE(summary.find("Ann (ann@example.org)"), std::string::npos);
 
-  EXPECT_FALSE(bf::tools::ReadMailboxData("\b\tacc\t1\t\r\n", error));
-  EXPECT_FALSE(error.empty());
 }
 
 TEST_F(MailboxData, InvalidStoredDateShowsDateTimeZero) {
@@ -177,3 +178,47 @@ TEST_F(MailboxData, ListedKeyWithoutAddressIsNoAccount) {
 }
 
 }  // namespace
+
+struct BrokenLayout {
+  const char* name;
+  std::string bytes;
+  const char* reason;  // a part of the message
+};
+
+TEST(MailboxDataReader, RefusesWhatTheEngineNeverWrites) {
+  const std::string header = "\b\tacc\t1\t2\t2027\t9\t5\t0\tAM\t10\t1\t2\t0\t\t0\t0\t0\t";
+  const std::string oneSlot = header.substr(0, header.size() - 2) + "1\t" + std::string(16, '\t');
+  const BrokenLayout cases[] = {
+      {"no line end", "\b\tacc\t", "CR LF"},
+      {"text before the first record", "acc\t\r\n", "does not start with a record"},
+      {"header cut short", "\b\tacc\t1\t\r\n", "fewer than its header needs"},
+      {"slot count not a number", header.substr(0, header.size() - 2) + "x\t\r\n", "is not a number"},
+      {"slot count beyond the fields", header.substr(0, header.size() - 2) + "9\t\r\n", "fields for 9 slots"},
+      {"one field too many", oneSlot + "extra\t\r\n", "fields for 1 slots"},
+  };
+  for (const BrokenLayout& broken : cases) {
+    SCOPED_TRACE(broken.name);
+    const auto records = bf::datafile::ReadMailboxData(broken.bytes);
+    ASSERT_FALSE(records);
+    EXPECT_NE(records.message().find(broken.reason), std::string::npos) << records.message();
+  }
+  const auto good = bf::datafile::ReadMailboxData(oneSlot + "\r\n");
+  ASSERT_TRUE(good) << good.message();
+  EXPECT_EQ((*good)[0].slots.size(), 1u);
+}
+
+TEST(MailboxDataReader, FileOverTheLimitIsRefusedUnread) {
+  const std::string path = ::testing::TempDir() + "/oversized-bfdatacache.dat";
+  {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    // A sparse file: the size is what counts, no disk is spent.
+    ASSERT_EQ(ftruncate(fileno(file), static_cast<off_t>(bf::datafile::kMaxDataFileBytes + 1)), 0);
+    std::fclose(file);
+  }
+  const auto records = bf::datafile::ReadMailboxDataFile(path);
+  ASSERT_FALSE(records);
+  EXPECT_NE(records.message().find("larger than 64 MiB"), std::string::npos) << records.message();
+  EXPECT_NE(records.message().find(path), std::string::npos);
+  std::remove(path.c_str());
+}

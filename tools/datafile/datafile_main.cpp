@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/os/atomic_file.h"
-#include "tools/datafile/mailbox_data_reader.h"
+#include "platform/datafile/mailbox_data_reader.h"
+#include "tools/datafile/mailbox_data_summary.h"
 
 int main(int argc, char** argv) {
   std::string path = "bfdatacache.dat";
@@ -21,15 +21,9 @@ int main(int argc, char** argv) {
       path = argument;
     }
   }
-  std::string bytes;
-  if (const bf::Status read = bf::os::ReadWholeFile(path, bytes); !read) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], read.message().c_str());
-    return 1;
-  }
-  std::string error;
-  const auto records = bf::tools::ReadMailboxData(bytes, error);
+  const auto records = bf::datafile::ReadMailboxDataFile(path);
   if (!records) {
-    std::fprintf(stderr, "%s: %s: %s\n", argv[0], path.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: %s\n", argv[0], records.message().c_str());
     return 1;
   }
   std::fputs(bf::tools::DescribeMailboxData(*records, newest).c_str(), stdout);
