@@ -3,6 +3,7 @@
 #include <gmime/gmime.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "platform/base/release_with.h"
@@ -33,13 +34,18 @@ std::u16string FromUtf8(const char* text) { return text ? text::U16(text) : std:
 
 // Undeclared 8-bit header text is taken as UTF-8 when it is valid, else as Windows-1252 (the
 // superset of ISO-8859-1 that old clients really send).
+ParserOptionsPtr NewParserOptions() {
+  ParserOptionsPtr options(g_mime_parser_options_new());
+  const char* fallback[] = {"UTF-8", "windows-1252", nullptr};
+  g_mime_parser_options_set_fallback_charsets(options.get(), fallback);
+  return options;
+}
+
 GObjectPtr<GMimeMessage> ParseMessage(std::string_view bytes) {
   InitGMime();
   GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-  ParserOptionsPtr options(g_mime_parser_options_new());
-  const char* fallback[] = {"UTF-8", "windows-1252", nullptr};
-  g_mime_parser_options_set_fallback_charsets(options.get(), fallback);
+  ParserOptionsPtr options = NewParserOptions();
   return GObjectPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), options.get()));
 }
 
@@ -105,10 +111,25 @@ void AppendAddresses(InternetAddressList* list, std::vector<MailAddress>& out) {
   }
 }
 
-std::vector<MailAddress> Addresses(GMimeMessage* message, GMimeAddressType type) {
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// GMime drops an address, or a whole list, when an unquoted display name holds a control
+// character ("Mal\x1bory <mal@x.example>"), though the address itself is plain. Such a field
+// is read once more as sent, with those characters (line breaks of folds among them) as
+// spaces, and the reading that kept more addresses counts.
+std::vector<MailAddress> Addresses(GMimeMessage* message, GMimeAddressType type, const char* field) {
   std::vector<MailAddress> addresses;
   AppendAddresses(g_mime_message_get_addresses(message, type), addresses);
-  return addresses;
+  GMimeHeader* header = g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)), field);
+  const char* sent = header ? g_mime_header_get_raw_value(header) : nullptr;
+  if (!sent || std::none_of(sent, sent + std::strlen(sent), IsControl)) return addresses;
+  std::string spaced(sent);
+  std::replace_if(spaced.begin(), spaced.end(), IsControl, ' ');
+  ParserOptionsPtr options = NewParserOptions();
+  GObjectPtr<InternetAddressList> list(internet_address_list_parse(options.get(), spaced.c_str()));
+  std::vector<MailAddress> respaced;
+  AppendAddresses(list.get(), respaced);
+  return respaced.size() > addresses.size() ? respaced : addresses;
 }
 
 // A field's value as GMime holds it, if the field is there.
@@ -234,10 +255,10 @@ Result<MessageHeader> DecodeMessageHeader(std::string_view bytes) {
   if (IsBlankHeader(bytes)) return header;
   GObjectPtr<GMimeMessage> message = ParseMessage(bytes);
   if (!message) return Status(ErrorKind::kProtocol, "message header could not be parsed");
-  std::vector<MailAddress> from = Addresses(message.get(), GMIME_ADDRESS_TYPE_FROM);
+  std::vector<MailAddress> from = Addresses(message.get(), GMIME_ADDRESS_TYPE_FROM, "From");
   if (!from.empty()) header.from = std::move(from.front());
-  header.to = Addresses(message.get(), GMIME_ADDRESS_TYPE_TO);
-  header.cc = Addresses(message.get(), GMIME_ADDRESS_TYPE_CC);
+  header.to = Addresses(message.get(), GMIME_ADDRESS_TYPE_TO, "To");
+  header.cc = Addresses(message.get(), GMIME_ADDRESS_TYPE_CC, "Cc");
   if (GDateTime* date = g_mime_message_get_date(message.get())) {
     header.hasDate = true;
     header.date = ToLocal(date);

@@ -685,6 +685,8 @@ class HostileHeaders : public MailCheck, public ::testing::WithParamInterface<st
 
 TEST_P(HostileHeaders, KeepListsInStepAndTheDataFileInShape) {
   const std::string messages[] = {
+      // A raw control character in an unquoted name: the address is still the sender.
+      "From: Mal\x1bory <mal@x.example>\nSubject: raw\nMessage-ID: <hm@example.org>\n\nx\n",
       // A backspace before a field's TAB would read as the start of another account's record;
   // no control character is display text.
       "From: =?UTF-8?Q?ends=08?= <b@example.org>\nCc: =?UTF-8?Q?nul=00bell=07bs=08?= <c@example.org>\n"
@@ -716,6 +718,7 @@ TEST_P(HostileHeaders, KeepListsInStepAndTheDataFileInShape) {
   }
   EXPECT_EQ(subjects[4], u"x ");
   EXPECT_EQ(List("MailSenders")[1], u"tab name (t@example.org)");
+  EXPECT_EQ(List("MailSenders")[5], u"Mal ory (mal@x.example)");
 
   auto expectOneLineOfFields = [&] {
     box.Run({"GETMAILBOXDATA", "0"});

@@ -94,6 +94,31 @@ TEST_F(MimeDecoder, KeepsTheContentTypeValueAndWorksOnAHeaderBlockAlone) {
   EXPECT_EQ(text::U8(header->subject), "Report with attachments");
 }
 
+// A control character in an unquoted display name makes the name odd, not the address lost.
+TEST_F(MimeDecoder, ControlCharactersInNamesKeepTheAddress) {
+  struct Case {
+    const char* field;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"From: Mal\x1bory <mal@x.example>", "Mal ory <mal@x.example>"},
+      {"From: \"Mal\x1bory\" <mal@x.example>", "Mal\x1bory <mal@x.example>"},
+      {"From: Mal\x7fory <mal@x.example>", "Mal ory <mal@x.example>"},
+      {"To: Ann <a@x.example>, B\x01ob <b@x.example>", "Ann <a@x.example> | B ob <b@x.example>"},
+      {"Cc: Carol\x08 <c@x.example>,\n\tDa\x01ve <d@x.example>", "Carol <c@x.example> | Da ve <d@x.example>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Result<MessageHeader> header = DecodeMessageHeader(std::string(c.field) + "\nSubject: x\n\n");
+    ASSERT_TRUE(header.ok()) << header.message();
+    const std::string_view name(c.field, std::string_view(c.field).find(':'));
+    const std::vector<MailAddress> found = name == "From" ? std::vector<MailAddress>{header->from}
+                                           : name == "To" ? header->to
+                                                          : header->cc;
+    EXPECT_EQ(FormatAddresses(found), c.expected);
+  }
+}
+
 TEST_F(MimeDecoder, PriorityHeaders) {
   struct Case {
     const char* headers;
