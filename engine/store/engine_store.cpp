@@ -17,6 +17,7 @@ namespace {
 
 using bf::store::KeyPath;
 using bf::store::Move;
+using bf::store::Presence;
 using bf::store::Registry;
 using bf::store::Removal;
 using bf::store::Value;
@@ -30,39 +31,43 @@ KeyPath PathOf(std::u16string_view key1 = {}, std::u16string_view key2 = {}) {
   return path;
 }
 
-Registry& Tree();
+Registry& Tree() { return Registry::User(); }
 
-// The one place the engine tells of a store change it lost. A store that cannot be used fails
-// every write of the run for the same reason; one line says that.
+// The one place the engine tells what the store could not do. A store that cannot be used, or
+// a file system that refuses every write, fails many operations of a run for the same reason;
+// one line says each reason once.
 void Tell(const bf::Status& outcome) {
   if (outcome.ok()) return;
-  static bool toldUnusable = false;
-  if (!Tree().Open().ok()) {
-    if (toldUnusable) return;
-    toldUnusable = true;
-  }
+  static std::vector<std::string> told;
+  if (std::find(told.begin(), told.end(), outcome.message()) != told.end()) return;
+  told.push_back(outcome.message());
   std::fprintf(stderr, "%s\n", outcome.message().c_str());
   std::fflush(stderr);
 }
 
-Registry& Tree() {
-  static Registry& tree = [&]() -> Registry& {
-    Registry& user = Registry::User();
-    // Reads that create their keys answer nothing about it; their lost writes arrive here.
-    user.SetFailureObserver(Tell);
-    return user;
-  }();
-  return tree;
+// What a read found, or (told) the fallback when it could not look.
+template <class T>
+T Found(bf::Result<T> read, T fallback) {
+  if (read.ok()) return std::move(read).value();
+  Tell(read.status());
+  return fallback;
+}
+
+// Hands the value's kind and bytes to use; false, with nothing used, when the value is missing
+// or could not be read.
+bool UseStored(std::u16string_view name, std::u16string_view key1, std::u16string_view key2, bool createKey,
+               const Registry::ValueUse& use) {
+  return Found(Tree().UseValue(PathOf(key1, key2), name, createKey, use), Presence::kMissing) == Presence::kPresent;
 }
 
 }  // namespace
 
 bool ValueExists(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
-  return Tree().GetValue(PathOf(key1, key2), name, false).has_value();
+  return UseStored(name, key1, key2, false, [](ValueKind, std::string_view) {});
 }
 
 bool ValuesExist(const std::vector<std::u16string_view>& names, std::u16string_view key1, std::u16string_view key2) {
-  const auto present = Tree().FoldedValueNames(PathOf(key1, key2));
+  const auto present = Found(Tree().FoldedValueNames(PathOf(key1, key2)), std::vector<std::u16string>());
   for (const auto name : names)
     if (std::find(present.begin(), present.end(), bf::text::ToUpper(name)) == present.end()) return false;
   return true;
@@ -70,22 +75,25 @@ bool ValuesExist(const std::vector<std::u16string_view>& names, std::u16string_v
 
 std::u16string ReadString(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
   std::u16string text;
-  Tree().UseValue(PathOf(key1, key2), name, true, [&](ValueKind kind, std::string_view data) {
+  UseStored(name, key1, key2, true, [&](ValueKind kind, std::string_view data) {
     if (kind == ValueKind::String) text = UnscrambleBytes(data);
   });
   return text;
 }
 
 std::int32_t ReadInteger(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
-  const auto value = Tree().GetValue(PathOf(key1, key2), name, true);
-  return value ? value->AsInteger().value_or(0) : 0;
+  std::int32_t number = 0;
+  UseStored(name, key1, key2, true, [&](ValueKind kind, std::string_view data) {
+    number = Value{kind, std::string(data)}.AsInteger().value_or(0);
+  });
+  return number;
 }
 
 DateTime ReadFloat(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
-  const auto value = Tree().GetValue(PathOf(key1, key2), name, true);
-  if (!value || value->kind != ValueKind::Binary || value->data.size() != sizeof(double)) return 0;
-  double result;
-  std::memcpy(&result, value->data.data(), sizeof result);
+  double result = 0;
+  UseStored(name, key1, key2, true, [&](ValueKind kind, std::string_view data) {
+    if (kind == ValueKind::Binary && data.size() == sizeof result) std::memcpy(&result, data.data(), sizeof result);
+  });
   return result;
 }
 
@@ -95,7 +103,7 @@ void WriteString(std::u16string_view name, std::u16string_view text, std::u16str
   const KeyPath path = PathOf(key1, key2);
   Tell(Tree().Atomically([&] {
     bool unchanged = false;
-    Tree().UseValue(path, name, false, [&](ValueKind kind, std::string_view data) {
+    UseStored(name, key1, key2, false, [&](ValueKind kind, std::string_view data) {
       unchanged = kind == ValueKind::String && AreScrambledBytesOf(data, text);
     });
     if (!unchanged) Tell(Tree().SetValue(path, name, ValueKind::String, ScrambledBytes(text)));
@@ -104,25 +112,27 @@ void WriteString(std::u16string_view name, std::u16string_view text, std::u16str
 
 bool StringIs(std::u16string_view name, std::string_view asciiText, std::u16string_view key1, std::u16string_view key2) {
   std::optional<ScrambledAsciiComparison> comparison;
-  Tree().ReadValuePieces(
-      PathOf(key1, key2), name,
-      [&](ValueKind kind, std::size_t size) {
-        comparison.emplace(asciiText);
-        return kind == ValueKind::String && comparison->Expect(size);
-      },
-      [&](std::string_view piece) { return comparison->Take(piece); });
-  return comparison && comparison->Same();
+  const Presence found = Found(Tree().ReadValuePieces(
+                                   PathOf(key1, key2), name,
+                                   [&](ValueKind kind, std::size_t size) {
+                                     comparison.emplace(asciiText);
+                                     return kind == ValueKind::String && comparison->Expect(size);
+                                   },
+                                   [&](std::string_view piece) { return comparison->Take(piece); }),
+                               Presence::kMissing);
+  return found == Presence::kPresent && comparison && comparison->Same();
 }
 
 namespace {
 
 // A long string value's text read piece by piece: begin gets the stored size, then onText each
-// piece's share of the text, in order. Nothing for a missing value or one of another kind.
+// piece's share of the text, in order. Nothing for a missing value or one of another kind;
+// false when the value could not be read (what was handed on then is not the text).
 template <class OnBegin, class OnText>
-void ReadLongText(std::u16string_view name, std::u16string_view key1, std::u16string_view key2, OnBegin begin,
+bool ReadLongText(std::u16string_view name, std::u16string_view key1, std::u16string_view key2, OnBegin begin,
                   OnText onText) {
   std::optional<PieceUnscrambler> unscrambler;
-  Tree().ReadValuePieces(
+  bf::Result<Presence> read = Tree().ReadValuePieces(
       PathOf(key1, key2), name,
       [&](ValueKind kind, std::size_t size) {
         if (kind != ValueKind::String) return false;
@@ -134,6 +144,9 @@ void ReadLongText(std::u16string_view name, std::u16string_view key1, std::u16st
         onText(unscrambler->Take(piece));
         return true;
       });
+  if (read.ok()) return true;
+  Tell(read.status());
+  return false;
 }
 
 }  // namespace
@@ -142,7 +155,7 @@ std::string ReadLongStringAsUtf8(std::u16string_view name, std::u16string_view k
   std::string text;
   // A surrogate pair cut between two pieces is put back together before it is converted.
   std::u16string pending;
-  ReadLongText(
+  const bool read = ReadLongText(
       name, key1, key2, [&](std::size_t size) { text.clear(), pending.clear(), text.reserve(size / 2); },
       [&](std::u16string_view part) {
         pending += part;
@@ -151,6 +164,7 @@ std::string ReadLongStringAsUtf8(std::u16string_view name, std::u16string_view k
         text += bf::text::U8(std::u16string_view(pending).substr(0, whole));
         pending.erase(0, whole);
       });
+  if (!read) return {};
   text += bf::text::U8(pending);
   return text;
 }
@@ -183,7 +197,7 @@ bool DeleteKey(std::u16string_view key1, std::u16string_view key2) {
 }
 
 std::vector<std::u16string> ListSubKeys(std::u16string_view key1, std::u16string_view key2) {
-  return Tree().SubKeys(PathOf(key1, key2), true);
+  return Found(Tree().SubKeys(PathOf(key1, key2), true), std::vector<std::u16string>());
 }
 
 bool MoveKey(std::u16string_view oldName, std::u16string_view newName, std::u16string_view key1,

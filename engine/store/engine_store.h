@@ -5,10 +5,11 @@
 // given"), does its work and closes again; nothing is cached between calls. Every string is
 // stored scrambled (ScrambleValue) and read back through UnscrambleValue; integers and date-times
 // are stored plain. No operation reports an error to its caller: reads fall back to the empty
-// text, 0 or the date-time 0, and failed writes leave the tree as it was. Each change that did
-// not reach the store is told here, in one line on standard error naming the store and the
-// system's reason (a store that cannot be used at all is told once per run); replies and exit
-// codes do not change.
+// text, 0 or the date-time 0, and failed writes leave the tree as it was. What the store could
+// not do (a change that did not reach it, a read that could not look) is told here and nowhere
+// else, in one line on standard error naming the store and the system's reason; each such line
+// once per run, however many operations meet the same reason (a store that cannot be used at
+// all, a file system that refuses every write). Replies and exit codes do not change.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -40,9 +40,9 @@ struct StoreFailure {
   const char* what() const { return reason.c_str(); }
 };
 
-// How a failed transaction is answered: a store that cannot be used at all (told once to the
-// observer), a change that did not reach the file, or a read that went wrong (its fallback
-// answers it, as a read of a missing value would be answered).
+// How a failed transaction is answered: a store that cannot be used at all, a change that did
+// not reach the file, or a read that went wrong. GetValue's fallback tells the observer of the
+// first two (the unusable store once) and hides the last, as a missing value would be answered.
 enum class FailureSort { kUnusable, kLostChange, kRead };
 
 // Stored strings are little-endian UTF-16, the host's own order here: copied as they are.
@@ -174,14 +174,15 @@ class Registry::Impl {
   // Keeps how the transaction failed, for the operation to answer or tell.
   void NoteFailure(bool write, const StoreFailure& failure);
   bf::Status LastFailure() const { return bf::Status(bf::ErrorKind::kLocal, m_failureLine); }
-  // A read answers with its fallback; the observer hears what the fallback hides.
-  void TellReadFailure();
+  // What a transaction answered, or why it failed.
   template <class T>
-  T ReadOutcome(std::optional<T> outcome, T fallback) {
+  bf::Result<T> Answer(std::optional<T> outcome) const {
     if (outcome) return std::move(*outcome);
-    TellReadFailure();
-    return fallback;
+    return LastFailure();
   }
+  bf::Status Done(bool succeeded) const { return succeeded ? bf::Status() : LastFailure(); }
+  // GetValue answers with its fallback; the observer hears what the fallback hides.
+  void TellReadFailure();
 
   // Runs body in a transaction (joining an open group); nullopt when it failed, the reason
   // kept for LastFailure().
@@ -231,6 +232,11 @@ class Registry::Impl {
     return (failure.code & 0xFF) == SQLITE_BUSY && sqlite3_txn_state(Db(), "main") == SQLITE_TXN_READ;
   }
 
+  // A read below key: look(id) once the key is found, in a read transaction; when the key is
+  // missing, missing or (createKey) look at the key made in a write transaction.
+  template <class T, class Look>
+  bf::Result<T> ReadBelow(const KeyPath& key, bool createKey, T missing, Look look);
+
   std::optional<std::int64_t> FindChild(std::int64_t parent, std::u16string_view name);
   std::int64_t CreateChild(std::int64_t parent, std::u16string_view name);
   // The key's id; missing keys are created when create is set, else give nullopt.
@@ -238,8 +244,8 @@ class Registry::Impl {
   std::optional<std::int64_t> FindKey(const KeyPath& key) { return WalkKey(key, false); }
   std::int64_t EnsureKey(const KeyPath& key) { return *WalkKey(key, true); }
   std::optional<Value> ReadValue(std::int64_t key, std::u16string_view name);
-  bool UseValue(std::int64_t key, std::u16string_view name, const ValueUse& use);
-  bool ReadValuePieces(std::int64_t key, std::u16string_view name, const PieceStart& begin, const PieceUse& use);
+  Presence UseValue(std::int64_t key, std::u16string_view name, const ValueUse& use);
+  Presence ReadValuePieces(std::int64_t key, std::u16string_view name, const PieceStart& begin, const PieceUse& use);
   void SetValuePieces(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
                       const PieceFill& fill);
   BlobPtr OpenBlob(std::int64_t row, bool write);
@@ -521,12 +527,26 @@ auto Registry::Impl::Transact(bool write, Body&& body) -> std::optional<decltype
 }
 
 bf::Status Registry::Impl::Group(bool write, const std::function<void()>& work) {
-  if (Transact(write, [&] {
-        work();
-        return true;
-      }))
-    return {};
-  return LastFailure();
+  return Done(Transact(write, [&] {
+                work();
+                return true;
+              }).has_value());
+}
+
+// Reads that create their key look first without writing: nearly always the key is there, and
+// a read transaction waits for no other engine.
+template <class T, class Look>
+bf::Result<T> Registry::Impl::ReadBelow(const KeyPath& key, bool createKey, T missing, Look look) {
+  using Found = std::optional<T>;  // nullopt: the key path is missing
+  std::optional<Found> found = Transact(false, [&]() -> Found {
+    const auto id = FindKey(key);
+    if (!id) return std::nullopt;
+    return look(*id);
+  });
+  if (!found) return LastFailure();
+  if (*found) return std::move(**found);
+  if (!createKey) return missing;
+  return Answer(Transact(true, [&]() -> T { return look(EnsureKey(key)); }));
 }
 
 std::optional<std::int64_t> Registry::Impl::FindChild(std::int64_t parent, std::u16string_view name) {
@@ -572,15 +592,15 @@ std::optional<Value> Registry::Impl::ReadValue(std::int64_t key, std::u16string_
   return Value{static_cast<ValueKind>(read.ColumnInt(0)), read.ColumnBlob(1)};
 }
 
-bool Registry::Impl::UseValue(std::int64_t key, std::u16string_view name, const ValueUse& use) {
+Presence Registry::Impl::UseValue(std::int64_t key, std::u16string_view name, const ValueUse& use) {
   Statement& read = Prepared("SELECT kind, data FROM value WHERE key=?1 AND folded=?2");
   read.Bind(1, key).BindBlob(2, FoldedName(name));
   const int rc = read.Step();
   Check(rc);
-  if (rc != SQLITE_ROW) return false;
+  if (rc != SQLITE_ROW) return Presence::kMissing;
   use(static_cast<ValueKind>(read.ColumnInt(0)), read.ColumnBytes(1));
   read.Reset();  // lets SQLite free its copy of a long value now
-  return true;
+  return Presence::kPresent;
 }
 
 BlobPtr Registry::Impl::OpenBlob(std::int64_t row, bool write) {
@@ -591,18 +611,18 @@ BlobPtr Registry::Impl::OpenBlob(std::int64_t row, bool write) {
   return owned;
 }
 
-bool Registry::Impl::ReadValuePieces(std::int64_t key, std::u16string_view name, const PieceStart& begin,
-                                     const PieceUse& use) {
+Presence Registry::Impl::ReadValuePieces(std::int64_t key, std::u16string_view name, const PieceStart& begin,
+                                         const PieceUse& use) {
   Statement& find = Prepared("SELECT rowid, kind, length(data) FROM value WHERE key=?1 AND folded=?2");
   find.Bind(1, key).BindBlob(2, FoldedName(name));
   const int rc = find.Step();
   Check(rc);
-  if (rc != SQLITE_ROW) return false;
+  if (rc != SQLITE_ROW) return Presence::kMissing;
   const std::int64_t row = find.ColumnInt(0);
   const auto kind = static_cast<ValueKind>(find.ColumnInt(1));
   const auto size = static_cast<std::size_t>(find.ColumnInt(2));
   find.Reset();
-  if (!begin(kind, size) || size == 0) return true;
+  if (!begin(kind, size) || size == 0) return Presence::kPresent;
   BlobPtr blob = OpenBlob(row, false);
   std::string piece(std::min(size, kValuePieceBytes), '\0');
   for (std::size_t offset = 0; offset < size; offset += piece.size()) {
@@ -610,7 +630,7 @@ bool Registry::Impl::ReadValuePieces(std::int64_t key, std::u16string_view name,
     Check(sqlite3_blob_read(blob.get(), piece.data(), static_cast<int>(piece.size()), static_cast<int>(offset)));
     if (!use(piece)) break;
   }
-  return true;
+  return Presence::kPresent;
 }
 
 void Registry::Impl::SetValuePieces(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
@@ -682,48 +702,32 @@ Registry& Registry::User() {
   return registry;
 }
 
-bf::Status Registry::Open() {
-  if (m_impl->EnsureOpen()) return {};
-  return m_impl->LastFailure();
-}
+bf::Status Registry::Open() { return m_impl->Done(m_impl->EnsureOpen()); }
 
 void Registry::SetFailureObserver(FailureObserver observer) { m_impl->m_observer = std::move(observer); }
 
-bool Registry::KeyExists(const KeyPath& key) {
-  return m_impl->ReadOutcome(m_impl->Transact(false, [&] { return m_impl->FindKey(key).has_value(); }), false);
+bf::Result<Presence> Registry::KeyExists(const KeyPath& key) {
+  return m_impl->Answer(
+      m_impl->Transact(false, [&] { return m_impl->FindKey(key) ? Presence::kPresent : Presence::kMissing; }));
 }
 
 bf::Status Registry::CreateKey(const KeyPath& key) {
-  if (m_impl->Transact(true, [&] { return m_impl->EnsureKey(key); })) return {};
-  return m_impl->LastFailure();
+  return m_impl->Done(m_impl->Transact(true, [&] { return m_impl->EnsureKey(key); }).has_value());
 }
 
-// Reads that create their key look first without writing: nearly always the key is there, and
-// a read transaction waits for no other engine.
 std::optional<Value> Registry::GetValue(const KeyPath& key, std::u16string_view name, bool createKey) {
-  using Found = std::optional<std::optional<Value>>;  // outer nullopt: the key path is missing
-  const Found found = m_impl->ReadOutcome(m_impl->Transact(false, [&]() -> Found {
-    const auto id = m_impl->FindKey(key);
-    if (!id) return std::nullopt;
-    return m_impl->ReadValue(*id, name);
-  }), Found(std::optional<Value>()));
-  if (found) return *found;
-  if (!createKey) return std::nullopt;
-  return m_impl->ReadOutcome(
-      m_impl->Transact(true, [&] { return m_impl->ReadValue(m_impl->EnsureKey(key), name); }), std::optional<Value>());
+  bf::Result<std::optional<Value>> found = m_impl->ReadBelow<std::optional<Value>>(
+      key, createKey, std::nullopt, [&](std::int64_t id) { return m_impl->ReadValue(id, name); });
+  if (found.ok()) return std::move(found).value();
+  found.Ignore();  // the observer hears it
+  m_impl->TellReadFailure();
+  return std::nullopt;
 }
 
-bool Registry::UseValue(const KeyPath& key, std::u16string_view name, bool createKey, const ValueUse& use) {
-  using Found = std::optional<bool>;  // nullopt: the key path is missing
-  const Found found = m_impl->ReadOutcome(m_impl->Transact(false, [&]() -> Found {
-    const auto id = m_impl->FindKey(key);
-    if (!id) return std::nullopt;
-    return m_impl->UseValue(*id, name, use);
-  }), Found(false));
-  if (found) return *found;
-  if (!createKey) return false;
-  return m_impl->ReadOutcome(m_impl->Transact(true, [&] { return m_impl->UseValue(m_impl->EnsureKey(key), name, use); }),
-                             false);
+bf::Result<Presence> Registry::UseValue(const KeyPath& key, std::u16string_view name, bool createKey,
+                                        const ValueUse& use) {
+  return m_impl->ReadBelow(key, createKey, Presence::kMissing,
+                           [&](std::int64_t id) { return m_impl->UseValue(id, name, use); });
 }
 
 bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, const Value& value) {
@@ -731,7 +735,7 @@ bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, cons
 }
 
 bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data) {
-  const auto written = m_impl->Transact(true, [&] {
+  return m_impl->Done(m_impl->Transact(true, [&] {
     const std::int64_t id = m_impl->EnsureKey(key);
     Statement& write = m_impl->Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
                                         "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data "
@@ -740,45 +744,37 @@ bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, Valu
     write.Bind(4, static_cast<int>(kind)).BindBlob(5, data);
     m_impl->Check(write.Step());
     return true;
-  });
-  if (written) return {};
-  return m_impl->LastFailure();
+  }).has_value());
 }
 
-bool Registry::ReadValuePieces(const KeyPath& key, std::u16string_view name, const PieceStart& begin,
-                               const PieceUse& use) {
-  return m_impl->ReadOutcome(m_impl->Transact(false, [&] {
-    const auto id = m_impl->FindKey(key);
-    return id && m_impl->ReadValuePieces(*id, name, begin, use);
-  }), false);
+bf::Result<Presence> Registry::ReadValuePieces(const KeyPath& key, std::u16string_view name, const PieceStart& begin,
+                                               const PieceUse& use) {
+  return m_impl->ReadBelow(key, false, Presence::kMissing,
+                           [&](std::int64_t id) { return m_impl->ReadValuePieces(id, name, begin, use); });
 }
 
 bf::Status Registry::SetValuePieces(const KeyPath& key, std::u16string_view name, ValueKind kind, std::size_t size,
                                     const PieceFill& fill) {
-  const auto written = m_impl->Transact(true, [&] {
+  return m_impl->Done(m_impl->Transact(true, [&] {
     m_impl->SetValuePieces(m_impl->EnsureKey(key), name, kind, size, fill);
     return true;
-  });
-  if (written) return {};
-  return m_impl->LastFailure();
+  }).has_value());
 }
 
 bf::Result<Removal> Registry::DeleteValue(const KeyPath& key, std::u16string_view name) {
-  const auto removal = m_impl->Transact(true, [&] {
+  return m_impl->Answer(m_impl->Transact(true, [&] {
     const auto id = m_impl->FindKey(key);
     if (!id) return Removal::kMissing;
     Statement& remove = m_impl->Prepared("DELETE FROM value WHERE key=?1 AND folded=?2");
     remove.Bind(1, *id).BindBlob(2, FoldedName(name));
     m_impl->Check(remove.Step());
     return sqlite3_changes(m_impl->Db()) > 0 ? Removal::kRemoved : Removal::kMissing;
-  });
-  if (removal) return *removal;
-  return m_impl->LastFailure();
+  }));
 }
 
 bf::Result<Removal> Registry::DeleteKey(const KeyPath& key, bool createParent) {
   if (key.empty()) return Removal::kMissing;  // the root itself is never deleted
-  const auto removal = m_impl->Transact(true, [&] {
+  return m_impl->Answer(m_impl->Transact(true, [&] {
     const KeyPath parentPath(key.begin(), key.end() - 1);
     const auto parent = createParent ? std::optional(m_impl->EnsureKey(parentPath)) : m_impl->FindKey(parentPath);
     if (!parent) return Removal::kMissing;
@@ -786,60 +782,44 @@ bf::Result<Removal> Registry::DeleteKey(const KeyPath& key, bool createParent) {
     if (!id) return Removal::kMissing;
     m_impl->RemoveKeyTree(*id);
     return Removal::kRemoved;
+  }));
+}
+
+bf::Result<std::vector<std::u16string>> Registry::SubKeys(const KeyPath& key, bool createKey) {
+  return m_impl->ReadBelow(key, createKey, std::vector<std::u16string>(), [&](std::int64_t id) {
+    std::vector<std::u16string> names;
+    for (auto& [name, child] : m_impl->Children(id)) names.push_back(std::move(name));
+    return names;
   });
-  if (removal) return *removal;
-  return m_impl->LastFailure();
 }
 
-std::vector<std::u16string> Registry::SubKeys(const KeyPath& key, bool createKey) {
-  auto names = [&](std::int64_t id) {
-    std::vector<std::u16string> result;
-    for (auto& [name, child] : m_impl->Children(id)) result.push_back(std::move(name));
-    return result;
-  };
-  using Names = std::vector<std::u16string>;
-  using Found = std::optional<Names>;  // nullopt: the key path is missing
-  Found found = m_impl->ReadOutcome(m_impl->Transact(false, [&]() -> Found {
-    const auto id = m_impl->FindKey(key);
-    if (!id) return std::nullopt;
-    return names(*id);
-  }), Found(Names()));
-  if (found) return std::move(*found);
-  if (!createKey) return {};
-  return m_impl->ReadOutcome(m_impl->Transact(true, [&] { return names(m_impl->EnsureKey(key)); }), Names());
-}
-
-std::vector<NamedValue> Registry::Values(const KeyPath& key) {
-  return m_impl->ReadOutcome(m_impl->Transact(false, [&] {
+bf::Result<std::vector<NamedValue>> Registry::Values(const KeyPath& key) {
+  return m_impl->ReadBelow(key, false, std::vector<NamedValue>(), [&](std::int64_t id) {
     std::vector<NamedValue> values;
-    const auto id = m_impl->FindKey(key);
-    if (!id) return values;
     Statement& list = m_impl->Prepared("SELECT name, kind, data FROM value WHERE key=?1 ORDER BY rowid");
-    list.Bind(1, *id);
+    list.Bind(1, id);
     int rc;
     while ((rc = list.Step()) == SQLITE_ROW)
       values.push_back({FromUtf16Le(list.ColumnBlob(0)), Value{static_cast<ValueKind>(list.ColumnInt(1)), list.ColumnBlob(2)}});
     m_impl->Check(rc);
     return values;
-  }), std::vector<NamedValue>());
+  });
 }
 
-std::vector<std::u16string> Registry::FoldedValueNames(const KeyPath& key) {
-  return m_impl->ReadOutcome(m_impl->Transact(false, [&] {
+bf::Result<std::vector<std::u16string>> Registry::FoldedValueNames(const KeyPath& key) {
+  return m_impl->ReadBelow(key, false, std::vector<std::u16string>(), [&](std::int64_t id) {
     std::vector<std::u16string> names;
-    const auto id = m_impl->FindKey(key);
-    if (!id) return names;
     Statement& list = m_impl->Prepared("SELECT folded FROM value WHERE key=?1");
-    list.Bind(1, *id);
+    list.Bind(1, id);
     int rc;
     while ((rc = list.Step()) == SQLITE_ROW) names.push_back(FromUtf16(list.ColumnBlob(0), true));
     m_impl->Check(rc);
     return names;
-  }), std::vector<std::u16string>());
+  });
 }
 
 bf::Result<Move> Registry::MoveKey(const KeyPath& parent, std::u16string_view oldName, std::u16string_view newName) {
-  const auto move = m_impl->Transact(true, [&] {
+  return m_impl->Answer(m_impl->Transact(true, [&] {
     const std::int64_t parentId = m_impl->EnsureKey(parent);
     if (m_impl->FindChild(parentId, newName)) return Move::kTargetTaken;
     const auto old = m_impl->FindChild(parentId, oldName);
@@ -847,9 +827,7 @@ bf::Result<Move> Registry::MoveKey(const KeyPath& parent, std::u16string_view ol
     m_impl->CopyKeyTree(*old, parentId, newName);
     m_impl->RemoveKeyTree(*old);
     return Move::kMoved;
-  });
-  if (move) return *move;
-  return m_impl->LastFailure();
+  }));
 }
 
 bf::Status Registry::Atomically(const std::function<void()>& work) { return m_impl->Group(true, work); }

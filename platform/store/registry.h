@@ -15,16 +15,19 @@
 //
 // The store never prints. A write that did not reach the file answers a failed bf::Status
 // whose message names the store and the system's reason ("The settings store PATH was not
-// changed: REASON."); reads fall back to nothing. What no answer can carry (a read that had to
-// create its keys and could not, a store found unusable by a read) goes to the failure
-// observer, so that the caller's boundary tells every lost change.
+// changed: REASON."); a read answers a bf::Result: what it found (nothing, for a missing value
+// or key, is no failure), or why it could not look ("... could not be read: REASON.", or the
+// lost change when it had to create its keys). A store found unusable answers every operation
+// with the same line ("The settings store PATH cannot be used (REASON); nothing is kept in
+// this run."), so that the caller's boundary can tell it once. GetValue alone still answers
+// its fallback and hands what the fallback hides to the failure observer.
 //
 // Inside a group a failed step does not return: it ends the group's work at once (the work is
 // left by an exception only the group catches), everything the group did is rolled back, and
 // the group answers that step's reason. So no step's fallback value can reach a commit.
 //
 // A database that cannot be opened or is not a database leaves the store unusable, never
-// replaced: reads give nothing, writes answer why they were lost.
+// replaced: every operation answers why.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -61,6 +64,9 @@ struct NamedValue {
 // A path of key names below the root, e.g. {u"Software", u"Brindlefold", u"Ostrel"}.
 using KeyPath = std::vector<std::u16string>;
 
+// What a look found. An answer of its own type rather than a bool: a Result<bool> tested in an
+// if would ask whether the store could answer, not what it answered.
+enum class Presence { kPresent, kMissing };
 // What a deletion found: a deletion of something missing changes nothing and is no failure.
 enum class Removal { kRemoved, kMissing };
 // What MoveKey found: it moves only when the old key exists and the new name is free.
@@ -87,21 +93,21 @@ class Registry {
 
   // Opens the store on first use; the reason when it cannot be used.
   bf::Status Open();
-  // Told of every failure that no returned Status carries (see above). Replaces the previous
-  // observer; an empty one drops such failures.
+  // Told of the failures GetValue's fallback hides (see above). Replaces the previous observer;
+  // an empty one drops such failures.
   using FailureObserver = std::function<void(const bf::Status& failure)>;
   void SetFailureObserver(FailureObserver observer);
 
-  bool KeyExists(const KeyPath& key);
+  bf::Result<Presence> KeyExists(const KeyPath& key);
   // Creates the whole path when missing.
   bf::Status CreateKey(const KeyPath& key);
   // The value, or nullopt when it or its key is missing. createKey creates the key path first.
   std::optional<Value> GetValue(const KeyPath& key, std::u16string_view name, bool createKey);
   // The value's kind and bytes handed to use as SQLite holds them, without a copy: for values
-  // as long as a mailbox's UID list. False (use not called) when the value or its key is
+  // as long as a mailbox's UID list. kMissing (use not called) when the value or its key is
   // missing; createKey creates the key path then, as GetValue does. The bytes live for the call.
   using ValueUse = std::function<void(ValueKind kind, std::string_view data)>;
-  bool UseValue(const KeyPath& key, std::u16string_view name, bool createKey, const ValueUse& use);
+  bf::Result<Presence> UseValue(const KeyPath& key, std::u16string_view name, bool createKey, const ValueUse& use);
   // SetValue of a value given as kind and bytes.
   bf::Status SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data);
   // Creates the key path. A value that already holds this kind and data is left as it is (a
@@ -110,26 +116,28 @@ class Registry {
   // Values as long as a mailbox's UID list, in pieces, with no whole copy anywhere (neither
   // ours nor SQLite's). ReadValuePieces hands the value's kind and size to begin, then, when
   // begin returns true, its bytes in order to use, at most kValuePieceBytes at a time, until
-  // use returns false. False when the value or its key is missing (nothing is created).
+  // use returns false. kMissing when the value or its key is missing (nothing is created).
   static constexpr std::size_t kValuePieceBytes = 64 * 1024;
   using PieceStart = std::function<bool(ValueKind kind, std::size_t size)>;
   using PieceUse = std::function<bool(std::string_view piece)>;
-  bool ReadValuePieces(const KeyPath& key, std::u16string_view name, const PieceStart& begin, const PieceUse& use);
+  bf::Result<Presence> ReadValuePieces(const KeyPath& key, std::u16string_view name, const PieceStart& begin,
+                                       const PieceUse& use);
   // Sets a value of this kind and size whose bytes fill makes, in order, into each piece it is
   // given (the bytes from offset on). Creates the key path. Unlike SetValue it writes even an
   // unchanged value: callers compare first.
   using PieceFill = std::function<void(std::size_t offset, std::span<char> piece)>;
   bf::Status SetValuePieces(const KeyPath& key, std::u16string_view name, ValueKind kind, std::size_t size,
-                      const PieceFill& fill);
+                            const PieceFill& fill);
   bf::Result<Removal> DeleteValue(const KeyPath& key, std::u16string_view name);
   // Deletes the key with all its values and subkeys. The parent path is created first when
   // createParent is set.
   bf::Result<Removal> DeleteKey(const KeyPath& key, bool createParent = false);
   // Names of the direct subkeys in registry order. createKey creates the key path first.
-  std::vector<std::u16string> SubKeys(const KeyPath& key, bool createKey);
-  std::vector<NamedValue> Values(const KeyPath& key);
+  bf::Result<std::vector<std::u16string>> SubKeys(const KeyPath& key, bool createKey);
+  // The key's values in the order they were first written; none for a missing key.
+  bf::Result<std::vector<NamedValue>> Values(const KeyPath& key);
   // The upper-cased names of the key's values (compare with text::ToUpper of a name).
-  std::vector<std::u16string> FoldedValueNames(const KeyPath& key);
+  bf::Result<std::vector<std::u16string>> FoldedValueNames(const KeyPath& key);
   // Inside parent (created when missing): when oldName exists and newName does not, copies
   // oldName's values and subkeys recursively to a new key newName and deletes oldName.
   bf::Result<Move> MoveKey(const KeyPath& parent, std::u16string_view oldName, std::u16string_view newName);

@@ -3,6 +3,7 @@
 
 #include "platform/text/utf.h"
 #include "tests/support/engine_sandbox.h"
+#include "tests/support/store_answers.h"
 
 namespace {
 
@@ -134,7 +135,8 @@ TEST_F(AccountCommands, ClearAllDeletesTheTreeAndTheNextRunRestoresDefaults) {
   Engine({"ADDQUEUE", "0"});
   EXPECT_EQ(Engine({"CLEARALL"}), "OK");
   for (const char* key : {"Queue", "ServerList", "Settings", "Transfer"})
-    EXPECT_FALSE(box.Store().KeyExists({u"Software", u"Brindlefold", u"Ostrel", bf::text::U16(key)})) << key;
+    EXPECT_FALSE(bf::testing::Present(box.Store().KeyExists({u"Software", u"Brindlefold", u"Ostrel", bf::text::U16(key)})))
+        << key;
   EXPECT_EQ(Engine({"LISTSERVERS"}), "");
   EXPECT_EQ(box.ReadInteger("Settings", "Timeout"), 5);
 }

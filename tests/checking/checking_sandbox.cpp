@@ -5,6 +5,7 @@
 #include "engine/store/date_time.h"
 #include "platform/os/atomic_file.h"
 #include "platform/text/utf.h"
+#include "tests/support/store_answers.h"
 
 namespace bf::testing {
 
@@ -19,7 +20,7 @@ void CheckingSandbox::AddAccount(const std::string& name, const std::string& pro
 
 std::vector<QueueEntry> CheckingSandbox::Queue() {
   std::vector<QueueEntry> entries;
-  for (const auto& key : Store().SubKeys(EnginePath("Queue"), false)) {
+  for (const auto& key : bf::testing::Found(Store().SubKeys(EnginePath("Queue"), false))) {
     const std::string name = bf::text::U8(key);
     entries.push_back({name, bf::text::U8(ReadString("Queue\\" + name, "Service")),
                        bf::text::U8(ReadString("Queue\\" + name, "Id")), ReadInteger("Queue\\" + name, "QueuePosition")});

@@ -22,6 +22,7 @@
 #include "tests/checking/checking_sandbox.h"
 #include "tests/checking/scripted_server.h"
 #include "tests/support/mailserver/mail_server_fixture.h"
+#include "tests/support/store_answers.h"
 
 namespace {
 
@@ -366,9 +367,9 @@ INSTANTIATE_TEST_SUITE_P(BothProtocols, HeaderFields, ::testing::Values("IMAP4",
 // Every value below key, by path and name: kind and bytes exactly as stored.
 using StoredTree = std::map<std::string, std::pair<int, std::string>>;
 void Snapshot(bf::store::Registry& store, const bf::store::KeyPath& key, const std::string& path, StoredTree& tree) {
-  for (const auto& [name, value] : store.Values(key))
+  for (const auto& [name, value] : bf::testing::Found(store.Values(key)))
     tree[path + "|" + bf::text::U8(name)] = {static_cast<int>(value.kind), value.data};
-  for (const auto& child : store.SubKeys(key, false)) {
+  for (const auto& child : bf::testing::Found(store.SubKeys(key, false))) {
     bf::store::KeyPath below = key;
     below.push_back(child);
     Snapshot(store, below, path + "\\" + bf::text::U8(child), tree);

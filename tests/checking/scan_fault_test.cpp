@@ -8,6 +8,7 @@
 #include "engine/store/scramble.h"
 #include "tests/checking/checking_sandbox.h"
 #include "tests/checking/scripted_server.h"
+#include "tests/support/store_answers.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(ScanFault, AccountRemovedDuringCheckGetsNothingWritten) {
   Prepare("IMAP4", server.Port());
   box.Run({"INSTANTCHECK", "0"});
   EXPECT_EQ(server.Received(), (std::vector<std::string>{"CAPABILITY", "LOGIN", "SELECT", "FETCH", "UID", "LOGOUT"}));
-  EXPECT_FALSE(box.Store().KeyExists({u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"acc"}));
+  EXPECT_FALSE(bf::testing::Present(box.Store().KeyExists({u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"acc"})));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "designer/document/engine_copy.h"
 #include "designer/document/installed_gadgets.h"
 #include "tests/support/own_file_system.h"
+#include "tests/support/store_answers.h"
 
 namespace kestrine::document {
 namespace {
@@ -239,7 +240,7 @@ TEST(DesignerSettings, IntegersBelowTheDesignerKey) {
   ASSERT_TRUE(WriteSetting("UpdateThumbnails", 1, "Settings", "", store).ok());
   EXPECT_TRUE(SettingExists("updatethumbnails", "settings", "", store));
   EXPECT_EQ(ReadSetting("UpdateThumbnails", "Settings", "", store), 1);
-  EXPECT_TRUE(store.KeyExists({u"Software", u"Brindlefold", u"Kestrine", u"Settings"}));
+  EXPECT_TRUE(bf::testing::Present(store.KeyExists({u"Software", u"Brindlefold", u"Kestrine", u"Settings"})));
   ASSERT_TRUE(store.SetValue({u"Software", u"Brindlefold", u"Kestrine"}, u"Text", bf::store::Value::String(u"x")).ok());
   EXPECT_EQ(ReadSetting("Text", "", "", store), 0);
 }

@@ -7,8 +7,10 @@
 #include "engine/store/scramble.h"
 #include "platform/store/registry.h"
 #include "platform/text/utf.h"
+#include "tests/support/store_answers.h"
 
 using namespace ostrel::store;
+using bf::testing::Succeeded;
 
 namespace {
 
@@ -116,13 +118,14 @@ TEST(EngineStore, StringsAreStoredScrambledAndEmptyTextKeepsItsHeader) {
   EXPECT_EQ(ReadString(u"Password", u"ServerList", u"acc"), u"hunter2");
   EXPECT_EQ(ReadString(u"Empty", u"ServerList", u"acc"), u"");
   // A plain string written by another program reads back unchanged.
-  ASSERT_TRUE(registry.SetValue(path, u"Foreign", bf::store::Value::String(u"plain")).ok());
+  ASSERT_TRUE(Succeeded(registry.SetValue(path, u"Foreign", bf::store::Value::String(u"plain"))));
   EXPECT_EQ(ReadString(u"Foreign", u"ServerList", u"acc"), u"plain");
 }
 
 TEST(EngineStore, ReadingAMissingAccountLeavesAnEmptyKeyButValueExistsDoesNot) {
   EXPECT_FALSE(ValueExists(u"Address", u"ServerList", u"ghost1"));
-  EXPECT_FALSE(bf::store::Registry::User().KeyExists({u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"ghost1"}));
+  EXPECT_FALSE(
+      bf::testing::Present(bf::store::Registry::User().KeyExists({u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"ghost1"})));
   EXPECT_EQ(ReadString(u"Address", u"ServerList", u"ghost2"), u"");
   const auto names = ListSubKeys(u"ServerList");
   EXPECT_NE(std::find(names.begin(), names.end(), u"ghost2"), names.end());
@@ -237,9 +240,9 @@ TEST(EngineStore, LongStringsReadInPiecesAsWholeReadsDo) {
   WriteString(u"Wide", longText, u"ServerList", u"long");
   WriteString(u"Empty", u"", u"ServerList", u"long");
   WriteAsciiString(u"Ascii", "1\tbf%%_:\t2\tbf%%_:\t", u"ServerList", u"long");
-  ASSERT_TRUE(registry.SetValue(path, u"Plain", bf::store::Value::String(longText)).ok());
-  ASSERT_TRUE(registry.SetValue(path, u"Odd", bf::store::Value::Binary("abc")).ok());
-  ASSERT_TRUE(registry.SetValue(path, u"Odd", bf::store::ValueKind::String, std::string(70001, 'x')).ok());
+  ASSERT_TRUE(Succeeded(registry.SetValue(path, u"Plain", bf::store::Value::String(longText))));
+  ASSERT_TRUE(Succeeded(registry.SetValue(path, u"Odd", bf::store::Value::Binary("abc"))));
+  ASSERT_TRUE(Succeeded(registry.SetValue(path, u"Odd", bf::store::ValueKind::String, std::string(70001, 'x'))));
   WriteInteger(u"Number", 7, u"ServerList", u"long");
   for (const char16_t* name : {u"Wide", u"Empty", u"Ascii", u"Plain", u"Odd", u"Number", u"Missing"}) {
     SCOPED_TRACE(bf::text::U8(name));

@@ -16,14 +16,19 @@
 #include "platform/store/registry.h"
 #include "tests/store/faulty_vfs.h"
 #include "tests/support/own_file_system.h"
+#include "tests/support/store_answers.h"
 
 #include <sqlite3.h>
 
 using bf::store::KeyPath;
 using bf::store::Move;
+using bf::store::Presence;
 using bf::store::Registry;
 using bf::store::Removal;
 using bf::store::Value;
+using bf::testing::Found;
+using bf::testing::Present;
+using bf::testing::Succeeded;
 
 namespace {
 
@@ -52,80 +57,70 @@ KeyPath Below(std::initializer_list<std::u16string> names) {
   return path;
 }
 
-// What an operation found, when it did not fail.
-template <class T>
-std::optional<T> Answer(const bf::Result<T>& result) {
-  if (!result.ok()) {
-    ADD_FAILURE() << result.message();
-    return std::nullopt;
-  }
-  return result.value();
-}
-
 }  // namespace
 
 TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheFirstSpelling) {
   Registry store(m_path);
-  ASSERT_TRUE(store.SetValue(Below({u"ServerList", u"MyAcc"}), u"Address", Value::String(u"a")).ok());
-  ASSERT_TRUE(store.SetValue(Below({u"SERVERLIST", u"myacc"}), u"ADDRESS", Value::String(u"b")).ok());
-  EXPECT_EQ(store.SubKeys(Below({u"serverlist"}), false), std::vector<std::u16string>{u"MyAcc"});
-  const auto values = store.Values(Below({u"ServerList", u"MYACC"}));
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"ServerList", u"MyAcc"}), u"Address", Value::String(u"a"))));
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"SERVERLIST", u"myacc"}), u"ADDRESS", Value::String(u"b"))));
+  EXPECT_EQ(Found(store.SubKeys(Below({u"serverlist"}), false)), std::vector<std::u16string>{u"MyAcc"});
+  const auto values = Found(store.Values(Below({u"ServerList", u"MYACC"})));
   ASSERT_EQ(values.size(), 1u);
   EXPECT_EQ(values[0].name, u"Address");
   EXPECT_EQ(values[0].value.AsString(), u"b");
   // MailboxSize and MailBoxSize are one value.
-  ASSERT_TRUE(store.SetValue(kBase, u"MailboxSize", Value::Integer(1)).ok());
-  ASSERT_TRUE(store.SetValue(kBase, u"MailBoxSize", Value::Integer(2)).ok());
+  ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"MailboxSize", Value::Integer(1))));
+  ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"MailBoxSize", Value::Integer(2))));
   EXPECT_EQ(store.GetValue(kBase, u"mailboxsize", false)->AsInteger(), 2);
 }
 
 TEST_F(RegistryTest, SubKeysEnumerateByUpperCasedNames) {
   Registry store(m_path);
   for (const auto* name : {u"b", u"a_b", u"AB", u"a", u"\u00e9t\u00e9", u"Z", u"_x", u"10", u"9"})
-    ASSERT_TRUE(store.CreateKey(Below({name})).ok());
+    ASSERT_TRUE(Succeeded(store.CreateKey(Below({name}))));
   // "_" (0x5F) sorts after the upper-case letters, so "a_b" follows "AB".
   const std::vector<std::u16string> expected{u"10", u"9", u"a", u"AB", u"a_b", u"b", u"Z", u"_x", u"\u00e9t\u00e9"};
-  EXPECT_EQ(store.SubKeys(kBase, false), expected);
+  EXPECT_EQ(Found(store.SubKeys(kBase, false)), expected);
 }
 
 TEST_F(RegistryTest, KindsStayApart) {
   Registry store(m_path);
-  ASSERT_TRUE(store.SetValue(kBase, u"s", Value::String(u"12")).ok());
-  ASSERT_TRUE(store.SetValue(kBase, u"i", Value::Integer(-5)).ok());
-  ASSERT_TRUE(store.SetValue(kBase, u"b", Value::Binary(std::string(8, '\x01'))).ok());
+  ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"s", Value::String(u"12"))));
+  ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"i", Value::Integer(-5))));
+  ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"b", Value::Binary(std::string(8, '\x01')))));
   EXPECT_EQ(store.GetValue(kBase, u"s", false)->AsInteger(), std::nullopt);
   EXPECT_EQ(store.GetValue(kBase, u"i", false)->AsString(), std::nullopt);
   EXPECT_EQ(store.GetValue(kBase, u"i", false)->AsInteger(), -5);
   // Any unit sequence survives, lone surrogates included.
   const std::u16string odd{char16_t(0xD800), u'a', char16_t(0)};
-  ASSERT_TRUE(store.SetValue(kBase, u"odd", Value::String(odd)).ok());
+  ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"odd", Value::String(odd))));
   EXPECT_EQ(store.GetValue(kBase, u"odd", false)->AsString(), odd);
 }
 
 TEST_F(RegistryTest, ReadsCreateKeysOnlyWhenAsked) {
   Registry store(m_path);
   EXPECT_FALSE(store.GetValue(Below({u"Missing"}), u"x", false));
-  EXPECT_FALSE(store.KeyExists(Below({u"Missing"})));
+  EXPECT_FALSE(Present(store.KeyExists(Below({u"Missing"}))));
   EXPECT_FALSE(store.GetValue(Below({u"Made"}), u"x", true));
-  EXPECT_TRUE(store.KeyExists(Below({u"Made"})));
-  EXPECT_TRUE(store.SubKeys(Below({u"Made2", u"Sub"}), true).empty());
-  EXPECT_TRUE(store.KeyExists(Below({u"Made2", u"Sub"})));
+  EXPECT_TRUE(Present(store.KeyExists(Below({u"Made"}))));
+  EXPECT_TRUE(Found(store.SubKeys(Below({u"Made2", u"Sub"}), true)).empty());
+  EXPECT_TRUE(Present(store.KeyExists(Below({u"Made2", u"Sub"}))));
 }
 
 TEST_F(RegistryTest, MoveKeyCopiesTheTreeWithKindsAndFollowsTheResultRule) {
   Registry store(m_path);
-  ASSERT_TRUE(store.SetValue(Below({u"old"}), u"s", Value::String(u"text")).ok());
-  ASSERT_TRUE(store.SetValue(Below({u"old"}), u"i", Value::Integer(7)).ok());
-  ASSERT_TRUE(store.SetValue(Below({u"old", u"child", u"grandchild"}), u"b", Value::Binary("12345678")).ok());
-  ASSERT_TRUE(store.CreateKey(Below({u"taken"})).ok());
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"old"}), u"s", Value::String(u"text"))));
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"old"}), u"i", Value::Integer(7))));
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"old", u"child", u"grandchild"}), u"b", Value::Binary("12345678"))));
+  ASSERT_TRUE(Succeeded(store.CreateKey(Below({u"taken"}))));
 
-  EXPECT_EQ(Answer(store.MoveKey(kBase, u"old", u"TAKEN")), Move::kTargetTaken);
-  EXPECT_TRUE(store.KeyExists(Below({u"old"})));
-  EXPECT_EQ(Answer(store.MoveKey(kBase, u"nothing", u"free")), Move::kNothingToMove);
-  EXPECT_FALSE(store.KeyExists(Below({u"free"})));
+  EXPECT_EQ(Found(store.MoveKey(kBase, u"old", u"TAKEN")), Move::kTargetTaken);
+  EXPECT_TRUE(Present(store.KeyExists(Below({u"old"}))));
+  EXPECT_EQ(Found(store.MoveKey(kBase, u"nothing", u"free")), Move::kNothingToMove);
+  EXPECT_FALSE(Present(store.KeyExists(Below({u"free"}))));
 
-  EXPECT_EQ(Answer(store.MoveKey(kBase, u"old", u"new")), Move::kMoved);
-  EXPECT_FALSE(store.KeyExists(Below({u"old"})));
+  EXPECT_EQ(Found(store.MoveKey(kBase, u"old", u"new")), Move::kMoved);
+  EXPECT_FALSE(Present(store.KeyExists(Below({u"old"}))));
   EXPECT_EQ(store.GetValue(Below({u"new"}), u"s", false)->AsString(), u"text");
   EXPECT_EQ(store.GetValue(Below({u"new"}), u"i", false)->AsInteger(), 7);
   const auto binary = store.GetValue(Below({u"new", u"child", u"grandchild"}), u"b", false);
@@ -136,19 +131,19 @@ TEST_F(RegistryTest, MoveKeyCopiesTheTreeWithKindsAndFollowsTheResultRule) {
 
 TEST_F(RegistryTest, DeleteKeyRemovesTheWholeTreeAndTellsWhetherItExisted) {
   Registry store(m_path);
-  ASSERT_TRUE(store.SetValue(Below({u"k", u"a", u"b"}), u"v", Value::Integer(1)).ok());
-  EXPECT_EQ(Answer(store.DeleteKey(Below({u"K"}))), Removal::kRemoved);
-  EXPECT_FALSE(store.KeyExists(Below({u"k"})));
-  EXPECT_EQ(Answer(store.DeleteKey(Below({u"k"}))), Removal::kMissing);
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"k", u"a", u"b"}), u"v", Value::Integer(1))));
+  EXPECT_EQ(Found(store.DeleteKey(Below({u"K"}))), Removal::kRemoved);
+  EXPECT_FALSE(Present(store.KeyExists(Below({u"k"}))));
+  EXPECT_EQ(Found(store.DeleteKey(Below({u"k"}))), Removal::kMissing);
   // A recreated key does not inherit anything.
-  ASSERT_TRUE(store.CreateKey(Below({u"k", u"a"})).ok());
-  EXPECT_TRUE(store.Values(Below({u"k", u"a", u"b"})).empty());
-  EXPECT_TRUE(store.SubKeys(Below({u"k", u"a"}), false).empty());
+  ASSERT_TRUE(Succeeded(store.CreateKey(Below({u"k", u"a"}))));
+  EXPECT_TRUE(Found(store.Values(Below({u"k", u"a", u"b"}))).empty());
+  EXPECT_TRUE(Found(store.SubKeys(Below({u"k", u"a"}), false)).empty());
 }
 
 TEST_F(RegistryTest, FileAndFolderArePrivate) {
   Registry store(m_path);
-  ASSERT_TRUE(store.SetValue(kBase, u"x", Value::Integer(1)).ok());
+  ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"x", Value::Integer(1))));
   struct stat file{}, folder{};
   ASSERT_EQ(::stat(m_path.c_str(), &file), 0);
   ASSERT_EQ(::stat((m_folder + "/sub").c_str(), &folder), 0);
@@ -156,24 +151,32 @@ TEST_F(RegistryTest, FileAndFolderArePrivate) {
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
-TEST_F(RegistryTest, AFileThatIsNoDatabaseIsLeftAloneAndReadsFallBack) {
+TEST_F(RegistryTest, AFileThatIsNoDatabaseIsLeftAloneAndEveryOperationSaysWhy) {
   ::mkdir((m_folder + "/sub").c_str(), 0700);
   const std::string garbage(5000, 'x');
-  ASSERT_TRUE(bf::os::WriteFileAtomically(m_path, garbage));
+  ASSERT_TRUE(Succeeded(bf::os::WriteFileAtomically(m_path, garbage)));
   Registry store(m_path);
-  EXPECT_FALSE(store.SetValue(kBase, u"x", Value::Integer(1)).ok());
+  const bf::Status write = store.SetValue(kBase, u"x", Value::Integer(1));
+  ASSERT_FALSE(write.ok());
+  EXPECT_NE(write.message().find("The settings store " + m_path + " cannot be used"), std::string::npos)
+      << write.message();
   EXPECT_FALSE(store.GetValue(kBase, u"x", true));
-  EXPECT_TRUE(store.SubKeys(kBase, true).empty());
+  const auto keys = store.SubKeys(kBase, true);
+  ASSERT_FALSE(keys.ok());
+  EXPECT_EQ(keys.message(), write.message());
+  const auto exists = store.KeyExists(kBase);
+  ASSERT_FALSE(exists.ok());
+  EXPECT_EQ(exists.message(), write.message());
   std::string after;
-  ASSERT_TRUE(bf::os::ReadWholeFile(m_path, after));
+  ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, after)));
   EXPECT_EQ(after, garbage);
 }
 
 TEST_F(RegistryTest, AtomicallyRollsBackWhenTheWorkFails) {
   Registry store(m_path);
-  ASSERT_TRUE(store.SetValue(kBase, u"n", Value::Integer(1)).ok());
+  ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"n", Value::Integer(1))));
   EXPECT_THROW(store.Atomically([&] {
-                      ASSERT_TRUE(store.SetValue(kBase, u"n", Value::Integer(2)).ok());
+                      ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"n", Value::Integer(2))));
                       throw std::runtime_error("stop");
                     }).Ignore(),
                std::runtime_error);
@@ -182,7 +185,7 @@ TEST_F(RegistryTest, AtomicallyRollsBackWhenTheWorkFails) {
 
 TEST_F(RegistryTest, ConcurrentProcessesLoseNoIncrement) {
   constexpr int kProcesses = 8, kRounds = 200;
-  ASSERT_TRUE(Registry(m_path).SetValue(kBase, u"n", Value::Integer(0)).ok());
+  ASSERT_TRUE(Succeeded(Registry(m_path).SetValue(kBase, u"n", Value::Integer(0))));
   std::vector<pid_t> children;
   for (int p = 0; p < kProcesses; ++p) {
     const pid_t pid = ::fork();
@@ -219,19 +222,19 @@ TEST_F(RegistryTest, AReadGroupThatMustWriteAfterAnotherEnginesCommitKeepsBothCh
   const std::vector<Case> cases{
       {"a read that creates its key",
        [](Registry& store) { store.GetValue(Below({u"Missing"}), u"v", true); },
-       [](Registry& store) { return store.KeyExists(Below({u"Missing"})); }},
+       [](Registry& store) { return Present(store.KeyExists(Below({u"Missing"}))); }},
       {"a value set",
-       [](Registry& store) { ASSERT_TRUE(store.SetValue(kBase, u"mine", Value::Integer(7)).ok()); },
+       [](Registry& store) { ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"mine", Value::Integer(7)))); },
        [](Registry& store) { return store.GetValue(kBase, u"mine", false).value_or(Value()).AsInteger() == 7; }},
       {"a listing that creates its key",
-       [](Registry& store) { store.SubKeys(Below({u"Empty"}), true); },
-       [](Registry& store) { return store.KeyExists(Below({u"Empty"})); }},
+       [](Registry& store) { Found(store.SubKeys(Below({u"Empty"}), true)); },
+       [](Registry& store) { return Present(store.KeyExists(Below({u"Empty"}))); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::system(("rm -rf '" + m_folder + "/sub'").c_str());
     Registry group(m_path), other(m_path);
-    ASSERT_TRUE(other.SetValue(kBase, u"theirs", Value::Integer(0)).ok());
+    ASSERT_TRUE(Succeeded(other.SetValue(kBase, u"theirs", Value::Integer(0))));
     std::string heard;
     group.SetFailureObserver([&](const bf::Status& failure) { heard += failure.message(); });
     int round = 0;
@@ -239,7 +242,7 @@ TEST_F(RegistryTest, AReadGroupThatMustWriteAfterAnotherEnginesCommitKeepsBothCh
     const bf::Status done = group.Reading([&] {
       seen = group.GetValue(kBase, u"theirs", false)->AsInteger().value_or(-1);
       if (round++ == 0) {
-        ASSERT_TRUE(other.SetValue(kBase, u"theirs", Value::Integer(1)).ok());
+        ASSERT_TRUE(Succeeded(other.SetValue(kBase, u"theirs", Value::Integer(1))));
       }
       c.write(group);
     });
@@ -258,25 +261,25 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
   bf::testing::RegisterFaultyVfs();
   {
     Registry store(m_path);
-    ASSERT_TRUE(store.SetValue(kBase, u"a", Value::String(u"old a")).ok());
-    ASSERT_TRUE(store.SetValue(kBase, u"b", Value::Integer(1)).ok());
-    ASSERT_TRUE(store.SetValue(Below({u"K", u"sub"}), u"v", Value::String(u"moved")).ok());
+    ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"a", Value::String(u"old a"))));
+    ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"b", Value::Integer(1))));
+    ASSERT_TRUE(Succeeded(store.SetValue(Below({u"K", u"sub"}), u"v", Value::String(u"moved"))));
   }
   std::string pristine;
-  ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
+  ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, pristine)));
   int faults = 0;
   for (int failAt = 1; failAt < 500; ++failAt) {
     SCOPED_TRACE(failAt);
-    ASSERT_TRUE(RestoreStore(pristine));
+    ASSERT_TRUE(Succeeded(RestoreStore(pristine)));
     bf::testing::ArmFault(failAt);
     bf::Status done;
     {
       Registry store(m_path, bf::testing::kFaultyVfs);
       // A failed step does not return: it ends the group, which answers its reason.
       done = store.Atomically([&] {
-        ASSERT_TRUE(store.SetValue(kBase, u"a", Value::String(u"new a")).ok());
-        ASSERT_TRUE(store.SetValue(kBase, u"b", Value::Integer(2)).ok());
-        ASSERT_EQ(Answer(store.MoveKey(kBase, u"K", u"L")), Move::kMoved);
+        ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"a", Value::String(u"new a"))));
+        ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"b", Value::Integer(2))));
+        ASSERT_EQ(Found(store.MoveKey(kBase, u"K", u"L")), Move::kMoved);
       });
     }
     const bool fired = bf::testing::FaultFired();
@@ -294,11 +297,11 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
     Registry after(m_path);
     const auto a = after.GetValue(kBase, u"a", false)->AsString();
     const auto b = after.GetValue(kBase, u"b", false)->AsInteger();
-    const bool moved = after.KeyExists(Below({u"L", u"sub"}));
+    const bool moved = Present(after.KeyExists(Below({u"L", u"sub"})));
     const bool isNew = a == u"new a";
     EXPECT_EQ(b, isNew ? 2 : 1);
     EXPECT_EQ(moved, isNew);
-    EXPECT_NE(after.KeyExists(Below({u"K", u"sub"})), isNew);
+    EXPECT_NE(Present(after.KeyExists(Below({u"K", u"sub"}))), isNew);
     // What the group answered is what the file holds: no failure passed off as success, and
     // no success reported as lost.
     EXPECT_EQ(done.ok(), isNew) << done.message();
@@ -355,24 +358,29 @@ TEST_F(RegistryTest, AStoreOthersCouldPlantIsRefusedAndLeftAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::system(("rm -rf '" + m_folder + "/sub'").c_str());
-    ASSERT_TRUE(Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)).ok());
+    ASSERT_TRUE(Succeeded(Registry(m_path).SetValue(kBase, u"x", Value::Integer(1))));
     c.plant(m_folder + "/sub", m_path);
     std::string before;
-    ASSERT_TRUE(bf::os::ReadWholeFile(m_path, before));
+    ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, before)));
     Registry store(m_path);
     bf::Status write;
+    std::string listed;
     const std::string heard = HeardWhile(store, [&] {
       write = store.SetValue(kBase, u"x", Value::Integer(2));
       EXPECT_FALSE(store.GetValue(kBase, u"x", false));
       EXPECT_FALSE(store.GetValue(kBase, u"y", true));
+      const auto keys = store.SubKeys(kBase, false);
+      EXPECT_FALSE(keys.ok());
+      listed = keys.message();
     });
     ASSERT_FALSE(write.ok());
     EXPECT_NE(write.message().find("The settings store " + m_path + " cannot be used"), std::string::npos)
         << write.message();
     EXPECT_NE(write.message().find(c.reason), std::string::npos) << write.message();
-    EXPECT_EQ(heard, write.message() + "\n") << "the reads tell the refusal once";
+    EXPECT_EQ(listed, write.message()) << "a read answers the same refusal";
+    EXPECT_EQ(heard, write.message() + "\n") << "GetValue's fallbacks tell the refusal once";
     std::string after;
-    ASSERT_TRUE(bf::os::ReadWholeFile(m_path, after));
+    ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, after)));
     EXPECT_EQ(after, before);
   }
 }
@@ -398,21 +406,21 @@ TEST_F(RegistryTest, AnotherProgramsDatabaseIsRefusedBeforeAnyWrite) {
     sqlite3_close(db);
     ASSERT_EQ(::chmod(m_path.c_str(), 0600), 0);
     std::string before;
-    ASSERT_TRUE(bf::os::ReadWholeFile(m_path, before));
+    ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, before)));
     Registry store(m_path);
     bf::Status write;
     HeardWhile(store, [&] { write = store.SetValue(kBase, u"x", Value::Integer(2)); });
     ASSERT_FALSE(write.ok());
     EXPECT_NE(write.message().find(m_path), std::string::npos) << write.message();
     std::string after;
-    ASSERT_TRUE(bf::os::ReadWholeFile(m_path, after));
+    ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, after)));
     EXPECT_EQ(after, before);
   }
 }
 
 // Each real way a change fails to reach the file: the write answers the store and the system's
-// reason, a read that had to create its key tells the same to the observer, a group answers it
-// too, and the store keeps what it held.
+// reason, a read that had to create its key answers it too (GetValue tells the observer), a
+// group answers it too, and the store keeps what it held.
 TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
   bf::testing::RegisterFaultyVfs();
   struct Case {
@@ -441,19 +449,20 @@ TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
       std::printf("skipped: no permission to mount a file system here\n");
       continue;
     }
-    ASSERT_TRUE(Registry(m_path).SetValue(kBase, u"x", Value::Integer(1)).ok());
+    ASSERT_TRUE(Succeeded(Registry(m_path).SetValue(kBase, u"x", Value::Integer(1))));
     if (c.breakBeforeOpening) c.breakBeforeOpening(fs);
     {
       Registry store(m_path, bf::testing::kFaultyVfs, std::chrono::milliseconds(200));
       ASSERT_TRUE(store.GetValue(kBase, u"x", false));
       if (c.breakAfterOpening) c.breakAfterOpening();
-      bf::Status write, group;
+      bf::Status write, group, listing;
       const std::string heard = HeardWhile(store, [&] {
         write = store.SetValue(kBase, u"x", Value::Integer(2));
         EXPECT_FALSE(store.GetValue(Below({u"Fresh"}), u"v", true));
+        listing = store.SubKeys(Below({u"Fresh"}), true).status();
         group = store.Atomically([&] {
-          ASSERT_TRUE(store.SetValue(kBase, u"x", Value::Integer(3)).ok());
-          ASSERT_TRUE(store.SetValue(kBase, u"y", Value::Integer(3)).ok());
+          ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"x", Value::Integer(3))));
+          ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"y", Value::Integer(3))));
         });
       });
       bf::testing::ArmFault(0);
@@ -461,7 +470,7 @@ TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
         sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(std::exchange(lock, nullptr));
       }
-      for (const bf::Status* outcome : {&write, &group}) {
+      for (const bf::Status* outcome : {&write, &group, &listing}) {
         ASSERT_FALSE(outcome->ok());
         EXPECT_EQ(outcome->message().rfind("The settings store " + m_path + " was not changed: ", 0), 0u)
             << outcome->message();
@@ -475,7 +484,7 @@ TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
     Registry after(m_path);
     EXPECT_EQ(after.GetValue(kBase, u"x", false)->AsInteger(), 1);
     EXPECT_FALSE(after.GetValue(kBase, u"y", false));
-    EXPECT_FALSE(after.KeyExists(Below({u"Fresh"})));
+    EXPECT_FALSE(Present(after.KeyExists(Below({u"Fresh"}))));
   }
 }
 
@@ -486,17 +495,17 @@ TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
   bf::testing::RegisterFaultyVfs();
   {
     Registry store(m_path);
-    ASSERT_TRUE(store.SetValue(kBase, u"first", Value::Integer(1)).ok());
-    ASSERT_TRUE(store.SetValue(kBase, u"last", Value::Integer(1)).ok());
+    ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"first", Value::Integer(1))));
+    ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"last", Value::Integer(1))));
   }
   std::string pristine;
-  ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
+  ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, pristine)));
   const std::string big(3 << 20, 'b');
   // Runs the group with the failAt-th write, sync or truncate failing (0: none) and checks the
   // file against the group's answer; whether the failure struck before the last step.
   auto runFailingAt = [&](int failAt) {
     SCOPED_TRACE(failAt);
-    EXPECT_TRUE(RestoreStore(pristine).ok());
+    EXPECT_TRUE(Succeeded(RestoreStore(pristine)));
     int stepsDone = 0;
     bf::Status done;
     {
@@ -504,11 +513,11 @@ TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
       EXPECT_TRUE(store.GetValue(kBase, u"first", false));
       bf::testing::ArmFault(failAt);
       done = store.Atomically([&] {
-        ASSERT_TRUE(store.SetValue(kBase, u"first", Value::Integer(2)).ok());
+        ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"first", Value::Integer(2))));
         ++stepsDone;
-        ASSERT_TRUE(store.SetValue(kBase, u"big", Value::Binary(big)).ok());
+        ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"big", Value::Binary(big))));
         ++stepsDone;
-        ASSERT_TRUE(store.SetValue(kBase, u"last", Value::Integer(2)).ok());
+        ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"last", Value::Integer(2))));
         ++stepsDone;
       });
     }
@@ -591,13 +600,13 @@ std::string IntegrityCheck(const std::string& path) {
 std::optional<std::string> ReadPieces(Registry& store, const KeyPath& key, std::u16string_view name) {
   std::string bytes;
   std::size_t announced = 0;
-  const bool found = store.ReadValuePieces(
+  const bool found = Present(store.ReadValuePieces(
       key, name, [&](bf::store::ValueKind, std::size_t size) { return announced = size, true; },
       [&](std::string_view piece) {
         EXPECT_LE(piece.size(), Registry::kValuePieceBytes);
         bytes += piece;
         return true;
-      });
+      }));
   if (!found) return std::nullopt;
   EXPECT_EQ(bytes.size(), announced);
   return bytes;
@@ -613,22 +622,22 @@ TEST_F(RegistryTest, LongValuesInPiecesAreTheWholeValues) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, piece - 1, piece, piece + 1, 3 * piece + 17, std::size_t{5}}) {
     SCOPED_TRACE(size);
     const std::string bytes = PatternBytes(size, static_cast<char>(size));
-    ASSERT_TRUE(WritePieces(store, Below({u"Long"}), u"List", bytes).ok());
+    ASSERT_TRUE(Succeeded(WritePieces(store, Below({u"Long"}), u"List", bytes)));
     const auto whole = store.GetValue(Below({u"Long"}), u"List", false);
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->kind, bf::store::ValueKind::Binary);
     EXPECT_EQ(whole->data, bytes);
-    ASSERT_TRUE(store.SetValue(Below({u"Long"}), u"Whole", Value::Binary(bytes)).ok());
+    ASSERT_TRUE(Succeeded(store.SetValue(Below({u"Long"}), u"Whole", Value::Binary(bytes))));
     EXPECT_EQ(ReadPieces(store, Below({u"Long"}), u"Whole"), bytes);
   }
   EXPECT_EQ(ReadPieces(store, Below({u"Long"}), u"Missing"), std::nullopt);
   EXPECT_EQ(ReadPieces(store, Below({u"Nowhere"}), u"List"), std::nullopt);
-  EXPECT_FALSE(store.KeyExists(Below({u"Nowhere"})));
+  EXPECT_FALSE(Present(store.KeyExists(Below({u"Nowhere"}))));
 
   // A reader that has seen enough stops, and is not handed the rest.
   int pieces = 0;
-  store.ReadValuePieces(Below({u"Long"}), u"List", [](bf::store::ValueKind, std::size_t) { return true; },
-                        [&](std::string_view) { return ++pieces, false; });
+  EXPECT_TRUE(Present(store.ReadValuePieces(Below({u"Long"}), u"List", [](bf::store::ValueKind, std::size_t) { return true; },
+                                            [&](std::string_view) { return ++pieces, false; })));
   EXPECT_EQ(pieces, 1);
 }
 
@@ -640,14 +649,14 @@ TEST_F(RegistryTest, ALongValueCutByAnIoFaultIsAllOldOrAllNew) {
   const std::string newBytes = PatternBytes(2 * Registry::kValuePieceBytes + 9, 'n');
   {
     Registry store(m_path);
-    ASSERT_TRUE(WritePieces(store, kBase, u"List", oldBytes).ok());
+    ASSERT_TRUE(Succeeded(WritePieces(store, kBase, u"List", oldBytes)));
   }
   std::string pristine;
-  ASSERT_TRUE(bf::os::ReadWholeFile(m_path, pristine));
+  ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, pristine)));
   int faults = 0;
   for (int failAt = 1; failAt < 500; ++failAt) {
     SCOPED_TRACE(failAt);
-    ASSERT_TRUE(RestoreStore(pristine));
+    ASSERT_TRUE(Succeeded(RestoreStore(pristine)));
     bf::testing::ArmFault(failAt);
     bool written = false;
     {

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "platform/store/registry.h"
+#include "tests/support/store_answers.h"
 
 using bf::store::Registry;
 using bf::store::Value;
+using bf::testing::Succeeded;
 
 namespace {
 
@@ -100,7 +102,7 @@ TEST_F(StoreLocationTest, FoldersMadeOnTheWayArePrivateBelowAStickyFolder) {
   const mode_t saved = ::umask(0);
   {
     Registry registry(store);
-    EXPECT_TRUE(registry.SetValue({u"Software", u"Test"}, u"x", Value::Integer(1)).ok());
+    EXPECT_TRUE(Succeeded(registry.SetValue({u"Software", u"Test"}, u"x", Value::Integer(1))));
   }
   ::umask(saved);
   EXPECT_EQ(ModeOf(sticky + "/config"), 0700u);

@@ -83,15 +83,21 @@ void PrintValue(const bf::store::NamedValue& named) {
   }
 }
 
-void PrintKey(Registry& store, const KeyPath& path) {
+// Prints the key and everything below it; stops at the first part the store could not read.
+bf::Status PrintKey(Registry& store, const KeyPath& path) {
+  const auto values = store.Values(path);
+  if (!values.ok()) return values.status();
+  const auto children = store.SubKeys(path, false);
+  if (!children.ok()) return children.status();
   std::printf("[%s]\n", PathText(path).c_str());
-  for (const auto& value : store.Values(path)) PrintValue(value);
+  for (const auto& value : *values) PrintValue(value);
   std::printf("\n");
-  for (const auto& child : store.SubKeys(path, false)) {
+  for (const auto& child : *children) {
     KeyPath below = path;
     below.push_back(child);
-    PrintKey(store, below);
+    if (bf::Status printed = PrintKey(store, below); !printed.ok()) return printed;
   }
+  return {};
 }
 
 KeyPath ParsePath(const std::string& text) {
@@ -132,14 +138,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", open.message().c_str());
     return 1;
   }
-  // A file found damaged while reading answers nothing; say why rather than show an empty tree.
-  store.SetFailureObserver([](const bf::Status& failure) { std::fprintf(stderr, "%s\n", failure.message().c_str()); });
   const KeyPath path = ParsePath(key);
-  if (!store.KeyExists(path)) {
+  const auto exists = store.KeyExists(path);
+  if (exists.ok() && *exists == bf::store::Presence::kMissing) {
     std::fprintf(stderr, "No key %s in %s\n", PathText(path).c_str(), database.c_str());
     return 1;
   }
-  std::printf("Windows Registry Editor Version 5.00\n\n");
-  PrintKey(store, path);
+  // A file found damaged while reading is told, rather than shown as an empty tree.
+  bf::Status printed = exists.status();
+  if (exists.ok()) {
+    std::printf("Windows Registry Editor Version 5.00\n\n");
+    printed = PrintKey(store, path);
+  }
+  if (!printed.ok()) {
+    std::fprintf(stderr, "%s\n", printed.message().c_str());
+    return 1;
+  }
   return 0;
 }
