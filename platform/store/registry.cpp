@@ -451,7 +451,7 @@ bool Registry::Impl::EnsureOpen() {
     return false;
   };
   if (m_path.empty()) return refuse(MissingHomeReason());
-  if (const std::string unsafe = PrepareStoreFolder(m_path); !unsafe.empty()) return refuse(unsafe);
+  if (const bf::Status place = PrepareStoreFolder(m_path); !place.ok()) return refuse(place.message());
   // Create the file ourselves so that it (and SQLite's -wal/-shm files, which copy its mode) is
   // private to the user from the first byte.
   const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);

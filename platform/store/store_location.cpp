@@ -8,11 +8,19 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace bf::store {
 
 namespace {
+
+bf::Status Refused(std::string reason) { return bf::Status(bf::ErrorKind::kLocal, std::move(reason)); }
+// errno is taken before anything else can change it.
+bf::Status SystemRefused(const char* what, const std::string& path) {
+  const int error = errno;
+  return Refused(what + path + ": " + std::strerror(error));
+}
 
 constexpr const char* kStoreBelowConfig = "/brindlefold/registry.sqlite3";
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
@@ -54,45 +62,41 @@ std::string ParentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Why a folder above the store lets another user swap what lies below it; empty when it does
-// not. Folders of the user or of root are safe unless others may write to them, which a
-// sticky folder (/tmp) allows only for their own entries.
-std::string UnsafeAncestor(const std::string& folder, const struct stat& info) {
-  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
-  if (info.st_uid != ::geteuid() && info.st_uid != 0) return "the folder " + folder + " belongs to another user";
+// Why a folder above the store lets another user swap what lies below it, if it does. Folders
+// of the user or of root are safe unless others may write to them, which a sticky folder
+// (/tmp) allows only for their own entries.
+bf::Status SafeAncestor(const std::string& folder, const struct stat& info) {
+  if (!S_ISDIR(info.st_mode)) return Refused(folder + " is not a folder");
+  if (info.st_uid != ::geteuid() && info.st_uid != 0) return Refused("the folder " + folder + " belongs to another user");
   if ((info.st_mode & kWritableByOthers) && !(info.st_mode & S_ISVTX))
-    return "other users can write to the folder " + folder;
+    return Refused("other users can write to the folder " + folder);
   return {};
 }
 
 // The store's own folder and file must be the user's and writable by nobody else: a store
 // planted by another user would be read (and its answers believed) as ours.
-std::string UnsafeOwnEntry(const std::string& what, const std::string& path, const struct stat& info) {
-  if (info.st_uid != ::geteuid()) return "the " + what + " " + path + " belongs to another user";
-  if (info.st_mode & kWritableByOthers) return "other users can write to the " + what + " " + path;
+bf::Status SafeOwnEntry(const std::string& what, const std::string& path, const struct stat& info) {
+  if (info.st_uid != ::geteuid()) return Refused("the " + what + " " + path + " belongs to another user");
+  if (info.st_mode & kWritableByOthers) return Refused("other users can write to the " + what + " " + path);
   return {};
 }
 
 // The folder's real path (links resolved), or why it cannot be reached.
-bool ResolveFolder(const std::string& folder, std::string& real, std::string& reason) {
+bf::Result<std::string> ResolveFolder(const std::string& folder) {
   char resolved[PATH_MAX];
-  if (!::realpath(folder.c_str(), resolved)) {
-    reason = "cannot reach the folder " + folder + ": " + std::strerror(errno);
-    return false;
-  }
-  real = resolved;
-  return true;
+  if (!::realpath(folder.c_str(), resolved)) return SystemRefused("cannot reach the folder ", folder);
+  return std::string(resolved);
 }
 
-// Empty when every folder from the root down to real (itself included when throughItself is
-// set) is safe to hold the store below it.
-std::string UnsafeAncestors(const std::string& real, bool throughItself) {
+// Whether every folder from the root down to real (itself included when throughItself is set)
+// is safe to hold the store below it.
+bf::Status SafeAncestors(const std::string& real, bool throughItself) {
   struct stat info{};
   for (std::size_t slash = real.find('/', 1);; slash = real.find('/', slash + 1)) {
     if (slash == std::string::npos && !throughItself) break;
     const std::string ancestor = real.substr(0, slash);
-    if (::lstat(ancestor.c_str(), &info) != 0) return "cannot examine " + ancestor + ": " + std::strerror(errno);
-    if (std::string reason = UnsafeAncestor(ancestor, info); !reason.empty()) return reason;
+    if (::lstat(ancestor.c_str(), &info) != 0) return SystemRefused("cannot examine ", ancestor);
+    if (bf::Status safe = SafeAncestor(ancestor, info); !safe.ok()) return safe;
     if (slash == std::string::npos) break;
   }
   return {};
@@ -101,7 +105,7 @@ std::string UnsafeAncestors(const std::string& real, bool throughItself) {
 // Creates the folders missing below the deepest one that exists, each private to the user;
 // refuses (creating nothing) when that deepest folder or one above it is unsafe, since what we
 // create in it could be replaced or read by another user.
-std::string MakeMissingFolders(const std::string& folder) {
+bf::Status MakeMissingFolders(const std::string& folder) {
   std::vector<std::string> missing;
   std::string existing = folder;
   struct stat info{};
@@ -110,13 +114,12 @@ std::string MakeMissingFolders(const std::string& folder) {
     existing = ParentOf(existing);
   }
   if (missing.empty()) return {};
-  std::string real, reason;
-  if (!ResolveFolder(existing, real, reason)) return reason;
-  if (reason = UnsafeAncestors(real, true); !reason.empty()) return reason;
+  const bf::Result<std::string> real = ResolveFolder(existing);
+  if (!real.ok()) return real.status();
+  if (bf::Status safe = SafeAncestors(*real, true); !safe.ok()) return safe;
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     // Another engine may make the same folder at the same moment.
-    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
-      return "cannot create the folder " + *it + ": " + std::strerror(errno);
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return SystemRefused("cannot create the folder ", *it);
   }
   return {};
 }
@@ -139,22 +142,22 @@ std::string MissingHomeReason() {
          "); set HOME or XDG_CONFIG_HOME to an absolute path";
 }
 
-std::string PrepareStoreFolder(const std::string& path) {
+bf::Status PrepareStoreFolder(const std::string& path) {
   const std::string folder = ParentOf(path);
-  if (std::string reason = MakeMissingFolders(folder); !reason.empty()) return reason;
-  std::string real, reason;
-  if (!ResolveFolder(folder, real, reason)) return reason;
-  if (reason = UnsafeAncestors(real, false); !reason.empty()) return reason;
+  if (bf::Status made = MakeMissingFolders(folder); !made.ok()) return made;
+  const bf::Result<std::string> resolved = ResolveFolder(folder);
+  if (!resolved.ok()) return resolved.status();
+  const std::string& real = *resolved;
+  if (bf::Status safe = SafeAncestors(real, false); !safe.ok()) return safe;
   struct stat info{};
-  if (::lstat(real.c_str(), &info) != 0) return "cannot examine " + real + ": " + std::strerror(errno);
-  if (!S_ISDIR(info.st_mode)) return real + " is not a folder";
-  if (reason = UnsafeOwnEntry("folder", real, info); !reason.empty()) return reason;
+  if (::lstat(real.c_str(), &info) != 0) return SystemRefused("cannot examine ", real);
+  if (!S_ISDIR(info.st_mode)) return Refused(real + " is not a folder");
+  if (bf::Status safe = SafeOwnEntry("folder", real, info); !safe.ok()) return safe;
   if (::lstat(path.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return path + " is not a plain file";
-    if (reason = UnsafeOwnEntry("file", path, info); !reason.empty()) return reason;
-  } else if (errno != ENOENT) {
-    return "cannot examine " + path + ": " + std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return Refused(path + " is not a plain file");
+    return SafeOwnEntry("file", path, info);
   }
+  if (errno != ENOENT) return SystemRefused("cannot examine ", path);
   return {};
 }
 

@@ -7,6 +7,8 @@
 // from it or written into it (a folder created on the way counts as written).
 #include <string>
 
+#include "platform/base/status.h"
+
 namespace bf::store {
 
 // $XDG_CONFIG_HOME/brindlefold/registry.sqlite3 when XDG_CONFIG_HOME is an absolute path,
@@ -20,8 +22,8 @@ std::string MissingHomeReason();
 // folders that are safe to create in, then checks the whole place: the folders above the store
 // belong to the user or root and others may not write to them (unless sticky); the store's
 // own folder and file (when it exists) belong to the user, nobody else may write to them, and
-// the file is a plain file. Empty when the place may be used, otherwise the reason; nothing is
-// created when the reason is found before creating.
-std::string PrepareStoreFolder(const std::string& path);
+// the file is a plain file. A failure's message is the reason the place may not be used;
+// nothing is created when the reason is found before creating.
+bf::Status PrepareStoreFolder(const std::string& path);
 
 }  // namespace bf::store
