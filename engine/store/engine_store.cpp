@@ -84,7 +84,7 @@ std::u16string ReadString(std::u16string_view name, std::u16string_view key1, st
 std::int32_t ReadInteger(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
   std::int32_t number = 0;
   UseStored(name, key1, key2, true, [&](ValueKind kind, std::string_view data) {
-    number = Value{kind, std::string(data)}.AsInteger().value_or(0);
+    if (kind == ValueKind::Integer) number = Value{kind, std::string(data)}.AsInteger().value_or(0);
   });
   return number;
 }
