@@ -19,10 +19,10 @@ echo "== Theme reading (a 1 MB theme against a plain read)"
 echo "== Designer theme work (sort, write, lookups on a large theme)"
 "$bench/designer/designer_theme_bench"
 echo "== Preview frames (default theme; 100 texts, 100 pictures, 21 mailboxes)"
-"$bench/canvas/preview_bench"
+"$bench/designer/preview_bench"
 if [ "${1:-}" != "--quick" ]; then
   echo "== Mail checks (against the test mail server; needs root for Dovecot)"
   "$bench/checking/check_speed_bench"
 fi
 echo "== Flyout frames (8 tables of 12 x 12, 10 mails; against a gadget preview frame)"
-"$bench/flyout/flyout_bench"
+"$bench/designer/flyout_bench"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "designer/document/theme_defaults.h"
-#include "designer/document/theme_file_writer.h"
-#include "designer/document/theme_variables.h"
+#include "designer/model/theme_defaults.h"
+#include "designer/model/theme_file_writer.h"
+#include "designer/model/theme_variables.h"
 
 namespace {
 

@@ -1,0 +1,36 @@
+# Run with cmake -P: fails when a designer file includes a folder above its own.
+#   -DDESIGNER_DIR=<source>/designer -DLAYERS="model;render;..." (lowest first) -DSTAMP=<file>
+# The designer's folders are layers, and the compiler sees one include root for all of them, so
+# nothing else would stop model/ from including windows/. An include is written from the top of
+# the tree ("designer/render/item_list.h"); a relative one ("../render/...") is refused outright
+# so that the check cannot be stepped round.
+set(problems "")
+set(rank 0)
+foreach(layer IN LISTS LAYERS)
+  set(rank_${layer} ${rank})
+  math(EXPR rank "${rank} + 1")
+endforeach()
+foreach(layer IN LISTS LAYERS)
+  file(GLOB files ${DESIGNER_DIR}/${layer}/*.h ${DESIGNER_DIR}/${layer}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" target "${line}")
+      file(RELATIVE_PATH shown ${DESIGNER_DIR}/.. ${file})
+      if(target MATCHES "^\\.\\./")
+        string(APPEND problems "  ${shown}: relative include \"${target}\"\n")
+      elseif(target MATCHES "^designer/([^/]+)/")
+        set(used ${CMAKE_MATCH_1})
+        if(NOT DEFINED rank_${used})
+          string(APPEND problems "  ${shown}: includes \"${target}\", from no designer layer\n")
+        elseif(rank_${used} GREATER rank_${layer})
+          string(APPEND problems "  ${shown}: includes \"${target}\"; ${layer}/ may use only the layers below it\n")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "The designer's layers are ${LAYERS}, lowest first:\n${problems}")
+endif()
+file(TOUCH ${STAMP})

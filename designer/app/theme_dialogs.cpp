@@ -1,0 +1,44 @@
+#include "designer/app/theme_dialogs.h"
+
+#include "designer/dialogs/background_color_editor.h"
+#include "designer/dialogs/background_selector.h"
+#include "designer/dialogs/copy_values.h"
+#include "designer/dialogs/install_dialog.h"
+#include "designer/dialogs/sound_editor.h"
+#include "designer/dialogs/string_list_editor.h"
+#include "designer/dialogs/theme_properties.h"
+#include "designer/windows/install_theme_command.h"
+#include "designer/windows/kestrine_unit.h"
+
+namespace kestrine::document {
+
+void AttachThemeDialogs(TKestrine& window) {
+  auto* installDialog = new TInstallDialog(&window, EngineThemeNameReader(window.DesignerFolder()));
+  window.SetLinkAction(QStringLiteral("Label3"), [&window, installDialog] { InstallThemeCommand(window, *installDialog); });
+
+  const auto pick = [&window](const QString& filter, const QString& title) { return window.PickThemeFile(filter, title); };
+  ThemePropertiesHost host;
+  host.document = &window.Document();
+  host.pickThemeFile = pick;
+  host.mode = [&window] { return window.PreviewMode(); };
+  host.drawnAccounts = [&window] { return window.PreviewMailboxCount(); };
+  host.redraw = [&window] { window.RenderPreview(true); };
+  auto* properties = new TThemeProperties(&window, host);
+  window.SetThemePropertiesAction([properties](bool chooseThumbnail) { properties->ShowProperties(chooseThumbnail); });
+
+  auto* copyValues = new TCopyValues(properties, window.Document());
+  properties->SetCopyAction([copyValues] { copyValues->exec(); });
+  auto* statusTexts = new texts::TStringListEditor(properties, window.Document());
+  properties->SetMessagesAction([statusTexts] { statusTexts->EditStatusTexts(); });
+
+  auto* colorEditor = new TBackgroundColorEditor(properties, window.Document());
+  properties->SetBackgroundColorAction([colorEditor] { colorEditor->ShowEditor(); });
+  auto* selector =
+      new TBackgroundSelector(properties, {&window.Document(), pick, [&window] { return window.ThemeFolder(); }});
+  properties->SetBackgroundSelectorAction([selector] { selector->ShowSelector(); });
+
+  auto* sounds = new TSoundEditor(&window, {&window.Document(), pick, [&window] { return window.ThemeFolder(); }});
+  window.SetLinkAction(QStringLiteral("Label17"), [sounds] { sounds->ShowSounds(); });
+}
+
+}  // namespace kestrine::document

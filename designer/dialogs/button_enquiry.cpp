@@ -1,0 +1,47 @@
+#include "designer/dialogs/button_enquiry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kestrine::flyout {
+
+TButtonEnquiry::TButtonEnquiry(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("ButtonEnquiry"));
+  setWindowTitle(QStringLiteral("ButtonEnquiry"));
+  setFixedSize(382, 77);
+  m_caption = new QLineEdit(this);
+  m_caption->setObjectName(QStringLiteral("Edit1"));
+  auto* pick = new QPushButton(QStringLiteral("..."), this);
+  pick->setObjectName(QStringLiteral("Button2"));
+  pick->setFixedWidth(28);
+  auto* ok = new QPushButton(tr("Ok"), this);
+  ok->setObjectName(QStringLiteral("Button1"));
+  ok->setDefault(true);
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(new QLabel(tr("Button Caption"), this));
+  layout->addWidget(m_caption, 1);
+  layout->addWidget(pick);
+  layout->addWidget(ok);
+  connect(pick, &QPushButton::clicked, this, &TButtonEnquiry::Button2Click);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TButtonEnquiry::load(const QString& caption) { m_caption->setText(caption); }
+
+QString TButtonEnquiry::values() const { return m_caption->text(); }
+
+QString TButtonEnquiry::AskButtonCaption(const QString& caption) {
+  load(caption);
+  exec();
+  return values();
+}
+
+void TButtonEnquiry::Button2Click() {
+  if (!m_pickPicture) return;
+  const QString picked = m_pickPicture();
+  if (!picked.isEmpty()) m_caption->setText(picked);
+}
+
+}  // namespace kestrine::flyout

@@ -1,0 +1,60 @@
+#pragma once
+// The caption editor: one text pattern and its limit, with the placeholder list and a sample
+// rendering of the pattern as it is typed.
+//
+// It always hands back what its boxes hold, whether closed with "Ok" or the window's close
+// button. A limit typed by hand must be a whole number (or empty for none); otherwise closing is
+// refused with the reason beside the field. A limit that came in from the theme is handed back
+// as it was, even when odd, so opening and closing never changes a theme on its own.
+#include <QDialog>
+
+#include <memory>
+
+#include "designer/editing/caption_edit.h"
+
+namespace Ui {
+class TCaptionEditor;
+}
+
+namespace kestrine::canvas {
+struct SampleCounts;
+}
+
+namespace kestrine::texts {
+
+// Why a typed limit cannot be taken; empty when it can.
+QString LimitProblem(const QString& text);
+
+class TCaptionEditor : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TCaptionEditor(QWidget* parent = nullptr);
+  ~TCaptionEditor() override;
+
+  // The sample counts the preview draws with (mailbox 0's "%u%" and "%t%"); none reads 0.
+  void SetSampleCounts(const canvas::SampleCounts* counts);
+
+  void load(const CaptionEdit& edit);
+  CaptionEdit values() const;
+  // Why closing is refused now; empty when it is not.
+  QString Problem() const;
+  // Shown modally, centred on the parent; returns what the boxes hold when it closes.
+  CaptionEdit EditCaption(const CaptionEdit& edit);
+
+ protected:
+  // Every way of closing (Ok, the close button, Escape) ends here; a bad limit keeps it open.
+  void done(int result) override;
+
+ private:
+  void ShowSample();
+  void ShowProblem();
+  void Button1Click();
+  void Button2Click();
+
+  std::unique_ptr<Ui::TCaptionEditor> m_ui;
+  const canvas::SampleCounts* m_counts = nullptr;
+  QString m_loadedLimit;
+};
+
+}  // namespace kestrine::texts

@@ -1,0 +1,454 @@
+#include "designer/editing/canvas_editing.h"
+
+#include <QPainter>
+
+#include <cstdlib>
+
+#include "designer/model/edit_step.h"
+#include "designer/model/key_text.h"
+#include "designer/model/lenient_number.h"
+#include "designer/model/theme_variables.h"
+
+namespace kestrine::canvas {
+namespace {
+
+// How close to the gadget's bottom right corner the pointer grabs it.
+constexpr int kCornerReach = 2;
+
+struct NewKey {
+  const char* key;  // without the mode suffix
+  const char* value;  // nullptr: the x or y of the press
+  char coordinate = 0;
+};
+
+// The complete key sets of a placed item, in the order they are appended.
+constexpr NewKey kNewPicture[] = {
+    {"additional_image_id", "0"}, {"additional_imageurl", "picture.png"},
+    {"additional_imagex", nullptr, 'x'}, {"additional_imagey", nullptr, 'y'},
+    {"additional_imageanim", "false"}, {"additional_imageglow", "true"},
+    {"additional_imageglowcolor", "FFFFFF"}, {"additional_imageglowsize", "0"},
+    {"additional_imageglowalpha", "0"}, {"additional_image_condition", ""},
+    {"additional_image_condition_key", ""}, {"additional_image_condition_operator", ""},
+    {"additional_image_condition_value", ""}, {"additional_image_condition_value2", ""},
+    {"additional_image_condition_key_factor", ""}, {"additional_image_condition_key_factor_value", ""},
+    {"additional_image_anchor", ""}, {"additional_image_replicate", ""},
+    {"additional_image_mailboxref", ""}, {"additional_Image_onmouseover_cursor", ""},
+    {"additional_Image_onclick", ""},
+};
+
+constexpr NewKey kNewText[] = {
+    {"additional_text_id", "0"}, {"additional_text_font", "Segoe UI"},
+    {"additional_text_fontsize", "12"}, {"additional_text_fontcolor", "FFFFFF"},
+    {"additional_text", "TEXT LABEL"}, {"additional_textx", nullptr, 'x'},
+    {"additional_texty", nullptr, 'y'}, {"additional_textglow", "false"},
+    {"additional_textglowcolor", "FFFFFF"}, {"additional_textglowsize", "0"},
+    {"additional_textglowalpha", "0"}, {"additional_text_condition", ""},
+    {"additional_text_condition_key", ""}, {"additional_text_condition_key_factor", ""},
+    {"additional_text_condition_key_factor_value", ""}, {"additional_text_condition_operator", ""},
+    {"additional_text_condition_value", ""}, {"additional_text_condition_value2", ""},
+    {"additional_text_anchor", ""}, {"additional_text_replicate", ""},
+    {"additional_text_floating", ""}, {"additional_text_align", "left"},
+    {"additional_text_mailboxref", ""}, {"additional_text_max_stringlength", ""},
+    {"additional_text_max_stringwidth", ""}, {"additional_text_onmouseover_cursor", ""},
+    {"additional_text_onclick", ""},
+};
+
+bool IsMailboxRow(int kind) { return kind != okText && kind != okPicture; }
+
+// "caption", "unread" or "total" for a mailbox row kind.
+const char* RowName(int kind) {
+  switch (kind) {
+    case okUnread:
+    case okOtherUnread: return "unread";
+    case okTotal:
+    case okOtherTotal: return "total";
+    default: return "caption";
+  }
+}
+
+// The quick edit's keys: target + "x"/"y" + suffix, except the mailbox row offsets.
+QString QuickKey(const QString& target, bool x, const QString& suffix) {
+  if (target == u"unread_offset") return (x ? QStringLiteral("unread_offset") : QStringLiteral("mailboxrowadd_header")) + suffix;
+  if (target == u"total_offset") return (x ? QStringLiteral("total_offset") : QStringLiteral("mailboxrowadd_unread")) + suffix;
+  if (target == u"mailboxspace") return QStringLiteral("mailboxspace") + suffix;
+  return target + (x ? u'x' : u'y') + suffix;
+}
+
+int Number(const QString& text) { return ReadLenientNumber(text); }
+
+}  // namespace
+
+CanvasEditor::CanvasEditor(document::ThemeVariables& document, PreviewState& state)
+    : m_document(document), m_state(state) {}
+
+CanvasEditor::~CanvasEditor() { EndDrag(); }
+
+bool CanvasEditor::Automatic() const { return m_document.GetVariable(QStringLiteral("positionmethod")) == u"automatic"; }
+
+QString CanvasEditor::Suffix() const { return ModeSuffix(m_state.PreviewMode); }
+
+QString CanvasEditor::HeightKey() const {
+  return m_state.PreviewMode == GadgetMode::Undocked ? QStringLiteral("large_height") : QStringLiteral("small_height");
+}
+
+QString CanvasEditor::WidthKey() const {
+  return m_state.PreviewMode == GadgetMode::Undocked ? QStringLiteral("large_width") : QStringLiteral("small_width");
+}
+
+bool CanvasEditor::ValidObject(int index) const {
+  return index >= 0 && static_cast<std::size_t>(index) < m_state.Objects.size();
+}
+
+QPoint CanvasEditor::SnapPoint(int x, int y) const {
+  if (!SnapToGrid) return {x, y};
+  // Floor division, so that the few pixels left of and above the gadget snap like the rest.
+  const auto snap = [](int value, int size, int offset) {
+    if (size < 2) return value;
+    const int cell = value >= 0 ? value / size : -((-value + size - 1) / size);
+    return size * cell + offset;
+  };
+  return {snap(x, m_state.GridWidth, m_state.GridOffsetX), snap(y, m_state.GridHeight, m_state.GridOffsetY)};
+}
+
+int CanvasEditor::HitTest(int x, int y) const {
+  for (std::size_t i = 0; i < m_state.Objects.size(); ++i) {
+    const TSelectableObject& object = m_state.Objects[i];
+    if (object.Left <= x && x <= object.Right && object.Top <= y && y <= object.Bottom) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<PositionKey> CanvasEditor::DragKeys(const TSelectableObject& object) const {
+  const QString suffix = Suffix();
+  const int i = object.Index;
+  if (object.Kind == okText || object.Kind == okPicture) {
+    const QString stem = object.Kind == okText ? QStringLiteral("additional_text") : QStringLiteral("additional_image");
+    // Coordinates of an anchored, unreplicated item count from the right or bottom edge.
+    const QString anchor = m_document.GetVariable(stem + QStringLiteral("_anchor") + suffix, i);
+    const bool replicated = !m_document.GetVariable(stem + QStringLiteral("_replicate") + suffix, i).isEmpty();
+    const int signX = !replicated && (anchor == u"right" || anchor == u"bottom+right") ? -1 : 1;
+    const int signY = !replicated && (anchor == u"bottom" || anchor == u"bottom+right") ? -1 : 1;
+    return {{stem + u'x' + suffix, i, true, signX}, {stem + u'y' + suffix, i, false, signY}};
+  }
+  if (!Automatic()) {
+    const QString row = QLatin1String(RowName(object.Kind));
+    return {{QStringLiteral("manualmailbox_positionx_") + row + suffix, i, true, 1, 1, true},
+            {QStringLiteral("manualmailbox_positiony_") + row + suffix, i, false, 1, 1, true}};
+  }
+  switch (object.Kind) {
+    case okCaption:
+      return {{QStringLiteral("firstmailboxX") + suffix, 0, true},
+              {QStringLiteral("firstmailboxY") + suffix, 0, false},
+              {HeightKey(), 0, false}};
+    case okOtherCaption:
+      return {{QStringLiteral("mailboxspace") + suffix, 0, false, 1, std::max(i, 1)}};
+    case okUnread:
+      return {{QStringLiteral("unread_offset") + suffix, 0, true},
+              {QStringLiteral("mailboxrowadd_header") + suffix, 0, false}};
+    case okTotal:
+      return {{QStringLiteral("total_offset") + suffix, 0, true},
+              {QStringLiteral("mailboxrowadd_unread") + suffix, 0, false}};
+    default:
+      return {};
+  }
+}
+
+void CanvasEditor::WriteDrag(const TSelectableObject& object, int dx, int dy) {
+  for (const PositionKey& position : DragKeys(object)) {
+    const int moved = (position.horizontal ? dx : dy) / position.divisor;  // truncates toward zero
+    const int value = Number(m_document.GetVariableRow(position.key, position.occurrence)) + position.sign * moved;
+    m_document.SetVariable(position.key, QString::number(value), position.create, position.occurrence);
+  }
+}
+
+void CanvasEditor::WriteResize(int x, int y, int dx, int dy) {
+  if (!Automatic()) {
+    const QString count = QString::number(m_state.PreviewMailboxCount);
+    m_document.SetVariable(QStringLiteral("gadget_manual_width_") + count + Suffix(), QString::number(x));
+    m_document.SetVariable(QStringLiteral("gadget_manual_height_") + count + Suffix(), QString::number(y));
+    return;
+  }
+  m_document.SetVariable(HeightKey(), QString::number(Number(m_document.GetVariableRow(HeightKey())) + dy));
+  m_document.SetVariable(WidthKey(), QString::number(Number(m_document.GetVariableRow(WidthKey())) + dx));
+}
+
+QImage CanvasEditor::ResizeFeedback(int dx, int dy) const {
+  QImage image = m_state.PreviewCache;
+  if (image.isNull()) return image;
+  QPainter painter(&image);
+  const QColor face = QColor::fromRgb(kButtonFace);
+  const int pictureWidth = m_state.BackgroundPicture.width();
+  const int pictureHeight = m_state.BackgroundPicture.height();
+  painter.fillRect(QRect(pictureWidth + 1, 0, image.width(), image.height()), face);
+  painter.fillRect(QRect(0, pictureHeight + 1, image.width(), image.height()), face);
+  painter.setBrush(Qt::NoBrush);
+  const QPoint corner(m_state.GadgetWidth + dx, m_state.GadgetHeight + dy);
+  // Outlines covering the pixels from the first corner up to one short of the second.
+  painter.setPen(QPen(Qt::black, 3));
+  painter.drawRect(QRect(-1, -1, corner.x(), corner.y()));
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(QRect(1, 1, corner.x() - 2, corner.y() - 2));
+  return image;
+}
+
+void CanvasEditor::BeginDrag(const QString& text) {
+  EndDrag();
+  m_drag = std::make_unique<document::EditStep>(m_document, text);
+  m_document.HoldRows();
+}
+
+void CanvasEditor::EndDrag() {
+  if (!m_drag) return;
+  m_document.ReleaseRows();
+  m_drag.reset();
+}
+
+void CanvasEditor::PlaceItem(int x, int y) {
+  const bool picture = CurrentTool == kNewPictureTool;
+  document::EditStep step(m_document, picture ? QObject::tr("Place picture") : QObject::tr("Place text"));
+  const QString suffix = Suffix();
+  const auto append = [&](const auto& keys) {
+    for (const NewKey& key : keys) {
+      const QString value = key.value ? QString::fromLatin1(key.value) : QString::number(key.coordinate == 'x' ? x : y);
+      m_document.AddVariable(QLatin1String(key.key) + suffix, value);
+    }
+  };
+  if (picture) append(kNewPicture);
+  else append(kNewText);
+  m_document.RenumberItemIds();
+}
+
+void CanvasEditor::Align(const TSelectableObject& object, const TSelectableObject& guide) {
+  const QString suffix = Suffix();
+  const bool horizontal = m_state.GuideHorizontal;
+  QString key;
+  int value = 0;
+  int occurrence = 0;
+  switch (object.Kind) {
+    case okText:
+    case okPicture: {
+      const QString stem = object.Kind == okText ? QStringLiteral("additional_text") : QStringLiteral("additional_image");
+      key = stem + (horizontal ? u'y' : u'x') + suffix;
+      value = horizontal ? guide.Top : guide.Left;
+      occurrence = object.Index;
+      break;
+    }
+    case okUnread:
+    case okOtherUnread:
+    case okTotal:
+    case okOtherTotal: {
+      const bool unread = object.Kind == okUnread || object.Kind == okOtherUnread;
+      if (horizontal) {
+        key = (unread ? QStringLiteral("mailboxrowadd_header") : QStringLiteral("mailboxrowadd_unread")) + suffix;
+        value = guide.Top - Number(m_document.GetVariable(QStringLiteral("firstmailboxY") + suffix));
+      } else {
+        key = (unread ? QStringLiteral("unread_offset") : QStringLiteral("total_offset")) + suffix;
+        value = guide.Left - Number(m_document.GetVariable(QStringLiteral("firstmailboxX") + suffix));
+      }
+      break;
+    }
+    default:
+      return;  // captions are not aligned
+  }
+  document::EditStep step(m_document, QObject::tr("Align item"));
+  m_document.SetVariable(key, QString::number(value), false, occurrence);
+  m_document.SetVariableRow(key, QString::number(value), occurrence);
+}
+
+QuickFields CanvasEditor::FillQuickEdit(const TSelectableObject& object) {
+  QuickEditIndex = object.Index;
+  switch (object.Kind) {
+    case okText: QuickEditTarget = QStringLiteral("additional_text"); break;
+    case okPicture: QuickEditTarget = QStringLiteral("additional_image"); break;
+    case okCaption: QuickEditTarget = QStringLiteral("firstmailbox"); break;
+    case okUnread: QuickEditTarget = QStringLiteral("unread_offset"); break;
+    case okTotal: QuickEditTarget = QStringLiteral("total_offset"); break;
+    case okOtherCaption:
+      QuickEditTarget = QStringLiteral("mailboxspace");
+      QuickEditIndex = 0;
+      break;
+    default:
+      QuickEditTarget.clear();
+      break;
+  }
+  return QuickValues();
+}
+
+QuickFields CanvasEditor::QuickValues() const {
+  if (QuickEditTarget.isEmpty()) return {};
+  const QString suffix = Suffix();
+  QuickFields fields{true, true, m_document.GetVariable(QuickKey(QuickEditTarget, true, suffix), QuickEditIndex),
+                     m_document.GetVariable(QuickKey(QuickEditTarget, false, suffix), QuickEditIndex)};
+  // The spacing of the mailboxes has one value, shown and typed in QuickY.
+  if (QuickEditTarget == u"mailboxspace") {
+    fields.xEnabled = false;
+    fields.x.clear();
+  }
+  return fields;
+}
+
+CanvasFeedback CanvasEditor::MouseMove(Modifiers modifiers, int x, int y) {
+  CanvasFeedback feedback;
+  if (!modifiers.Either()) m_state.GuideObject = -1;
+  const int previousHover = m_state.HoverObject;
+  QPoint snapped = SnapPoint(x, y);
+  m_state.HoverObject = m_state.DragObject == -1 ? HitTest(x, y) : HitTest(snapped.x(), snapped.y());
+  if (m_state.HoverObject >= 0) feedback.pointer = PointerShape::Hand;
+  feedback.x = snapped.x();
+  feedback.y = snapped.y();
+  if (m_state.DragObject == -2 && LeftButtonDown)
+    snapped = {std::max(snapped.x(), kMinimumResizeX), std::max(snapped.y(), kMinimumResizeY)};
+  if (CurrentTool != kPointerTool) return feedback;
+  if (ValidObject(previousHover) && m_state.HoverObject == -1) feedback.showCache = true;
+  if (std::abs(x - m_state.GadgetWidth) <= kCornerReach && std::abs(y - m_state.GadgetHeight) <= kCornerReach) {
+    feedback.pointer = PointerShape::ResizeDiagonal;
+    m_state.HoverObject = -2;
+  }
+  if (!LeftButtonDown || m_state.DragObject == -1) return feedback;
+  if (m_state.DragObject >= 0 && !ValidObject(m_state.DragObject)) return feedback;
+  const int dx = snapped.x() - MouseDownX;
+  const int dy = snapped.y() - MouseDownY;
+  if (m_state.DragObject >= 0) {
+    WriteDrag(m_state.Objects[static_cast<std::size_t>(m_state.DragObject)], dx, dy);
+  } else if (m_state.DragObject == -2) {
+    WriteResize(snapped.x(), snapped.y(), dx, dy);
+    feedback.resizeFeedback = ResizeFeedback(dx, dy);
+  }
+  return feedback;
+}
+
+CanvasFeedback CanvasEditor::MouseDown(MouseButton button, Modifiers modifiers, int x, int y) {
+  CanvasFeedback feedback;
+  const QPoint p = SnapPoint(x, y);
+  feedback.x = p.x();
+  feedback.y = p.y();
+  if (CurrentTool == kNewPictureTool || CurrentTool == kNewTextTool) {
+    PlaceItem(p.x(), p.y());
+    CurrentTool = kPointerTool;
+    feedback.toolReset = true;
+    return feedback;
+  }
+  MouseDownX = p.x();
+  MouseDownY = p.y();
+  if (button == MouseButton::Right) {
+    m_state.MenuObject = m_state.HoverObject;
+    feedback.contextMenu = true;
+    return feedback;
+  }
+  if (button != MouseButton::Left) return feedback;
+  EndDrag();  // a release that never arrived
+  LeftButtonDown = true;
+  m_state.DragObject = m_state.HoverObject;
+  if (!modifiers.Either()) m_state.GuideObject = -1;
+  if (m_state.GuideObject == -1) {
+    if (modifiers.Either()) {
+      m_state.GuideObject = m_state.DragObject;
+      m_state.GuideHorizontal = modifiers.ctrl;
+    }
+  } else if (ValidObject(m_state.HoverObject) && ValidObject(m_state.GuideObject)) {
+    Align(m_state.Objects[static_cast<std::size_t>(m_state.HoverObject)],
+          m_state.Objects[static_cast<std::size_t>(m_state.GuideObject)]);
+  }
+  if (m_state.HoverObject == -1) feedback.quick = QuickFields{};
+  feedback.enableQuick = m_state.HoverObject == -2;
+  if (ValidObject(m_state.HoverObject)) {
+    const TSelectableObject& object = m_state.Objects[static_cast<std::size_t>(m_state.HoverObject)];
+    feedback.selectRow = object.KeyRow;
+    feedback.quick = FillQuickEdit(object);
+    LastObject = m_state.HoverObject;
+  }
+  if (ValidObject(m_state.DragObject)) BeginDrag(QObject::tr("Move item"));
+  else if (m_state.DragObject == -2) BeginDrag(QObject::tr("Resize gadget"));
+  return feedback;
+}
+
+CanvasFeedback CanvasEditor::MouseUp(MouseButton button, Modifiers modifiers, int x, int y) {
+  CanvasFeedback feedback;
+  if (!modifiers.Either()) m_state.GuideObject = -1;
+  const QPoint p = SnapPoint(x, y);
+  feedback.x = p.x();
+  feedback.y = p.y();
+  MouseDownX = p.x();
+  MouseDownY = p.y();
+  if (button == MouseButton::Left) LeftButtonDown = false;
+  if (button == MouseButton::Right) return feedback;
+  const int held = m_state.DragObject;
+  EndDrag();
+  if (ValidObject(held)) {
+    const int kind = m_state.Objects[static_cast<std::size_t>(held)].Kind;
+    // Manual mailbox rows show their new place with the next periodic render.
+    feedback.render = !(IsMailboxRow(kind) && !Automatic());
+    feedback.reload = feedback.render;
+  } else if (held == -2) {
+    feedback.render = feedback.reload = true;
+    feedback.cornerCheck = Automatic();
+  }
+  m_state.DragObject = -1;
+  return feedback;
+}
+
+CanvasFeedback CanvasEditor::Nudge(int dx, int dy) {
+  CanvasFeedback feedback;
+  if (!ValidObject(LastObject) || m_drag) return feedback;
+  {
+    document::EditStep step(m_document, QObject::tr("Move item"));
+    m_document.HoldRows();
+    WriteDrag(m_state.Objects[static_cast<std::size_t>(LastObject)], dx, dy);
+    m_document.ReleaseRows();
+  }
+  feedback.render = feedback.reload = true;
+  return feedback;
+}
+
+CanvasFeedback CanvasEditor::ApplyQuickEdit(const QString& quickX, const QString& quickY) {
+  CanvasFeedback feedback;
+  const QString suffix = Suffix();
+  const QString keyX = QuickKey(QuickEditTarget, true, suffix);
+  const QString keyY = QuickKey(QuickEditTarget, false, suffix);
+  {
+    document::EditStep step(m_document, QObject::tr("Set position"));
+    const int oldY = Number(m_document.GetVariable(keyY, QuickEditIndex));
+    const int newY = Number(quickY);
+    for (const auto& [key, value] : {std::pair{keyX, Number(quickX)}, std::pair{keyY, newY}}) {
+      m_document.SetVariable(key, QString::number(value), false, QuickEditIndex);
+      m_document.SetVariableRow(key, QString::number(value), QuickEditIndex);
+    }
+    if (QuickEditTarget == u"firstmailbox") {
+      // The gadget grows by as much as the first mailbox moves down.
+      const QString height = QString::number(Number(m_document.GetVariable(HeightKey())) + newY - oldY);
+      m_document.SetVariable(HeightKey(), height);
+      m_document.SetVariableRow(HeightKey(), height);
+    }
+  }
+  feedback.render = feedback.reload = true;
+  return feedback;
+}
+
+bool CanvasEditor::PointerAtCorner(int x, int y) {
+  if (std::abs(x - m_state.GadgetWidth) > kCornerReach || std::abs(y - m_state.GadgetHeight) > kCornerReach) return false;
+  m_state.HoverObject = -2;
+  return true;
+}
+
+QuickFields CanvasEditor::ResetSelection() {
+  EndDrag();
+  QuickEditTarget.clear();
+  QuickEditIndex = 0;
+  LastObject = -1;
+  m_state.HoverObject = m_state.DragObject = m_state.GuideObject = -1;
+  return {};
+}
+
+std::vector<QString> EnumeratedValues(const QString& key, GadgetMode mode) {
+  const QString keepsize = mode == GadgetMode::Undocked ? QStringLiteral("keepsize_large") : QStringLiteral("keepsize_small");
+  if (!document::SameKey(key, keepsize)) return {};
+  return {QString(), QStringLiteral("fix"), QStringLiteral("stack"), QStringLiteral("center")};
+}
+
+bool IsAllowedValue(const std::vector<QString>& values, const QString& value) {
+  for (const QString& allowed : values)
+    if (document::SameKey(allowed, value)) return true;
+  return false;
+}
+
+}  // namespace kestrine::canvas

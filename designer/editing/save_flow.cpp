@@ -1,0 +1,68 @@
+#include "designer/editing/save_flow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+
+#include "designer/model/theme_document.h"
+#include "designer/model/theme_files.h"
+#include "designer/render/thumbnail.h"
+
+namespace kestrine::document {
+
+bool LacksManualBackground(const ThemeVariables& document) {
+  return document.GetVariable(QStringLiteral("style")) == u"manual" &&
+         (document.CountVariable(QStringLiteral("background_url_small")) == 0 ||
+          document.CountVariable(QStringLiteral("background_url_large")) == 0);
+}
+
+namespace {
+
+bool SameFolder(const QString& a, const QString& b) {
+  const QString canonicalA = QFileInfo(a).canonicalFilePath();
+  return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+void BringThemeFiles(const ThemeVariables& document, const SaveSteps& steps, const QString& target) {
+  if (steps.filesFolder.isEmpty() || SameFolder(steps.filesFolder, target)) return;
+  const ThemeFilesCopy copy = CopyThemeOwnFiles(document, steps.filesFolder, target, [&](const QString& name) {
+    return steps.ask(QObject::tr(kReplaceThemeFileQuestion).arg(name, QDir::toNativeSeparators(target)));
+  });
+  if (!copy.failed.isEmpty())
+    steps.tell(QObject::tr(kThemeFilesNotCopied).arg(QDir::toNativeSeparators(target), copy.failed.join(u'\n')));
+}
+
+}  // namespace
+
+SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, bool installing, const SaveSteps& steps) {
+  SaveOutcome outcome{path, false};
+  if (!installing && LacksManualBackground(document) && !steps.ask(QObject::tr(kManualWithoutBackgroundQuestion)))
+    return outcome;
+  if (outcome.path.isEmpty() && steps.choosePath) outcome.path = steps.choosePath();
+  const auto progress = [&](int step) {
+    if (steps.progress) steps.progress(step);
+  };
+  if (!outcome.path.isEmpty()) {
+    BringThemeFiles(document, steps, ThemeFolderOf(outcome.path));
+    QString error;
+    if (!SaveThemeDocument(document, outcome.path, &error, progress)) {
+      steps.tell(QObject::tr(kSaveFailed).arg(QDir::toNativeSeparators(outcome.path), error));
+      return outcome;
+    }
+    outcome.written = true;
+    document.SetModified(false);
+    const QString thumbnail = document.GetVariable(QStringLiteral("thumbnail"));
+    if (steps.updateThumbnails && !thumbnail.isEmpty() && steps.preview) {
+      QString thumbnailError;
+      if (!MakeThumbnail(ThemeFolderOf(outcome.path) + thumbnail, steps.preview(), &thumbnailError))
+        steps.tell(thumbnailError);
+    }
+    progress(10);
+  }
+  if (!installing && document.GetVariable(QStringLiteral("thumbnail")).isEmpty() &&
+      steps.ask(QObject::tr(kNoThumbnailQuestion)) && steps.chooseThumbnail)
+    steps.chooseThumbnail();
+  return outcome;
+}
+
+}  // namespace kestrine::document

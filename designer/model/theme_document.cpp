@@ -1,0 +1,124 @@
+#include "designer/model/theme_document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include "designer/model/edit_step.h"
+#include "designer/model/engine_bridge.h"
+#include "designer/model/file_name_case.h"
+#include "designer/model/flyout_tables.h"
+#include "designer/model/theme_defaults.h"
+#include "designer/model/theme_file_writer.h"
+
+namespace kestrine::document {
+
+OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
+                             const Progress& progress, const std::function<void()>& defaultsMissing) {
+  OpenResult result;
+  // The reply is fetched before the document is touched: a failed read leaves the document, its
+  // history and its modified flag exactly as they were.
+  ThemeReply reply;
+  if (QFileInfo(path).isFile()) {
+    // The engine reads a file it may not open as one without variables, which would put the
+    // defaults in its place and let the next save write them over it.
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+      result.failure = QObject::tr(kUnreadableThemeFile).arg(QDir::toNativeSeparators(path), probe.errorString());
+      return result;
+    }
+    probe.close();
+    reply = reader(path);
+    if (!reply.failure.isEmpty()) {
+      result.failure = reply.failure;
+      return result;
+    }
+  }
+  document.SetOpening(true);
+  const LoadResult load = LoadThemeVariables(document, path, [&reply](const QString&) { return reply; });
+  result.opened = true;
+  result.pairs = load.pairs;
+  result.defaultsMissing = ApplyThemeDefaults(document);
+  if (result.defaultsMissing && defaultsMissing) defaultsMissing();
+  flyout::NormalizeFlyoutTables(document);
+  document.SortVariables(progress);
+  document.SetModified(false);
+  document.SetOpening(false);
+  return result;
+}
+
+ThemeReply ReadThemeWithEngine(const QString& designerFolder, const QString& themePath,
+                               const std::function<void()>& whileWaiting) {
+  EngineCall call{EngineProgram(designerFolder), QStringLiteral("SYSTEMTHEME"), {themePath}};
+  call.maxReply = kMaxThemeReply;
+  const EngineReply engine = RunEngine(call, whileWaiting);
+  ThemeReply reply(engine.text);
+  reply.failure = EngineReplyFault(engine);
+  return reply;
+}
+
+ThemeReader EngineThemeReader(const QString& designerFolder) {
+  return [designerFolder](const QString& path) { return ReadThemeWithEngine(designerFolder, path); };
+}
+
+void NewThemeDocument(ThemeVariables& document, const Progress& progress) {
+  // Filled like a file being read: nothing of it is recorded, and the key list is reset once.
+  document.SetOpening(true);
+  document.Clear();
+  ApplyThemeDefaults(document);
+  flyout::NormalizeFlyoutTables(document);
+  document.SortVariables(progress);
+  // A new theme starts its own history and counts as unsaved until it is written.
+  document.SetOpening(false);
+  document.SetModified(true);
+}
+
+bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error, const Progress& progress) {
+  {
+    // The form every saved theme is brought into is no edit of the author's.
+    UpkeepStep upkeep(document);
+    flyout::NormalizeFlyoutTables(document);
+    MatchFileNamesToFolder(document, ThemeFolderOf(path));
+    document.SortVariables(progress);
+  }
+  return WriteThemeFile(document, path, error, [&] {
+    if (progress) progress(5);
+  });
+}
+
+QString RelativeToThemeFolder(const QString& chosen, const QString& themeFolder) {
+  if (themeFolder.isEmpty() || !chosen.startsWith(themeFolder, Qt::CaseSensitive)) return {};
+  return chosen.mid(themeFolder.size());
+}
+
+QString ThemeFolderOf(const QString& themePath) {
+  if (themePath.isEmpty()) return {};
+  QString folder = QFileInfo(themePath).path();
+  if (!folder.endsWith(u'/')) folder += u'/';
+  return folder;
+}
+
+QString ThemeFolderName(const QString& themeName) {
+  constexpr qsizetype kMaxFolderName = 64;
+  QString name;
+  for (const QChar c : themeName) name += (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) ? u'_' : c;
+  const auto trimmable = [](QChar c) { return c == u' ' || c == u'.' || c.isSpace(); };
+  while (!name.isEmpty() && trimmable(name.front())) name.remove(0, 1);
+  name.truncate(kMaxFolderName);
+  while (!name.isEmpty() && trimmable(name.back())) name.chop(1);
+  return name.isEmpty() ? QStringLiteral("Theme") : name;
+}
+
+QString ThemeFileForChoice(const QString& chosen, const QString& themesFolder, const QString& themeName) {
+  if (chosen.isEmpty() || themesFolder.isEmpty()) return chosen;
+  if (QFileInfo(QFileInfo(chosen).absolutePath()).canonicalFilePath() != QFileInfo(themesFolder).canonicalFilePath())
+    return chosen;
+  const QString base = QDir(themesFolder).absoluteFilePath(ThemeFolderName(themeName));
+  QString folder = base;
+  for (int n = 2; QFileInfo::exists(folder + QStringLiteral("/theme.xml")); ++n) folder = base + u' ' + QString::number(n);
+  QDir().mkpath(folder);
+  return folder + QStringLiteral("/theme.xml");
+}
+
+}  // namespace kestrine::document

@@ -1,0 +1,42 @@
+#pragma once
+// Reading theme.xml. The designer has no reader of its own: the engine's SYSTEMTHEME reads the
+// file exactly as the gadget does and replies key, TAB, value, TAB, ...
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "designer/model/theme_variables.h"
+
+namespace kestrine::document {
+
+// The fields of text, each ended by separator; a trailing piece without separator is dropped.
+QStringList SplitOnChar(const QString& text, QChar separator);
+
+// What reading a theme file gave: the reply, or why there is none to trust (the engine could
+// not be started, died, or its reply was cut). A plain reply text converts to a whole reply.
+struct ThemeReply {
+  ThemeReply(QString replyText = {}) : text(std::move(replyText)) {}  // NOLINT: implicit on purpose
+  QString text;
+  QString failure;
+};
+
+// Runs SYSTEMTHEME with the theme file's path as its operand and returns the reply.
+using ThemeReader = std::function<ThemeReply(const QString& themePath)>;
+
+// The engine's reader escapes the first "&", then the first "<", ">" and '"' of every value it
+// reports. This turns them back, the first "&quot;", "&gt;", "&lt;" and "&amp;" in that order, so
+// that a value saved as it was read comes back byte for byte on the next open.
+QString UnescapeReaderValue(QString value);
+
+struct LoadResult {
+  bool loaded = false;  // the document was replaced by the file's variables
+  int pairs = 0;        // the variables the file gave (none for a file that is no theme)
+  QString failure;      // set when the reader failed; the document is then untouched
+};
+
+// Replaces the document with the variables of the file at path. Nothing happens when there is
+// no file there or when the reader fails.
+LoadResult LoadThemeVariables(ThemeVariables& document, const QString& path, const ThemeReader& reader);
+
+}  // namespace kestrine::document

@@ -1,0 +1,112 @@
+#include "designer/model/theme_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <optional>
+
+#include "designer/model/file_name_case.h"
+#include "designer/model/key_text.h"
+
+namespace kestrine::document {
+namespace {
+
+// A theme's pictures and sounds are small; a bigger file is not read into memory to be copied.
+constexpr qint64 kMaxThemeFileBytes = 64 * 1024 * 1024;
+
+// Every text of a value that may name a file: the value itself and, in flyout cell values, the
+// picture of each button token ("%img:name%": the token's text from its fifth character on).
+QStringList NamedPaths(const TThemeVariable& pair) {
+  QStringList paths{pair.value};
+  if (!AsciiLowerText(pair.key).startsWith(u"flyouttable_spanning_contentvalue")) return paths;
+  const QStringList pieces = pair.value.split(u'%');
+  for (qsizetype i = 1; i + 1 < pieces.size(); i += 2)
+    if (!pieces[i].startsWith(u"txt:")) paths << pieces[i].mid(4);
+  return paths;
+}
+
+bool StaysInside(const QString& relative) {
+  if (relative.isEmpty() || relative.startsWith(u'/') || relative.contains(u'\\')) return false;
+  for (const QString& part : relative.split(u'/'))
+    if (part.isEmpty() || part == u"." || part == u"..") return false;
+  return true;
+}
+
+std::optional<QByteArray> ReadWhole(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = file.errorString();
+    return std::nullopt;
+  }
+  if (file.size() > kMaxThemeFileBytes) {
+    *error = QObject::tr("larger than %1 MiB").arg(kMaxThemeFileBytes / (1024 * 1024));
+    return std::nullopt;
+  }
+  return file.readAll();
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
+  if (!QDir().mkpath(QFileInfo(path).path())) {
+    *error = QObject::tr("cannot make its folder");
+    return false;
+  }
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
+  *error = file.errorString();
+  return false;
+}
+
+}  // namespace
+
+QStringList ThemeOwnFiles(const ThemeVariables& document, const QString& folder) {
+  QStringList files;
+  if (folder.isEmpty()) return files;
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  if (root.isEmpty()) return files;
+  QSet<QString> seen;
+  for (const TThemeVariable& pair : document.List()) {
+    for (const QString& named : NamedPaths(pair)) {
+      if (!StaysInside(named)) continue;
+      const QString spelt = FileNameAsSpelt(folder, named);
+      const QFileInfo file(folder + spelt);
+      if (!file.isFile() || !file.canonicalFilePath().startsWith(root + u'/')) continue;
+      if (seen.contains(spelt)) continue;
+      seen.insert(spelt);
+      files << spelt;
+    }
+  }
+  return files;
+}
+
+ThemeFilesCopy CopyThemeOwnFiles(const ThemeVariables& document, const QString& fromFolder, const QString& toFolder,
+                                 const std::function<bool(const QString& name)>& replace) {
+  ThemeFilesCopy result;
+  for (const QString& name : ThemeOwnFiles(document, fromFolder)) {
+    QString error;
+    const std::optional<QByteArray> bytes = ReadWhole(fromFolder + name, &error);
+    if (!bytes) {
+      result.failed << name + QStringLiteral(": ") + error;
+      continue;
+    }
+    const QString target = toFolder + name;
+    if (QFileInfo::exists(target)) {
+      QString unread;
+      if (ReadWhole(target, &unread) == bytes) continue;
+      if (!replace || !replace(name)) {
+        result.kept << name;
+        continue;
+      }
+    }
+    if (!WriteWhole(target, *bytes, &error)) {
+      result.failed << name + QStringLiteral(": ") + error;
+      continue;
+    }
+    result.copied << name;
+  }
+  return result;
+}
+
+}  // namespace kestrine::document

@@ -1,0 +1,690 @@
+#include "designer/windows/kestrine_unit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "designer/dialogs/key_modification.h"
+#include "designer/dialogs/loading_screen.h"
+#include "designer/dialogs/options.h"
+#include "designer/editing/save_flow.h"
+#include "designer/model/edit_step.h"
+#include "designer/model/engine_bridge.h"
+#include "designer/model/installed_gadgets.h"
+#include "designer/model/theme_document.h"
+#include "designer/model/variable_rows.h"
+#include "designer/render/thumbnail.h"
+
+namespace kestrine::document {
+
+namespace {
+
+const char kThemeFilter[] = "Theme Container (*.xml)";
+
+// The link labels of the left panel, top to bottom.
+struct LinkSpec {
+  const char* name;
+  const char* text;
+};
+constexpr LinkSpec kLinks[] = {
+    {"Label7", "Create new theme"},   {"Label9", "Theme properties..."}, {"Label1", "Open theme for editing"},
+    {"Label2", "Save theme to disk"}, {"Label8", "Save theme as..."},    {"Label3", "Install theme"},
+    {"Label5", "Preview designer..."}, {"Label17", "Sounds..."},         {"Label10", "Options..."},
+    {"Label4", "Close Kestrine"},     {"Label6", "Grid settings..."},    {"Label11", "Hide or Show items..."},
+};
+
+// Image1 until the preview is installed: the button-face colour and nothing drawn.
+class BlankPreview : public PreviewArea {
+ public:
+  BlankPreview() : m_image1(new QLabel) {
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setMinimumSize(320, 320);
+    m_image1->setAutoFillBackground(true);
+  }
+  QWidget* Widget() override { return m_image1; }
+  void RenderPreview(bool) override {}
+  QImage LastRenderedPreview() const override {
+    QImage blank(m_image1->size(), QImage::Format_ARGB32);
+    blank.fill(m_image1->palette().color(QPalette::Button));
+    return blank;
+  }
+  void StopAnimation() override {}
+  void StartAnimation() override {}
+
+ private:
+  QLabel* m_image1;
+};
+
+}  // namespace
+
+Prompts Prompts::Interactive() {
+  Prompts prompts;
+  prompts.confirm = [](QWidget* parent, const QString& question) {
+    return QMessageBox::question(parent, QApplication::applicationName(), question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  prompts.chooseSave = [](QWidget* parent, const QString& question) {
+    const auto answer = QMessageBox::question(parent, QApplication::applicationName(), question,
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    if (answer == QMessageBox::Save) return SaveChoice::Save;
+    return answer == QMessageBox::Discard ? SaveChoice::Discard : SaveChoice::Cancel;
+  };
+  prompts.inform = [](QWidget* parent, const QString& message) {
+    QMessageBox::information(parent, QApplication::applicationName(), message);
+  };
+  prompts.openFile = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+  };
+  prompts.saveFile = [](QWidget* parent, const QString& title, const QString& folder, const QString& name,
+                        const QString& filter) {
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLabelText(QFileDialog::Accept, QObject::tr("Save"));
+    dialog.selectFile(name);
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  };
+  return prompts;
+}
+
+TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* parent)
+    : QMainWindow(parent), m_designerFolder(designerFolder), m_prompts(std::move(prompts)),
+      m_preview(std::make_unique<BlankPreview>()) {
+  setObjectName(QStringLiteral("TKestrine"));
+  setWindowTitle(QString::fromLatin1(kMainCaption));
+  auto* central = new QWidget(this);
+  auto* layout = new QHBoxLayout(central);
+  setCentralWidget(central);
+
+  auto* left = new QWidget(central);
+  left->setObjectName(QStringLiteral("LinkPanel"));
+  layout->addWidget(left);
+  BuildLinkPanel();
+
+  auto* middle = new QVBoxLayout;
+  auto* combos = new QHBoxLayout;
+  m_modeCombo = new QComboBox(central);
+  m_modeCombo->setObjectName(QStringLiteral("ModeCombo"));
+  m_modeCombo->addItems({tr("Docked"), tr("Undocked")});
+  m_accountsCombo = new QComboBox(central);
+  m_accountsCombo->setObjectName(QStringLiteral("DrawAccountsCombo"));
+  for (int count = 0; count <= 21; ++count) m_accountsCombo->addItem(QString::number(count));
+  m_accountsCombo->setCurrentIndex(2);
+  combos->addWidget(new QLabel(tr("Mode"), central));
+  combos->addWidget(m_modeCombo);
+  combos->addWidget(new QLabel(tr("Show Accounts"), central));
+  combos->addWidget(m_accountsCombo);
+  combos->addStretch();
+  middle->addLayout(combos);
+  m_previewHolder = new QWidget(central);
+  m_previewHolder->setObjectName(QStringLiteral("PreviewHolder"));
+  auto* holderLayout = new QVBoxLayout(m_previewHolder);
+  holderLayout->setContentsMargins(0, 0, 0, 0);
+  holderLayout->addWidget(m_preview->Widget());
+  middle->addWidget(m_previewHolder, 1);
+  layout->addLayout(middle, 1);
+  SetCombosEnabled(false);
+
+  BuildKeyList();
+  auto* keys = new QWidget(central);
+  keys->setObjectName(QStringLiteral("KeyPanel"));
+  auto* keysLayout = new QVBoxLayout(keys);
+  keysLayout->setContentsMargins(0, 0, 0, 0);
+  keysLayout->addWidget(m_keyFilter);
+  keysLayout->addWidget(m_listView, 1);
+  m_listView->setParent(keys);
+  m_keyFilter->setParent(keys);
+  layout->addWidget(keys);
+  // The key list takes a share of any width the window gains, the preview the rest.
+  layout->setStretch(layout->indexOf(keys), 1);
+  layout->setStretch(1, 2);
+
+  CreateDialogs();
+  BuildMenuBar();
+  SetSaveAndInstallEnabled(false);
+  SetEditingCommandsEnabled(false);
+  connect(&m_document, &ThemeVariables::modifiedChanged, this, &TKestrine::ListView1Change);
+  connect(&m_document, &ThemeVariables::changed, this, &TKestrine::UpdateTitle);
+  resize(1100, 680);
+}
+
+QString MainWindowTitle(bool themeOpen, const QString& name, const QString& path, bool modified) {
+  QString title = themeOpen ? name : QString::fromLatin1(kMainCaption);
+  if (themeOpen && !path.isEmpty()) title += QStringLiteral(" \u2014 ") + path;
+  return modified ? QStringLiteral("* ") + title : title;
+}
+
+QString ThemeArgument(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    if (!arguments[i].startsWith(u'-')) return arguments[i];
+  return {};
+}
+
+void TKestrine::BuildMenuBar() {
+  const auto add = [this](QMenu* menu, const QString& name, const QString& text, QList<QKeySequence> keys,
+                          auto handler) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  m_fileMenu = menuBar()->addMenu(tr("&File"));
+  m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
+  add(m_fileMenu, QStringLiteral("ActionNew"), tr("&New theme"), {QKeySequence::New}, [this] { NewTheme(); });
+  add(m_fileMenu, QStringLiteral("ActionOpen"), tr("&Open theme..."), {QKeySequence::Open}, [this] { OpenTheme(); });
+  m_saveAction = add(m_fileMenu, QStringLiteral("ActionSave"), tr("&Save theme"), {QKeySequence::Save},
+                     [this] { SaveTheme(); });
+  add(m_fileMenu, QStringLiteral("ActionSaveAs"), tr("Save theme &as..."),
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveThemeAs(); });
+  m_fileMenu->addSeparator();
+  add(m_fileMenu, QStringLiteral("ActionQuit"), tr("&Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+
+  m_editMenu = menuBar()->addMenu(tr("&Edit"));
+  m_editMenu->setObjectName(QStringLiteral("EditMenu"));
+  m_undoAction = add(m_editMenu, QStringLiteral("ActionUndo"), tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                     [this] { Undo(); });
+  m_redoAction = add(m_editMenu, QStringLiteral("ActionRedo"), tr("&Redo"),
+                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                     [this] { Redo(); });
+  QUndoStack& history = m_document.UndoStack();
+  m_undoAction->setEnabled(false);
+  m_redoAction->setEnabled(false);
+  connect(&history, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
+  connect(&history, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
+  connect(&history, &QUndoStack::undoTextChanged, this,
+          [this](const QString& text) { m_undoAction->setText(text.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(text)); });
+  connect(&history, &QUndoStack::redoTextChanged, this,
+          [this](const QString& text) { m_redoAction->setText(text.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(text)); });
+
+  m_viewMenu = menuBar()->addMenu(tr("&View"));
+  m_viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+}
+
+void TKestrine::Undo() {
+  if (m_document.EditInProgress() || !m_document.UndoStack().canUndo()) return;
+  m_document.UndoStack().undo();
+  // The objects under the pointer and the last clicked one belong to the state left behind.
+  m_preview->ResetSelection();
+  RenderPreview(true);
+}
+
+void TKestrine::Redo() {
+  if (m_document.EditInProgress() || !m_document.UndoStack().canRedo()) return;
+  m_document.UndoStack().redo();
+  // The objects under the pointer and the last clicked one belong to the state left behind.
+  m_preview->ResetSelection();
+  RenderPreview(true);
+}
+
+void TKestrine::UpdateTitle() {
+  setWindowTitle(MainWindowTitle(m_themeOpen, m_document.GetVariable(QStringLiteral("name")), m_themePath,
+                                 m_document.Modified()));
+}
+
+void TKestrine::SetThemePath(const QString& path) {
+  m_themePath = path;
+  UpdateTitle();
+}
+
+bool TKestrine::SettleUnsavedChanges() {
+  if (!m_document.Modified()) return true;
+  m_preview->StopAnimation();
+  SaveChoice choice = SaveChoice::Cancel;
+  if (m_prompts.chooseSave) choice = m_prompts.chooseSave(this, tr(kUnsavedChangesQuestion));
+  else choice = Ask(tr(kUnsavedChangesQuestion)) ? SaveChoice::Discard : SaveChoice::Cancel;
+  m_preview->StartAnimation();
+  if (choice == SaveChoice::Cancel) return false;
+  if (choice == SaveChoice::Save) SaveTheme();
+  // A save that was cancelled or failed keeps the changes, and the command waits.
+  return choice == SaveChoice::Discard || !m_document.Modified();
+}
+
+TKestrine::~TKestrine() = default;
+
+void TKestrine::BuildLinkPanel() {
+  auto* panel = findChild<QWidget*>(QStringLiteral("LinkPanel"));
+  auto* column = new QVBoxLayout(panel);
+  for (const LinkSpec& link : kLinks) {
+    auto* label = new QLabel(tr(link.text), panel);
+    label->setObjectName(QString::fromLatin1(link.name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
+    label->setPalette(palette);
+    ShowLinkHover(label, false);
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+    column->addWidget(label);
+    m_links[label->objectName()] = label;
+  }
+  column->addStretch();
+  SetLinkAction(QStringLiteral("Label7"), [this] { NewTheme(); });
+  SetLinkAction(QStringLiteral("Label1"), [this] { OpenTheme(); });
+  SetLinkAction(QStringLiteral("Label2"), [this] { SaveTheme(); });
+  SetLinkAction(QStringLiteral("Label8"), [this] { SaveThemeAs(); });
+  SetLinkAction(QStringLiteral("Label10"), [this] { ShowOptions(); });
+  SetLinkAction(QStringLiteral("Label4"), [this] { close(); });
+}
+
+void TKestrine::BuildKeyList() {
+  m_listView = new QTreeView(centralWidget());
+  m_listView->setObjectName(QStringLiteral("ListView1"));
+  m_keyFilterModel = new QSortFilterProxyModel(this);
+  m_keyFilterModel->setSourceModel(&m_document.Rows());
+  m_keyFilterModel->setFilterKeyColumn(-1);  // key or value
+  m_keyFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  m_listView->setModel(m_keyFilterModel);
+  m_keyFilter = new QLineEdit(centralWidget());
+  m_keyFilter->setObjectName(QStringLiteral("KeyFilter"));
+  m_keyFilter->setPlaceholderText(tr("Filter keys and values"));
+  m_keyFilter->setClearButtonEnabled(true);
+  connect(m_keyFilter, &QLineEdit::textChanged, m_keyFilterModel, &QSortFilterProxyModel::setFilterFixedString);
+  m_listView->setRootIsDecorated(false);
+  m_listView->setUniformRowHeights(true);
+  m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_listView->setEditTriggers(QAbstractItemView::SelectedClicked);
+  m_listView->setFont(QFont(QStringLiteral("Calibri")));
+  // The rows show the key first, then the value. Both columns can be resized; the value column
+  // takes what the key column leaves, and the key column follows its longest visible key.
+  QHeaderView* header = m_listView->header();
+  header->moveSection(VariableRows::kKeyColumn, 0);
+  header->setSectionsMovable(false);
+  header->setStretchLastSection(true);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  m_listView->setColumnWidth(VariableRows::kKeyColumn, 220);
+  m_listView->setMinimumWidth(330);
+  connect(&m_document.Rows(), &QAbstractItemModel::modelReset, this,
+          [this] { m_listView->resizeColumnToContents(VariableRows::kKeyColumn); });
+  m_listView->installEventFilter(this);
+  m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_listView, &QWidget::customContextMenuRequested, this, &TKestrine::PopupMenu2Popup);
+  connect(m_listView, &QAbstractItemView::doubleClicked, this, &TKestrine::ListView1DblClick);
+  connect(&m_document.Rows(), &VariableRows::rowEdited, this, &TKestrine::ListView1Edited);
+
+  m_popupMenu2 = new QMenu(this);
+  m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  // Insert and Delete work on the list itself too, while it has the focus (not in its editor).
+  const auto entry = [this](const QString& text, const char* name, void (TKestrine::*handler)(), QKeySequence key) {
+    QAction* action = m_popupMenu2->addAction(text, this, handler);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+      action->setShortcut(key);
+      action->setShortcutContext(Qt::WidgetShortcut);
+      m_listView->addAction(action);
+    }
+  };
+  entry(tr("Insert Key"), "InsertKey", &TKestrine::InsertKey, QKeySequence(Qt::Key_Insert));
+  entry(tr("Modify Key and Value"), "ModifyKey", &TKestrine::ModifyKey, {});
+  entry(tr("Delete Key"), "DeleteKey", &TKestrine::DeleteKey, QKeySequence::Delete);
+}
+
+void TKestrine::CreateDialogs() {
+  // Created once, in the order the later dialogs hang from, and kept until the program ends.
+  m_options = new TOptions(this);
+  m_keyModification = new TKeyModification(this);
+  m_loadingScreen = new TLoadingScreen(this);
+}
+
+void TKestrine::FormCreate() {
+  m_gadgets = FindInstalledGadgets();
+  CheckEngineUpgrade();
+  m_preview->StartAnimation();
+  if (!TOptions::IsStored()) {
+    m_preview->StopAnimation();
+    m_options->ShowFirstRun();
+    m_preview->StartAnimation();
+  }
+}
+
+void TKestrine::CheckEngineUpgrade() {
+  if (m_gadgets.isEmpty()) return;
+  const EngineUpgradeOffer offer = document::CheckEngineUpgrade(m_gadgets.first(), m_designerFolder);
+  if (!offer.offered || !Ask(tr(kUpgradeQuestion))) return;
+  Tell(UpgradeEngine(offer, m_gadgets.first(), m_designerFolder) ? tr(kUpgradeSuccess) : tr(kUpgradeFailed));
+}
+
+QString TKestrine::ThemeFolder() const { return ThemeFolderOf(m_themePath); }
+
+int TKestrine::PreviewMode() const { return m_modeCombo->currentIndex(); }
+
+int TKestrine::PreviewMailboxCount() const { return m_accountsCombo->currentIndex(); }
+
+void TKestrine::InstallPreview(std::unique_ptr<PreviewArea> preview) {
+  if (!preview) return;
+  QWidget* old = m_preview->Widget();
+  m_previewHolder->layout()->removeWidget(old);
+  old->deleteLater();
+  m_preview = std::move(preview);
+  m_previewHolder->layout()->addWidget(m_preview->Widget());
+}
+
+void TKestrine::RenderPreview(bool reloadBackground) { m_preview->RenderPreview(reloadBackground); }
+
+QLabel* TKestrine::LinkLabel(const QString& name) const {
+  auto it = m_links.find(name);
+  return it == m_links.end() ? nullptr : it->second;
+}
+
+void TKestrine::SetLinkAction(const QString& name, std::function<void()> action) {
+  m_linkActions[name] = std::move(action);
+}
+
+void TKestrine::SetThemePropertiesAction(std::function<void(bool)> action) {
+  m_themeProperties = std::move(action);
+  SetLinkAction(QStringLiteral("Label9"), [this] {
+    if (m_themeProperties) m_themeProperties(false);
+  });
+}
+
+QString TKestrine::RunEngine(const QString& command, const QStringList& operands) {
+  const EngineReply reply = document::RunEngine({EngineProgram(m_designerFolder), command, operands},
+                                                [] { QCoreApplication::processEvents(); });
+  if (reply.timedOut) Tell(tr(kEngineReadError));
+  return reply.text;
+}
+
+void TKestrine::NewTheme() {
+  if (!SettleUnsavedChanges()) return;
+  m_preview->ClearItemList();
+  m_themeOpen = true;
+  m_themePath.clear();
+  SetSaveAndInstallEnabled(false);
+  SetEditingCommandsEnabled(true);
+  NewThemeDocument(m_document);
+  setFocus();
+  RenderPreview(true);
+  SetCombosEnabled(true);
+  m_preview->ResetSelection();
+  m_listView->resizeColumnToContents(VariableRows::kKeyColumn);
+  UpdateTitle();
+}
+
+void TKestrine::OpenTheme() {
+  if (!SettleUnsavedChanges()) return;
+  const QString path = m_prompts.openFile(this, tr("Open"), ThemesFolder(), tr(kThemeFilter));
+  if (!path.isEmpty()) OpenThemeFile(path);
+}
+
+void TKestrine::OpenThemeFile(const QString& path) {
+  // A name that is no file (given on the command line) would open the defaults under that name
+  // with a message about missing fields; the theme that is open stays instead.
+  if (!QFileInfo(path).isFile()) {
+    Tell(tr(kNoThemeFileMessage).arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  m_loadingScreen->ShowCentred(this, 0);
+  setUpdatesEnabled(false);
+  // Whatever happens on the way, the window repaints again and the progress window goes.
+  struct Restore {
+    TKestrine* window;
+    ~Restore() {
+      window->setUpdatesEnabled(true);
+      window->m_loadingScreen->hide();
+    }
+  } restore{this};
+  const auto readTheme = [this](const QString& file) {
+    return ReadThemeWithEngine(m_designerFolder, file, [] { QCoreApplication::processEvents(); });
+  };
+  // The item list and the path go with the document: a failed read keeps all three, so that the
+  // next save cannot write the previous theme (or the defaults) over the file that failed to
+  // open. A path without a file replaces neither the document nor the item list.
+  const OpenResult opened = OpenThemeDocument(
+      m_document, path,
+      [&](const QString& file) {
+        ThemeReply reply = readTheme(file);
+        if (reply.failure.isEmpty()) m_preview->ClearItemList();
+        return reply;
+      },
+      [this](int step) { m_loadingScreen->SetProgress(step); }, [this] { Tell(tr(kMandatoryFieldsMissing)); });
+  if (!opened.opened) {
+    m_loadingScreen->hide();
+    Tell(opened.failure);
+    return;
+  }
+  m_themeOpen = true;
+  // The title names the new file at once: a render below may stop at a message box.
+  SetThemePath(path);
+  SetCombosEnabled(true);
+  setFocus();
+  // The object under the pointer, the last clicked one and the quick fields' target were the
+  // previous theme's.
+  m_preview->ResetSelection();
+  RenderPreview(true);
+  SetSaveAndInstallEnabled(true);
+  SetEditingCommandsEnabled(true);
+  RemoveModifiedMark();
+  m_listView->resizeColumnToContents(VariableRows::kKeyColumn);
+  UpdateTitle();
+}
+
+void TKestrine::SaveTheme(bool installing) { SaveThemeFrom(ThemeFolder(), installing); }
+
+bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
+  SaveSteps steps;
+  steps.filesFolder = filesFolder;
+  steps.ask = [this](const QString& question) { return Ask(question); };
+  steps.tell = [this](const QString& message) {
+    m_loadingScreen->hide();
+    Tell(message);
+  };
+  steps.choosePath = [this] {
+    const QString path = ThemeFileForChoice(m_prompts.saveFile(this, tr("Save as..."), ThemesFolder(),
+                                                               QStringLiteral("theme.xml"), tr(kThemeFilter)),
+                                            ThemesFolder(), m_document.GetVariable(QStringLiteral("name")));
+    if (!path.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
+    return path;
+  };
+  steps.preview = [this] {
+    m_preview->StopAnimation();
+    QImage picture = m_preview->LastRenderedPreview();
+    m_preview->StartAnimation();
+    return picture;
+  };
+  steps.progress = [this](int step) { m_loadingScreen->SetProgress(step); };
+  steps.chooseThumbnail = [this] {
+    if (m_themeProperties) m_themeProperties(true);
+  };
+  steps.updateThumbnails = TOptions::Stored().updateThumbnails;
+  if (!m_themePath.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
+  const SaveOutcome outcome = SaveThemeWithChecks(m_document, m_themePath, installing, steps);
+  m_loadingScreen->hide();
+  SetThemePath(outcome.path);
+  if (outcome.written) SetSaveAndInstallEnabled(true);
+  return outcome.written;
+}
+
+void TKestrine::SaveThemeAs() {
+  // A Save as that is cancelled or fails keeps the theme where it was, with its pictures in the
+  // preview.
+  const QString previousPath = m_themePath;
+  m_themePath.clear();
+  if (!SaveThemeFrom(ThemeFolderOf(previousPath), false)) SetThemePath(previousPath);
+  setFocus();
+}
+
+void TKestrine::ShowOptions() { m_options->ShowOptions(); }
+
+QString TKestrine::PickThemeFile(const QString& filter, const QString& title) {
+  if (m_themePath.isEmpty()) {
+    Tell(tr("Save theme first."));
+    return {};
+  }
+  // The callers' filters use the "name|pattern|name|pattern" form.
+  const QStringList parts = filter.split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+  const QString chosen = m_prompts.openFile(this, title, ThemeFolder(), filters.join(QStringLiteral(";;")));
+  if (chosen.isEmpty()) return {};
+  const QString relative = RelativeToThemeFolder(chosen, ThemeFolder());
+  if (relative.isEmpty()) Tell(tr("Image must be located in the same folder with theme."));
+  return relative;
+}
+
+int TKestrine::SelectedRow() const {
+  const QModelIndexList rows = m_listView->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : m_keyFilterModel->mapToSource(rows.first()).row();
+}
+
+QModelIndex TKestrine::ViewIndex(int row, int column) const {
+  return m_keyFilterModel->mapFromSource(m_document.Rows().index(row, column));
+}
+
+void TKestrine::SelectRow(int row) {
+  const QModelIndex index = ViewIndex(row, VariableRows::kKeyColumn);
+  if (!index.isValid()) return;
+  m_listView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  m_listView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  m_listView->scrollTo(index);
+}
+
+void TKestrine::PopupMenu2Popup(const QPoint& position) {
+  const bool selected = SelectedRow() >= 0;
+  for (QAction* action : m_popupMenu2->actions())
+    action->setEnabled(action->objectName() == u"InsertKey" || selected);
+  m_popupMenu2->popup(m_listView->viewport()->mapToGlobal(position));
+}
+
+void TKestrine::InsertKey() {
+  TThemeVariable pair;
+  if (m_keyModification->EditKey(pair) && !pair.key.isEmpty()) {
+    EditStep step(m_document, tr("Insert key"));
+    m_document.InsertRow(std::max(SelectedRow(), 0), pair.key, pair.value);
+  }
+  ApplyKeyEdit();
+}
+
+void TKestrine::ModifyKey() {
+  const int row = SelectedRow();
+  if (row >= 0) {
+    const TThemeVariable before = m_document.Row(row);
+    TThemeVariable pair = before;
+    if (m_keyModification->EditKey(pair) && !pair.key.isEmpty()) {
+      // Edit > Undo names what the dialog changed: the value alone, or the key itself.
+      EditStep step(m_document, pair.key == before.key ? tr("Change value") : tr("Change key"));
+      m_document.ReplaceRow(row, pair.key, pair.value);
+    }
+  }
+  ApplyKeyEdit();
+}
+
+void TKestrine::DeleteKey() {
+  const int row = SelectedRow();
+  if (row >= 0) {
+    EditStep step(m_document, tr("Delete key"));
+    m_document.RemoveRow(row);
+  }
+  ApplyKeyEdit();
+}
+
+void TKestrine::ApplyKeyEdit() { RenderPreview(true); }
+
+void TKestrine::ListView1Change() { UpdateTitle(); }
+
+void TKestrine::ListView1Edited(int row) {
+  const TThemeVariable pair = m_document.Row(row);
+  m_preview->ChooseValue(pair.key, pair.value, row, false);
+  RenderPreview(true);
+}
+
+void TKestrine::EditRowValue(int row, const QString& value) {
+  if (row < 0 || row >= m_document.RowCount()) return;
+  m_document.SetRowValue(row, value);
+  ListView1Edited(row);
+}
+
+void TKestrine::ListView1DblClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const TThemeVariable pair = m_document.Row(row);
+  m_preview->ChooseValue(AsciiLower(pair.key), AsciiLower(pair.value), row, true);
+  RenderPreview(true);
+}
+
+void TKestrine::SetSaveAndInstallEnabled(bool enabled) {
+  for (const char* name : {"Label2", "Label3"}) LinkLabel(QString::fromLatin1(name))->setEnabled(enabled);
+  // The menu's Save also serves a new theme, which asks for its file.
+  m_saveAction->setEnabled(enabled || m_themeOpen);
+}
+
+void TKestrine::SetEditingCommandsEnabled(bool enabled) {
+  for (const char* name : {"Label9", "Label5", "Label17"}) LinkLabel(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void TKestrine::SetCombosEnabled(bool enabled) {
+  m_modeCombo->setEnabled(enabled);
+  m_accountsCombo->setEnabled(enabled);
+}
+
+void TKestrine::RemoveModifiedMark() {
+  m_document.SetOpening(false);
+  m_document.SetModified(false);
+  UpdateTitle();
+}
+
+void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); }
+
+bool TKestrine::Ask(const QString& question) { return m_prompts.confirm(this, question); }
+
+void TKestrine::closeEvent(QCloseEvent* event) {
+  m_preview->StopAnimation();
+  if (m_document.Modified() && !Ask(tr("Theme is not saved, do you want to close the Kestrine anyway ?"))) {
+    event->ignore();
+    m_preview->StartAnimation();
+    return;
+  }
+  event->accept();
+}
+
+void ShowLinkHover(QLabel* label, bool hovered) {
+  QFont font = label->font();
+  font.setUnderline(hovered);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  const QColor color = hovered ? kLinkHoverColor : kLinkColor;
+  palette.setColor(QPalette::Active, QPalette::WindowText, color);
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+  label->setPalette(palette);
+}
+
+bool TKestrine::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    // Label1MouseEnter / Label1MouseLeave: a disabled link does not react to the pointer.
+    if (label && m_links.count(label->objectName()) && (label->isEnabled() || event->type() == QEvent::Leave))
+      ShowLinkHover(label, event->type() == QEvent::Enter);
+  }
+  if (watched == m_listView && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+    const int row = SelectedRow();
+    if (row >= 0) m_listView->edit(ViewIndex(row, VariableRows::kValueColumn));
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && label->isEnabled() && m_links.count(label->objectName())) {
+      auto action = m_linkActions.find(label->objectName());
+      if (action != m_linkActions.end() && action->second) action->second();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace kestrine::document

@@ -1,0 +1,209 @@
+#pragma once
+// The designer's main window: the link labels on the left, the preview (Image1) in the middle,
+// the key list (ListView1) on the right, and the theme file commands.
+//
+// The window holds the document and the theme file path; every change goes through the
+// document's operations. Questions and file choices go through Prompts so that the commands can
+// run without a person (the offscreen tests answer them).
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "designer/model/theme_variables.h"
+#include "designer/windows/preview_area.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSortFilterProxyModel;
+class QTreeView;
+
+namespace kestrine::document {
+
+class TKeyModification;
+class TLoadingScreen;
+class TOptions;
+
+// The answers to "save the changes first?".
+enum class SaveChoice { Save, Discard, Cancel };
+
+struct Prompts {
+  std::function<bool(QWidget* parent, const QString& question)> confirm;  // Yes / No
+  // Save / Discard / Cancel. Without it the Yes / No question stands in (Yes discards).
+  std::function<SaveChoice(QWidget* parent, const QString& question)> chooseSave;
+  std::function<void(QWidget* parent, const QString& message)> inform;
+  // A file to open / a file name to save; empty when cancelled.
+  std::function<QString(QWidget* parent, const QString& title, const QString& folder, const QString& filter)> openFile;
+  std::function<QString(QWidget* parent, const QString& title, const QString& folder, const QString& name,
+                        const QString& filter)>
+      saveFile;
+
+  static Prompts Interactive();
+};
+
+inline constexpr char kMainCaption[] = "Kestrine v1.5";
+inline constexpr char kApplicationTitle[] = "Kestrine";
+inline constexpr char kUnsavedChangesQuestion[] = "Theme is not saved, do you want to save your changes first?";
+inline constexpr char kNoThemeFileMessage[] = "There is no theme file at %1.";
+
+// The link labels' colours: pure blue, dark blue and underlined under the pointer.
+inline const QColor kLinkColor{0, 0, 0xFF};
+inline const QColor kLinkHoverColor{0, 0, 0x88};
+void ShowLinkHover(QLabel* label, bool hovered);
+
+// The window caption: "* " while modified, then the theme's name and file ("NAME — path"), the
+// name alone before the first save, the program's caption while no theme is open.
+QString MainWindowTitle(bool themeOpen, const QString& name, const QString& path, bool modified);
+
+// The theme named on the command line (kestrine [THEME_XML]); empty when none. Options (words
+// beginning with "-") are not themes.
+QString ThemeArgument(const QStringList& arguments);
+
+class TKestrine : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // designerFolder ends with "/" and holds engine/ and Themes/.
+  explicit TKestrine(const QString& designerFolder, Prompts prompts = Prompts::Interactive(),
+                     QWidget* parent = nullptr);
+  ~TKestrine() override;
+
+  // The start-up steps that may ask the author something: the engine upgrade offer and, on the
+  // first run, the options. Runs once after the window is shown.
+  void FormCreate();
+
+  ThemeVariables& Document() { return m_document; }
+  const QString& ThemePath() const { return m_themePath; }
+  QString ThemeFolder() const;
+  QString ThemesFolder() const { return m_designerFolder + QStringLiteral("Themes/"); }
+  const QString& DesignerFolder() const { return m_designerFolder; }
+  const QStringList& InstalledGadgets() const { return m_gadgets; }
+  int PreviewMode() const;          // 0 docked, 1 undocked
+  int PreviewMailboxCount() const;  // the accounts drawn
+  QComboBox* ModeCombo() const { return m_modeCombo; }
+  QComboBox* DrawAccountsCombo() const { return m_accountsCombo; }
+  QTreeView* ListView1() const { return m_listView; }
+  // The filter box above the key list: rows whose key or value contain its text.
+  QLineEdit* KeyFilter() const { return m_keyFilter; }
+  // The menu bar's menus; the canvas adds its zoom entries to the View menu.
+  QMenu* FileMenu() const { return m_fileMenu; }
+  QMenu* EditMenu() const { return m_editMenu; }
+  QMenu* ViewMenu() const { return m_viewMenu; }
+  QAction* UndoAction() const { return m_undoAction; }
+  QAction* RedoAction() const { return m_redoAction; }
+  QAction* SaveAction() const { return m_saveAction; }
+  // The key list row (document row) selected, -1 when none; selecting scrolls it into view.
+  int SelectedRow() const;
+  void SelectRow(int row);
+
+  // Replaces the blank Image1 area with the real preview.
+  void InstallPreview(std::unique_ptr<PreviewArea> preview);
+  PreviewArea& Preview() { return *m_preview; }
+  void RenderPreview(bool reloadBackground = true);
+
+  // The link label with this object name (Label1, Label7, ...), and the work a later dialog
+  // hangs on it.
+  QLabel* LinkLabel(const QString& name) const;
+  void SetLinkAction(const QString& name, std::function<void()> action);
+  // Opens the theme properties; chooseThumbnail runs its screenshot choice at once.
+  void SetThemePropertiesAction(std::function<void(bool chooseThumbnail)> action);
+
+  // Runs the engine with a command and its operands, keeping the window responsive; reports a
+  // stuck engine. The reply may be empty.
+  QString RunEngine(const QString& command, const QStringList& operands);
+
+  // The file commands behind the links.
+  void NewTheme();                      // "Create new theme"
+  void OpenTheme();                     // "Open theme for editing"
+  void OpenThemeFile(const QString& path);
+  // While the theme has unsaved changes, asks Save / Discard / Cancel; true when the caller may
+  // go on (saved, discarded, or nothing to lose).
+  bool SettleUnsavedChanges();
+  // Undo and redo of the document, not while an edit (a drag) is under way; the preview follows.
+  void Undo();
+  void Redo();
+  void SaveTheme(bool installing = false);  // "Save theme to disk"
+  void SaveThemeAs();                   // "Save theme as..."
+  void ShowOptions();                   // "Options..."
+  // A file inside the theme folder, as a path relative to it; empty when refused or cancelled.
+  QString PickThemeFile(const QString& filter, const QString& title);
+
+  // Gives a key-list row a new value as an accepted in-place edit would (the value chooser's
+  // answer, for one).
+  void EditRowValue(int row, const QString& value);
+
+  // The key/value editor.
+  void InsertKey();
+  void ModifyKey();
+  void DeleteKey();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLinkPanel();
+  void BuildKeyList();
+  void CreateDialogs();
+  void CheckEngineUpgrade();
+  // The edited rows become the variables, and the preview follows.
+  void ApplyKeyEdit();
+  void ListView1Change();
+  void ListView1Edited(int row);
+  void ListView1DblClick();
+  void PopupMenu2Popup(const QPoint& position);
+  void BuildMenuBar();
+  void UpdateTitle();
+  // The model index of a document row in the (filtered) key list, and back.
+  QModelIndex ViewIndex(int row, int column) const;
+  // "Save theme to disk" and "Install theme".
+  void SetSaveAndInstallEnabled(bool enabled);
+  // "Theme properties...", "Preview designer..." and "Sounds...".
+  void SetEditingCommandsEnabled(bool enabled);
+  void SetCombosEnabled(bool enabled);
+  void RemoveModifiedMark();
+  void SetThemePath(const QString& path);
+  // The save behind both commands; filesFolder holds the theme's own pictures and sounds. True
+  // when the file was written.
+  bool SaveThemeFrom(const QString& filesFolder, bool installing);
+  void Tell(const QString& message);
+  bool Ask(const QString& question);
+
+  QString m_designerFolder;
+  Prompts m_prompts;
+  ThemeVariables m_document;
+  QString m_themePath;
+  QStringList m_gadgets;
+
+  std::unique_ptr<PreviewArea> m_preview;
+  QWidget* m_previewHolder = nullptr;
+  QComboBox* m_modeCombo = nullptr;
+  QComboBox* m_accountsCombo = nullptr;
+  QTreeView* m_listView = nullptr;
+  QSortFilterProxyModel* m_keyFilterModel = nullptr;
+  QLineEdit* m_keyFilter = nullptr;
+  QMenu* m_fileMenu = nullptr;
+  QMenu* m_editMenu = nullptr;
+  QMenu* m_viewMenu = nullptr;
+  QAction* m_undoAction = nullptr;
+  QAction* m_redoAction = nullptr;
+  QAction* m_saveAction = nullptr;
+  bool m_themeOpen = false;
+  QMenu* m_popupMenu2 = nullptr;
+  std::map<QString, QLabel*> m_links;
+  std::map<QString, std::function<void()>> m_linkActions;
+  std::function<void(bool)> m_themeProperties;
+
+  TKeyModification* m_keyModification = nullptr;
+  TOptions* m_options = nullptr;
+  TLoadingScreen* m_loadingScreen = nullptr;
+};
+
+}  // namespace kestrine::document

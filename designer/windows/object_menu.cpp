@@ -1,0 +1,348 @@
+#include "designer/windows/object_menu.h"
+
+#include <QActionGroup>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "designer/dialogs/caption_editor.h"
+#include "designer/dialogs/condition_editor.h"
+#include "designer/dialogs/font_picker.h"
+#include "designer/dialogs/grid_setup.h"
+#include "designer/dialogs/properties.h"
+#include "designer/model/edit_step.h"
+#include "designer/windows/kestrine_unit.h"
+#include "designer/windows/preview_pane.h"
+
+namespace kestrine::canvas {
+namespace {
+
+using document::EditStep;
+
+bool AskWithMessageBox(QWidget* parent, const QString& question) {
+  return QMessageBox::question(parent, QString(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+// Programs rarely carry an extension here, so the "all files" filter is "*", not "*.*".
+QString PickProgramWithFileDialog(QWidget* parent, const QString& folder) {
+  return QFileDialog::getOpenFileName(parent, QObject::tr("Execute Action"), folder, QObject::tr("All Files (*)"));
+}
+
+}  // namespace
+
+TObjectMenu::TObjectMenu(document::TKestrine& window, PreviewPane& pane)
+    : QObject(&window),
+      m_window(window),
+      m_pane(pane),
+      m_menu(new QMenu(&window)),
+      m_showMenu(new QMenu(tr("Show"), m_menu)),
+      m_linkMenu(new QMenu(tr("Link to Mailbox"), m_menu)),
+      m_linkGroup(new QActionGroup(m_linkMenu)),
+      m_properties(new TProperties(&window)),
+      m_gridSetup(new TGridSetup(
+          [this] {
+            const PreviewState& state = m_pane.Renderer().State();
+            return GridSettings{state.GridWidth, state.GridHeight, state.GridOffsetX, state.GridOffsetY};
+          },
+          [this](const GridSettings& grid) {
+            PreviewState& state = m_pane.Renderer().State();
+            state.GridWidth = grid.width;
+            state.GridHeight = grid.height;
+            state.GridOffsetX = grid.offsetX;
+            state.GridOffsetY = grid.offsetY;
+          },
+          &window)),
+      m_captionEditor(new texts::TCaptionEditor(&window)),
+      m_conditionEditor(new texts::TConditionEditor(&window)),
+      m_fontPicker(new flyout::TFontPicker(&window)),
+      m_ask(AskWithMessageBox),
+      m_pickProgram(PickProgramWithFileDialog),
+      m_random(std::random_device{}()) {
+  m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+  // The heading line stays even with every entry hidden (no object under the pointer).
+  m_menu->setSeparatorsCollapsible(false);
+  m_menu->addSeparator();
+  m_entries = {
+      {MenuEntry::EditText, AddEntry(m_menu, "ChangeCaption1", tr("Edit Text..."), &TObjectMenu::ChangeCaption1Click)},
+      {MenuEntry::SelectPicture,
+       AddEntry(m_menu, "ChangeItem1", tr("Select Picture..."), &TObjectMenu::ChangeItem1Click)},
+      {MenuEntry::Animate, AddEntry(m_menu, "AnimateObject1", tr("Animate Object"), &TObjectMenu::AnimateObject1Click)},
+      {MenuEntry::Floating, AddEntry(m_menu, "Floatingtext1", tr("Floating text"), &TObjectMenu::Floatingtext1Click)},
+      {MenuEntry::Format, AddEntry(m_menu, "ChangeFont1", tr("Format..."), &TObjectMenu::ChangeFont1Click)},
+      {MenuEntry::Delete, AddEntry(m_menu, "DeleteItem1", tr("Delete"), &TObjectMenu::DeleteItem1Click)},
+      {MenuEntry::Replicate,
+       AddEntry(m_menu, "ReplicateItem1", tr("Replicate Item"), &TObjectMenu::ReplicateItem1Click)},
+      {MenuEntry::AnchorBottom, AddEntry(m_menu, "Anchor1", tr("Anchor Bottom"), &TObjectMenu::Anchor1Click)},
+      {MenuEntry::AnchorRight, AddEntry(m_menu, "AnchorRight1", tr("Anchor Right"), &TObjectMenu::AnchorRight1Click)},
+  };
+  m_showMenu->setObjectName(QStringLiteral("Show1"));
+  m_showMenu->menuAction()->setObjectName(QStringLiteral("Show1"));
+  AddEntry(m_showMenu, "ShowUnreadCount1", tr("Show Unread Count"), &TObjectMenu::ShowUnreadCount1Click);
+  AddEntry(m_showMenu, "ShowTotalCount1", tr("Show Total Count"), &TObjectMenu::ShowTotalCount1Click);
+  AddEntry(m_showMenu, "SetAmounts1", tr("Set Amounts..."), &TObjectMenu::SetAmounts1Click);
+  m_menu->addMenu(m_showMenu);
+  m_entries.emplace_back(MenuEntry::Show, m_showMenu->menuAction());
+  m_entries.emplace_back(MenuEntry::Properties,
+                         AddEntry(m_menu, "Properties1", tr("Properties..."), &TObjectMenu::Properties1Click));
+  m_entries.emplace_back(MenuEntry::Conditions, AddEntry(m_menu, "Condition1", tr("Conditions and Events..."),
+                                                         &TObjectMenu::Condition1Click));
+  m_linkMenu->setObjectName(QStringLiteral("LinktoMailbox1"));
+  m_linkMenu->menuAction()->setObjectName(QStringLiteral("LinktoMailbox1"));
+  m_menu->addMenu(m_linkMenu);
+  m_entries.emplace_back(MenuEntry::Link, m_linkMenu->menuAction());
+  for (const char* checkable : {"AnimateObject1", "Floatingtext1", "ReplicateItem1", "Anchor1", "AnchorRight1",
+                                "ShowUnreadCount1", "ShowTotalCount1"})
+    if (QAction* action = m_menu->findChild<QAction*>(QLatin1String(checkable))) action->setCheckable(true);
+
+  m_conditionEditor->SetPrompts([this](QWidget* parent, const QString& question) { return m_ask(parent, question); },
+                                [](QWidget* parent, const QString& message) {
+                                  QMessageBox::information(parent, QString(), message);
+                                });
+  m_conditionEditor->SetProgramPicker(
+      [this](QWidget* parent) { return m_pickProgram(parent, m_window.ThemeFolder()); });
+}
+
+TObjectMenu::~TObjectMenu() = default;
+
+QAction* TObjectMenu::AddEntry(QMenu* menu, const char* name, const QString& text, void (TObjectMenu::*handler)()) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(QLatin1String(name));
+  connect(action, &QAction::triggered, this, handler);
+  return action;
+}
+
+std::optional<MenuTarget> TObjectMenu::Target() const {
+  const PreviewState& state = m_pane.Renderer().State();
+  if (state.MenuObject < 0 || static_cast<std::size_t>(state.MenuObject) >= state.Objects.size()) return std::nullopt;
+  const TSelectableObject& object = state.Objects[state.MenuObject];
+  if (object.Kind < okText || object.Kind > okOtherTotal) return std::nullopt;
+  return MenuTarget{static_cast<ObjectKind>(object.Kind), object.Index, state.PreviewMode};
+}
+
+std::optional<MenuTarget> TObjectMenu::TargetFor(MenuEntry entry) const {
+  const std::optional<MenuTarget> target = Target();
+  if (!target || !IsOffered(entry, target->kind, false)) return std::nullopt;
+  return target;
+}
+
+GadgetFrame TObjectMenu::Gadget() const {
+  const PreviewState& state = m_pane.Renderer().State();
+  return {state.GadgetWidth, state.GadgetHeight};
+}
+
+void TObjectMenu::Redraw() { m_window.RenderPreview(true); }
+
+void TObjectMenu::PreparePopupMenu1() {
+  const std::optional<MenuTarget> target = Target();
+  const document::ThemeVariables& document = m_window.Document();
+  const bool replicated = target && IsReplicated(document, *target);
+  for (const auto& [entry, action] : m_entries) {
+    const bool offered = target && IsOffered(entry, target->kind, replicated);
+    action->setVisible(offered);
+    action->setEnabled(offered);
+  }
+  if (!target) return;
+  const auto check = [this](const char* name, bool checked) {
+    if (QAction* action = m_menu->findChild<QAction*>(QLatin1String(name))) action->setChecked(checked);
+  };
+  const MailboxRowsShown& rows = m_pane.Renderer().State().Rows;
+  check("AnimateObject1", IsAnimated(document, *target));
+  check("Floatingtext1", IsFloating(document, *target));
+  check("ReplicateItem1", replicated);
+  check("Anchor1", IsAnchoredBottom(document, *target));
+  check("AnchorRight1", IsAnchoredRight(document, *target));
+  check("ShowUnreadCount1", IsMailboxRow(target->kind) && rows.Unread(target->index));
+  check("ShowTotalCount1", IsMailboxRow(target->kind) && rows.Total(target->index));
+
+  for (QAction* old : m_linkMenu->actions()) {
+    m_linkGroup->removeAction(old);
+    delete old;
+  }
+  const int link = MailboxLink(document, *target);
+  for (const LinkChoice& choice : LinkChoices(m_pane.Renderer().State().PreviewMailboxCount)) {
+    QAction* action = m_linkMenu->addAction(choice.text);
+    action->setCheckable(true);
+    action->setChecked(choice.link == link);
+    m_linkGroup->addAction(action);
+    connect(action, &QAction::triggered, this, [this, value = choice.link] { LinkToMailboxClick(value); });
+  }
+}
+
+void TObjectMenu::PopupMenu1Popup(const QPoint& globalPosition) {
+  PreparePopupMenu1();
+  m_menu->popup(globalPosition);
+}
+
+void TObjectMenu::ShowGridSetup() { m_gridSetup->ShowGridSetup(); }
+
+void TObjectMenu::ChangeCaption1Click() {
+  const std::optional<MenuTarget> target = TargetFor(MenuEntry::EditText);
+  if (!target) return;
+  document::ThemeVariables& document = m_window.Document();
+  m_captionEditor->SetSampleCounts(&m_pane.Renderer().State().Samples);
+  const texts::CaptionEdit edit = m_captionEditor->EditCaption(ReadCaption(document, *target));
+  {
+    EditStep step(document, tr("Edit text"));
+    WriteCaption(document, *target, edit);
+  }
+  Redraw();
+  if (target->kind == okText) m_pane.RefreshItemList();
+  m_pane.Renderer().State().HoverObject = -1;
+}
+
+void TObjectMenu::ChangeItem1Click() {
+  const std::optional<MenuTarget> target = TargetFor(MenuEntry::SelectPicture);
+  if (!target) return;
+  const QString picture =
+      m_window.PickThemeFile(QStringLiteral("Portable Network Graphic|*.png|Graphic Interchange Format|*.gif"),
+                             tr("Select Image"));
+  if (picture.isEmpty()) return;
+  document::ThemeVariables& document = m_window.Document();
+  {
+    EditStep step(document, tr("Select picture"));
+    SetPicture(document, *target, picture, [this] {
+      return m_ask(&m_window, tr("Graphic Interchange Format may contain animation, would you like to enable "
+                                 "animation property for this object?"));
+    });
+  }
+  Redraw();
+  m_pane.RefreshItemList();
+}
+
+void TObjectMenu::ChangeFont1Click() {
+  const std::optional<MenuTarget> target = TargetFor(MenuEntry::Format);
+  if (!target) return;
+  document::ThemeVariables& document = m_window.Document();
+  const flyout::TFontChoice choice =
+      m_fontPicker->PickFont(ReadFormat(document, *target), FormatUse(target->kind), QCursor::pos());
+  {
+    EditStep step(document, tr("Format"));
+    WriteFormat(document, *target, choice);
+  }
+  m_pane.Renderer().State().HoverObject = -1;
+  Redraw();
+}
+
+namespace {
+
+// Runs one command on the document as one undo step.
+template <class Command>
+void AsOneStep(document::ThemeVariables& document, const QString& text, Command command) {
+  EditStep step(document, text);
+  command();
+}
+
+}  // namespace
+
+void TObjectMenu::AnimateObject1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Animate)) {
+    AsOneStep(m_window.Document(), tr("Animate object"), [&] { ToggleAnimate(m_window.Document(), *target); });
+    Redraw();
+  }
+}
+
+void TObjectMenu::Floatingtext1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Floating)) {
+    AsOneStep(m_window.Document(), tr("Floating text"), [&] { ToggleFloating(m_window.Document(), *target); });
+    Redraw();
+  }
+}
+
+void TObjectMenu::DeleteItem1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Delete)) {
+    AsOneStep(m_window.Document(), tr("Delete item"), [&] { DeleteItem(m_window.Document(), *target); });
+    Redraw();
+  }
+}
+
+void TObjectMenu::ReplicateItem1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Replicate)) {
+    AsOneStep(m_window.Document(), tr("Replicate item"),
+              [&] { ToggleReplicate(m_window.Document(), *target, Gadget()); });
+    Redraw();
+  }
+}
+
+void TObjectMenu::Anchor1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::AnchorBottom)) {
+    AsOneStep(m_window.Document(), tr("Anchor bottom"),
+              [&] { ApplyAnchor(m_window.Document(), *target, AnchorEdge::Bottom, Gadget()); });
+    Redraw();
+  }
+}
+
+void TObjectMenu::AnchorRight1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::AnchorRight)) {
+    AsOneStep(m_window.Document(), tr("Anchor right"),
+              [&] { ApplyAnchor(m_window.Document(), *target, AnchorEdge::Right, Gadget()); });
+    Redraw();
+  }
+}
+
+void TObjectMenu::ShowUnreadCount1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Show)) {
+    ToggleUnreadRow(m_pane.Renderer().State().Rows, target->index);
+    Redraw();
+  }
+}
+
+void TObjectMenu::ShowTotalCount1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Show)) {
+    ToggleTotalRow(m_pane.Renderer().State().Rows, target->index);
+    Redraw();
+  }
+}
+
+void TObjectMenu::SetAmounts1Click() {
+  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Show)) {
+    SetAmounts(m_pane.Renderer().State().Samples, target->index, m_random);
+    Redraw();
+  }
+}
+
+void TObjectMenu::Properties1Click() {
+  const std::optional<MenuTarget> target = TargetFor(MenuEntry::Properties);
+  if (!target) return;
+  {
+    // Every edit in the list shows at once; the whole visit is one undo step.
+    EditStep step(m_window.Document(), tr("Properties"));
+    m_properties->ShowProperties(m_window.Document(), *target,
+                                 [this](bool reloadBackground) { m_window.RenderPreview(reloadBackground); });
+  }
+  m_pane.Renderer().State().HoverObject = -1;
+}
+
+void TObjectMenu::Condition1Click() {
+  const std::optional<MenuTarget> target = TargetFor(MenuEntry::Conditions);
+  if (!target) return;
+  const texts::ConditionTarget condition{
+      target->kind == okText ? QStringLiteral("additional_text_") : QStringLiteral("additional_image_"),
+      ModeSuffix(target->mode), target->index};
+  {
+    EditStep step(m_window.Document(), tr("Conditions and events"));
+    m_conditionEditor->EditConditions(m_window.Document(), condition);
+  }
+  PreviewState& state = m_pane.Renderer().State();
+  state.HoverObject = -1;
+  state.DragObject = -1;
+}
+
+void TObjectMenu::LinkToMailboxClick(int link) {
+  const std::optional<MenuTarget> target = TargetFor(MenuEntry::Link);
+  if (!target) return;
+  AsOneStep(m_window.Document(), tr("Link to mailbox"),
+            [&] { LinkToMailbox(m_window.Document(), *target, link, Gadget()); });
+  m_pane.RefreshItemList();
+  Redraw();
+}
+
+void InstallObjectMenu(document::TKestrine& window) {
+  auto* pane = dynamic_cast<PreviewPane*>(&window.Preview());
+  if (!pane) return;
+  auto* menu = new TObjectMenu(window, *pane);
+  pane->SetObjectMenuHandler([menu](const QPoint& globalPosition) { menu->PopupMenu1Popup(globalPosition); });
+  window.SetLinkAction(QStringLiteral("Label6"), [menu] { menu->ShowGridSetup(); });
+}
+
+}  // namespace kestrine::canvas

@@ -1,0 +1,970 @@
+#include "designer/windows/preview_designer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "designer/dialogs/adjust_width_and_height.h"
+#include "designer/dialogs/color_chooser.h"
+#include "designer/dialogs/flyout_content_editor.h"
+#include "designer/dialogs/font_picker.h"
+#include "designer/dialogs/new_table_query.h"
+#include "designer/editing/content_lists.h"
+#include "designer/editing/table_edits.h"
+#include "designer/model/edit_step.h"
+#include "designer/model/key_text.h"
+#include "designer/model/lenient_number.h"
+#include "designer/model/theme_variables.h"
+#include "designer/render/picture_cache.h"
+
+namespace kestrine::flyout {
+
+// FlyOutImage: the drawing surface of the tables. It shows the renderer's last frame and hands
+// its mouse to the designer.
+class FlyoutImageView : public QWidget {
+ public:
+  FlyoutImageView(TPreviewDesigner& designer, QWidget* parent) : QWidget(parent), m_designer(designer) {
+    setObjectName(QStringLiteral("FlyOutImage"));
+    setFixedSize(kFlyoutSurfaceSize, kFlyoutSurfaceSize);
+    setMouseTracking(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_designer.Surface());
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    m_designer.FlyOutImageMouseDown(event->button(), event->position().toPoint());
+  }
+  void mouseMoveEvent(QMouseEvent* event) override { m_designer.FlyOutImageMouseMove(event->position().toPoint()); }
+  void mouseReleaseEvent(QMouseEvent* event) override { m_designer.FlyOutImageMouseUp(event->button()); }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    m_designer.PopupMenu1Popup(event->pos());
+    event->accept();
+  }
+
+ private:
+  TPreviewDesigner& m_designer;
+};
+
+namespace {
+
+using document::ThemeVariables;
+
+constexpr const char* kIconKinds[][2] = {
+    {"Read icon", "flyout_icons_read"},
+    {"Unread icon", "flyout_icons_unread"},
+    {"Importancy lowest icon", "flyout_icons_importancy_lowest"},
+    {"importancy low icon", "flyout_icons_importancy_low"},
+    {"importancy normal icon", "flyout_icons_importancy_normal"},
+    {"importancy high icon", "flyout_icons_importancy_high"},
+    {"importancy highest icon", "flyout_icons_importancy_highest"},
+    {"Attachments icon", "flyout_icons_attachments"},
+    {"No attachments icon", "flyout_icons_noattachments"},
+};
+
+constexpr char kImageFilter[] = "Portable Network Graphic|*.png";
+constexpr char kSelectImage[] = "Select Image";
+constexpr int kScrollStep = 25;  // ScrollBar1 moves the surface by this many pixels per step
+
+// The stored text of occurrence 0 of a key, case as written; none when the theme lacks the key.
+std::optional<QString> RawValue(const ThemeVariables& document, const QString& key) {
+  for (const document::TThemeVariable& variable : document.List())
+    if (document::SameKey(variable.key, key)) return variable.value;
+  return std::nullopt;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, bool digitsOnly = false) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  if (digitsOnly)
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
+  return edit;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->move(x, y);
+  return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+// The flyout's frame as the gadget draws its chrome: a dark rounded border with a light inner
+// edge and the joint where the side picture meets it.
+QPixmap FrameOf(QSize size) {
+  QPixmap frame(size);
+  frame.fill(Qt::black);
+  QPainter painter(&frame);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF outer = QRectF(QPointF(0.5, 0.5), QSizeF(size) - QSizeF(1, 1));
+  painter.setPen(QPen(QColor(90, 96, 110), 1));
+  painter.setBrush(QColor(28, 30, 36));
+  painter.drawRoundedRect(outer, 8, 8);
+  painter.setPen(QPen(QColor(150, 160, 180), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(outer.adjusted(4, 4, -4, -4), 5, 5);
+  if (size.height() > 197) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(70, 76, 90));
+    painter.drawRect(QRectF(size.width() - 6, 174, 6, 23));
+  }
+  return frame;
+}
+
+}  // namespace
+
+const QImage& SidePicture() {
+  static const QImage picture = [] {
+    QImage image(148, 203, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // An envelope over a soft glow: the gadget's own sign.
+    QRadialGradient glow(74, 80, 70);
+    glow.setColorAt(0, QColor(60, 90, 140));
+    glow.setColorAt(1, Qt::black);
+    painter.fillRect(image.rect(), glow);
+    painter.setPen(QPen(QColor(220, 225, 235), 3));
+    painter.setBrush(QColor(245, 240, 225));
+    painter.drawRoundedRect(QRectF(24, 50, 100, 64), 6, 6);
+    painter.drawPolyline(QPolygonF({QPointF(26, 54), QPointF(74, 90), QPointF(122, 54)}));
+    painter.setPen(QColor(200, 210, 230));
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    painter.drawText(QRectF(0, 140, 148, 40), Qt::AlignCenter, QStringLiteral("Flyout preview"));
+    return image;
+  }();
+  return picture;
+}
+
+QString IconKeyOf(int iconKind) {
+  if (iconKind < 0 || iconKind >= kIconKindCount) return {};
+  return QString::fromLatin1(kIconKinds[iconKind][1]);
+}
+
+TPreviewDesigner::TPreviewDesigner(ThemeVariables& document, FlyoutDesignerServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_document(document), m_services(std::move(services)) {
+  setObjectName(QStringLiteral("PreviewDesigner"));
+  setWindowTitle(QStringLiteral("PreviewDesigner"));
+  setFixedSize(1006, 744);
+  BuildControls();
+  BuildMenu();
+  m_newTableQuery = new TNewTableQuery(this);
+  m_adjust = new TAdjustWidthAndHeight(this);
+  m_contentEditor = new TFlyoutContentEditor(this);
+  m_colorChooser = new TColorChooser(this);
+  m_fontPicker = new TFontPicker(this);
+  m_colorChooser->SetPictureSource([this] {
+    return m_services.pickThemeFile ? m_services.pickThemeFile(QString::fromLatin1(kImageFilter), tr(kSelectImage))
+                                    : QString();
+  });
+
+  ContentEditorServices editor;
+  editor.confirm = [this](const QString& question) {
+    return m_services.confirm && m_services.confirm(m_contentEditor, question);
+  };
+  editor.inform = [this](const QString& message) {
+    if (m_services.inform) m_services.inform(m_contentEditor, message);
+  };
+  editor.iconFile = [this](const QString& key) { return RawValue(m_document, key).value_or(QString()); };
+  editor.defineIcon = [this](const QString& key) {
+    for (int kind = 0; kind < kIconKindCount; ++kind) {
+      m_comboBox1->setCurrentIndex(kind);
+      if (IconKeyOf(kind) == key) Button2Click();
+    }
+  };
+  editor.themeFileExists = [this](const QString& name) {
+    canvas::PictureCache files;
+    files.SetThemeFolder(ThemeFolder());
+    return !ThemeFolder().isEmpty() && !files.ResolvePath(name).isEmpty();
+  };
+  editor.pickPicture = [this] {
+    return m_services.pickThemeFile ? m_services.pickThemeFile(QString::fromLatin1(kImageFilter), tr(kSelectImage))
+                                    : QString();
+  };
+  static const canvas::SampleCounts counts = canvas::SampleCounts::Fixed(1);
+  editor.samples.counts = &counts;
+  m_renderer.SetSampleContext(editor.samples);
+  m_contentEditor->SetServices(std::move(editor));
+
+  connect(m_adjust, &TAdjustWidthAndHeight::targetMoved, this, [this](int column, int row) {
+    m_adjustTarget.column = column;
+    m_adjustTarget.row = row;
+    const FlyoutTableList& tables = Tables();
+    if (m_adjustTarget.table < static_cast<int>(tables.size())) m_adjust->Refresh(tables[m_adjustTarget.table], column, row);
+    DrawFlyout();
+  });
+  connect(m_adjust, &TAdjustWidthAndHeight::sizesEdited, this, [this](int column, int row, int width, int height) {
+    const int index = m_adjustTarget.table;
+    EditTables(tr("Adjust size"), [&](FlyoutTables& flyout) {
+      if (index >= static_cast<int>(flyout.tables.size())) return false;
+      TTable& table = flyout.tables[index];
+      if (!table.Contains(column, row)) return false;
+      table.ColumnWidths[column] = width;
+      if (!table.IsSpecialRow(row)) table.RowHeights[row] = height;
+      return true;
+    });
+    DrawFlyout();
+  });
+  connect(&m_document, &ThemeVariables::changed, this, &TPreviewDesigner::DocumentChanged);
+}
+
+TPreviewDesigner::~TPreviewDesigner() { m_paintStroke.reset(); }
+
+QWidget* TPreviewDesigner::FlyOutImage() const { return m_flyOutImage; }
+
+QAction* TPreviewDesigner::MenuAction(const QString& name) const { return m_popupMenu->findChild<QAction*>(name); }
+
+void TPreviewDesigner::BuildControls() {
+  m_panel1 = new QWidget(this);
+  m_panel1->setObjectName(QStringLiteral("Panel1"));
+  m_panel1->setGeometry(8, 8, 761, 705);
+  m_panel1->setAutoFillBackground(true);
+  QPalette black = m_panel1->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  m_panel1->setPalette(black);
+  m_image2 = new QLabel(m_panel1);
+  m_image2->setObjectName(QStringLiteral("Image2"));
+  m_image1 = new QLabel(m_panel1);
+  m_image1->setObjectName(QStringLiteral("Image1"));
+  m_flyoutArea = new QWidget(m_panel1);
+  m_flyoutArea->setObjectName(QStringLiteral("FlyoutArea"));
+  m_flyoutArea->setAutoFillBackground(true);
+  QPalette white = m_flyoutArea->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  m_flyoutArea->setPalette(white);
+  m_flyOutImage = new FlyoutImageView(*this, m_flyoutArea);
+  m_scrollBar1 = new QScrollBar(Qt::Vertical, m_flyoutArea);
+  m_scrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+  m_scrollBar1->setRange(0, (kFlyoutSurfaceSize - 100) / kScrollStep);
+  connect(m_scrollBar1, &QScrollBar::valueChanged, this,
+          [this](int position) { m_flyOutImage->move(0, -kScrollStep * position); });
+  m_hScrollbar = new QScrollBar(Qt::Horizontal, this);
+  m_hScrollbar->setObjectName(QStringLiteral("HScrollbar"));
+  m_hScrollbar->setGeometry(8, 715, 761, 17);
+  m_hScrollbar->setRange(0, 600);
+  m_vScrollbar = new QScrollBar(Qt::Vertical, this);
+  m_vScrollbar->setObjectName(QStringLiteral("VScrollbar"));
+  m_vScrollbar->setGeometry(771, 8, 17, 705);
+  m_vScrollbar->setRange(0, 600);
+  connect(m_hScrollbar, &QScrollBar::valueChanged, this, &TPreviewDesigner::LayoutDesignView);
+  connect(m_vScrollbar, &QScrollBar::valueChanged, this, &TPreviewDesigner::LayoutDesignView);
+
+  const int left = 800;
+  const int width = 196;
+  Caption(this, tr("New table"), left, 8);
+  m_listView2 = new QListWidget(this);
+  m_listView2->setObjectName(QStringLiteral("ListView2"));
+  m_listView2->addItems({QString(), tr("New Generic Element"), tr("New Mail Element")});
+  m_listView2->setGeometry(left, 26, width, 64);
+  connect(m_listView2, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ListView2Click(m_listView2->row(item)); });
+
+  Caption(this, tr("Preview Window Width"), left, 100);
+  m_edit1 = Edit(this, "Edit1", true);
+  m_edit1->setGeometry(left, 118, width, 22);
+  Caption(this, tr("Preview Window Height"), left, 146);
+  m_edit2 = Edit(this, "Edit2", true);
+  m_edit2->setGeometry(left, 164, width, 22);
+  connect(m_edit1, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreFlyoutSize);
+  connect(m_edit2, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreFlyoutSize);
+
+  Caption(this, tr("Preview Color"), left, 192);
+  m_edit4 = Edit(this, "Edit4");
+  m_edit4->setGeometry(left, 210, width - 30, 22);
+  auto* colorButton = Button(this, "Button1", QStringLiteral("..."));
+  colorButton->setGeometry(left + width - 26, 210, 26, 22);
+  connect(m_edit4, &QLineEdit::returnPressed, m_edit4, &QLineEdit::selectAll);
+  connect(m_edit4, &QLineEdit::editingFinished, this, [this] {
+    StoreValue(QStringLiteral("flyout_color"), m_edit4->text());
+    DrawFlyout();
+  });
+  connect(colorButton, &QPushButton::clicked, this, &TPreviewDesigner::Button1Click);
+
+  Caption(this, tr("Number of mails"), left, 238);
+  m_edit3 = Edit(this, "Edit3", true);
+  m_edit3->setGeometry(left, 256, width, 22);
+  m_edit3->setText(QStringLiteral("1"));
+  connect(m_edit3, &QLineEdit::editingFinished, this, &TPreviewDesigner::DrawFlyout);
+
+  Caption(this, tr("Icons"), left, 284);
+  m_comboBox1 = new QComboBox(this);
+  m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  for (const auto& kind : kIconKinds) m_comboBox1->addItem(QString::fromLatin1(kind[0]));
+  m_comboBox1->setGeometry(left, 302, width, 24);
+  m_edit5 = Edit(this, "Edit5");
+  m_edit5->setGeometry(left, 330, width - 30, 22);
+  auto* iconButton = Button(this, "Button2", QStringLiteral("..."));
+  iconButton->setGeometry(left + width - 26, 330, 26, 22);
+  connect(m_comboBox1, &QComboBox::currentIndexChanged, this, &TPreviewDesigner::ComboBox1Change);
+  connect(m_edit5, &QLineEdit::editingFinished, this,
+          [this] { StoreValue(IconKeyOf(m_comboBox1->currentIndex()), m_edit5->text()); });
+  connect(iconButton, &QPushButton::clicked, this, &TPreviewDesigner::Button2Click);
+
+  Caption(this, tr("Download Message"), left, 360);
+  m_edit6 = Edit(this, "Edit6");
+  m_edit6->setGeometry(left, 378, width, 22);
+  m_comboBox2 = new QComboBox(this);
+  m_comboBox2->setObjectName(QStringLiteral("ComboBox2"));
+  m_comboBox2->addItems({QStringLiteral("%dst% = Status Text"), QStringLiteral("%dsp% =Status Percentage")});
+  m_comboBox2->setGeometry(left, 404, width - 56, 24);
+  auto* addButton = Button(this, "Button3", tr("Add"));
+  addButton->setGeometry(left + width - 52, 404, 52, 24);
+  connect(m_edit6, &QLineEdit::returnPressed, m_edit6, &QLineEdit::selectAll);
+  connect(m_edit6, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreDownloadInfo);
+  connect(addButton, &QPushButton::clicked, this, &TPreviewDesigner::Button3Click);
+}
+
+void TPreviewDesigner::BuildMenu() {
+  m_popupMenu = new QMenu(this);
+  m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+  const auto item = [this](QMenu* menu, const char* name, const QString& text, void (TPreviewDesigner::*slot)()) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setParent(m_popupMenu);  // found by name through the top menu
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  QMenu* cell = m_popupMenu->addMenu(tr("Cell tools"));
+  item(cell, "FormatCell", tr("Format..."), &TPreviewDesigner::FormatCell);
+  item(cell, "CellBackground", tr("Background..."), &TPreviewDesigner::CellBackground);
+  item(cell, "EditContent", tr("Edit Content..."), &TPreviewDesigner::EditContent);
+  QMenu* table = m_popupMenu->addMenu(tr("Table tools"));
+  QMenu* borders = table->addMenu(tr("Borders"));
+  QAction* light = borders->addAction(tr("Set Light Border..."));
+  light->setObjectName(QStringLiteral("SetLightBorder"));
+  light->setParent(m_popupMenu);
+  connect(light, &QAction::triggered, this, [this] { SetBorder(true, false); });
+  QAction* dark = borders->addAction(tr("Set Dark Border..."));
+  dark->setObjectName(QStringLiteral("SetDarkBorder"));
+  dark->setParent(m_popupMenu);
+  connect(dark, &QAction::triggered, this, [this] { SetBorder(false, true); });
+  QAction* both = borders->addAction(tr("Set Both Borders..."));
+  both->setObjectName(QStringLiteral("SetBothBorders"));
+  both->setParent(m_popupMenu);
+  connect(both, &QAction::triggered, this, [this] { SetBorder(true, true); });
+  item(table, "TableBackground", tr("Background..."), &TPreviewDesigner::TableBackground);
+  item(table, "FormatTable", tr("Format..."), &TPreviewDesigner::FormatTable);
+  QAction* up = table->addAction(tr("Move Up"));
+  up->setObjectName(QStringLiteral("MoveUp"));
+  up->setParent(m_popupMenu);
+  connect(up, &QAction::triggered, this, [this] { MoveTableBy(-1); });
+  QAction* down = table->addAction(tr("Move Down"));
+  down->setObjectName(QStringLiteral("MoveDown"));
+  down->setParent(m_popupMenu);
+  connect(down, &QAction::triggered, this, [this] { MoveTableBy(+1); });
+  item(table, "AutomaticResize", tr("Automatic Resize"), &TPreviewDesigner::AutomaticResizeTable);
+  item(table, "DeleteTable", tr("Delete Table"), &TPreviewDesigner::DeleteTableAt);
+  QMenu* sizes = m_popupMenu->addMenu(tr("Columns/Rows"));
+  item(sizes, "AddColumn", tr("Add Column"), &TPreviewDesigner::AddColumnAt);
+  item(sizes, "DeleteColumn", tr("Delete Column"), &TPreviewDesigner::DeleteColumnAt);
+  item(sizes, "AddRow", tr("Add Row"), &TPreviewDesigner::AddRowAt);
+  item(sizes, "DeleteRow", tr("Delete Row"), &TPreviewDesigner::DeleteRowAt);
+  m_formatPainter = item(m_popupMenu, "FormatPainter", tr("Format Painter"), &TPreviewDesigner::FormatPainter);
+  m_formatPainter->setCheckable(true);
+  item(m_popupMenu, "AdjustWidthsHeights", tr("Adjust Widths/Heights..."), &TPreviewDesigner::AdjustWidthsHeights);
+  item(m_popupMenu, "CutContent", tr("Cut Content"), &TPreviewDesigner::CutContent);
+  item(m_popupMenu, "CopyContent", tr("Copy Content"), &TPreviewDesigner::CopyContent);
+  item(m_popupMenu, "PasteContent", tr("Paste Content"), &TPreviewDesigner::PasteContent);
+}
+
+void TPreviewDesigner::AddEditActions(QAction* undo, QAction* redo) {
+  m_popupMenu->addSeparator();
+  for (QAction* action : {undo, redo}) {
+    if (!action) continue;
+    addAction(action);
+    m_popupMenu->addAction(action);
+  }
+}
+
+const FlyoutTableList& TPreviewDesigner::Tables() {
+  if (m_stale) {
+    m_flyout = LoadFlyoutTables(m_document);
+    m_stale = false;
+  }
+  return m_flyout.tables;
+}
+
+void TPreviewDesigner::DocumentChanged() {
+  if (m_stale) return;  // a redraw is on its way
+  m_stale = true;
+  // One redraw for a burst of changes (a stored table rewrites many rows).
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;
+    RefreshBoxes();
+    LayoutDesignView();
+  });
+}
+
+void TPreviewDesigner::EditTables(const QString& label, const std::function<bool(FlyoutTables&)>& change) {
+  {
+    document::EditStep step(m_document, label);
+    FlyoutTables flyout = LoadFlyoutTables(m_document);
+    if (change(flyout)) StoreFlyoutTables(m_document, flyout);
+  }
+  m_stale = true;
+}
+
+void TPreviewDesigner::Tell(const QString& message) {
+  if (m_services.inform) m_services.inform(this, message);
+}
+
+QString TPreviewDesigner::ThemeFolder() const { return m_services.themeFolder ? m_services.themeFolder() : QString(); }
+
+void TPreviewDesigner::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void TPreviewDesigner::hideEvent(QHideEvent* event) {
+  // A stroke cut short by closing still ends as one step.
+  m_paintStroke.reset();
+  m_leftDown = false;
+  QWidget::hideEvent(event);
+}
+
+void TPreviewDesigner::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  emit closed();
+}
+
+void TPreviewDesigner::FormShow() {
+  RefreshBoxes();
+  m_renderer.Revalidate();
+  m_stale = true;
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::RefreshBoxes() {
+  // A box the author is typing in keeps its text; it is stored when the author leaves it.
+  const auto show = [](QLineEdit* box, const QString& text) {
+    if (!box->hasFocus() && box->text() != text) box->setText(text);
+  };
+  FlyoutWidth = canvas::ReadLenientNumber(m_document.GetVariable(QStringLiteral("flyout_width")));
+  FlyoutHeight = canvas::ReadLenientNumber(m_document.GetVariable(QStringLiteral("flyout_height")));
+  show(m_edit1, QString::number(FlyoutWidth));
+  show(m_edit2, QString::number(FlyoutHeight));
+  show(m_edit4, RawValue(m_document, QStringLiteral("flyout_color")).value_or(QStringLiteral("FFFFFF")));
+  show(m_edit5, RawValue(m_document, IconKeyOf(m_comboBox1->currentIndex())).value_or(QString()));
+  show(m_edit6, m_document.GetVariable(QStringLiteral("flyout_message_download_info")));
+  m_renderer.SetThemeFolder(ThemeFolder());
+}
+
+void TPreviewDesigner::LayoutDesignView() {
+  const int width = std::clamp(FlyoutWidth, 0, kFlyoutSurfaceSize);
+  const int height = std::clamp(FlyoutHeight, 0, kFlyoutSurfaceSize);
+  const QRect frame(24 - m_hScrollbar->value(), 17 - m_vScrollbar->value(), width + 15, std::max(height + 24, 400));
+  m_image2->setGeometry(frame);
+  m_image1->setGeometry(frame.right() + 1, frame.top(), 150, frame.height());
+  // The frame is laid out again on every move of a held button; its pictures change only with
+  // the flyout's size.
+  if (m_image2->pixmap().size() != frame.size()) {
+    m_image2->setPixmap(FrameOf(frame.size()));
+    QPixmap side(m_image1->size());
+    side.fill(Qt::black);
+    QPainter(&side).drawImage(1, 0, SidePicture());
+    m_image1->setPixmap(side);
+  }
+  m_flyoutArea->setGeometry(frame.left() + 10, frame.top() + 10, width, height);
+  m_scrollBar1->setGeometry(std::max(width - 17, 0), 0, 17, height);
+  m_flyoutArea->raise();
+  DrawFlyout();
+}
+
+int TPreviewDesigner::SampleMails() const { return canvas::ReadLenientNumber(m_edit3->text()); }
+
+void TPreviewDesigner::DrawFlyout() {
+  FlyoutScene scene;
+  scene.tables = &Tables();
+  scene.flyoutColor = m_edit4->text();
+  scene.mails = SampleMails();
+  scene.selection = m_selection;
+  scene.adjust = m_adjustTarget;
+  scene.adjust.visible = m_adjust->isVisible();
+  m_renderer.DrawFlyout(scene);
+  m_flyOutImage->update();
+}
+
+const TCellArea* TPreviewDesigner::AreaAt(QPoint at) const {
+  const TCellArea* last = nullptr;
+  for (const TCellArea& area : m_renderer.CellAreas())
+    if (area.Contains(at.x(), at.y())) last = &area;
+  return last;
+}
+
+void TPreviewDesigner::FlyOutImageMouseDown(Qt::MouseButton button, QPoint at) {
+  m_pointer = at;
+  if (button == Qt::LeftButton) m_leftDown = true;
+  if (button == Qt::LeftButton && m_formatPainter->isChecked() && !m_paintStroke)
+    m_paintStroke = std::make_unique<document::EditStep>(m_document, tr("Format painter"));
+  if (button == Qt::RightButton) m_rightDown = true;
+  TrackPointer();
+}
+
+void TPreviewDesigner::FlyOutImageMouseMove(QPoint at) {
+  TrackPointer();
+  m_pointer = at;
+}
+
+void TPreviewDesigner::FlyOutImageMouseUp(Qt::MouseButton button) {
+  if (button == Qt::RightButton) m_rightDown = false;
+  if (button != Qt::LeftButton) return;
+  m_leftDown = false;
+  m_paintStroke.reset();
+  if (!m_selection.active) return;
+  const TCellArea* area = AreaAt(m_pointer);
+  if (!area || area->TableIndex != m_selection.table || area->Column < m_selection.startColumn ||
+      area->Row < m_selection.startRow) {
+    DrawFlyout();  // the selection stays active
+    return;
+  }
+  const MergeSelection selection = m_selection;
+  const int endColumn = area->Column, endRow = area->Row;
+  EditResult result = EditResult::Unchanged;
+  EditTables(tr("Merge cells"), [&](FlyoutTables& flyout) {
+    if (selection.table >= static_cast<int>(flyout.tables.size())) return false;
+    result = MergeCells(flyout.tables[selection.table], selection.startColumn, selection.startRow, endColumn, endRow);
+    return result == EditResult::Changed;
+  });
+  m_selection.active = false;
+  if (result == EditResult::Refused) {
+    Tell(tr(kAreaAlreadyMerged));
+    DrawFlyout();
+    return;
+  }
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::TrackPointer() {
+  // The areas are rebuilt by every drawing; work on the ones under the pointer now.
+  std::vector<TCellArea> hits;
+  for (const TCellArea& area : m_renderer.CellAreas())
+    if (area.Contains(m_pointer.x(), m_pointer.y())) hits.push_back(area);
+  if (m_formatPainter->isChecked()) {
+    if (m_leftDown) {
+      const PainterSource source = m_painterSource;
+      for (const TCellArea& area : hits) {
+        EditTables(tr("Format painter"), [&](FlyoutTables& flyout) {
+          const int count = static_cast<int>(flyout.tables.size());
+          if (source.table >= count || area.TableIndex >= count) return false;
+          const TTable& from = flyout.tables[source.table];
+          TTable& to = flyout.tables[area.TableIndex];
+          if (!from.Contains(source.column, source.row) || !to.Contains(area.Column, area.Row)) return false;
+          const TAdditionalParameters sourceCell = from.Cell(source.column, source.row);
+          PaintFormat(to.Cell(area.Column, area.Row), sourceCell);
+          return true;
+        });
+      }
+    }
+    DrawFlyout();
+    return;
+  }
+  for (const TCellArea& area : hits) {
+    if (m_leftDown) {
+      MergeOrUnmerge(area);
+      LayoutDesignView();
+    }
+    if (m_selection.active) {
+      const bool inside = area.TableIndex == m_selection.table && area.Column >= m_selection.startColumn &&
+                          area.Row >= m_selection.startRow;
+      m_selection.currentColumn = inside ? area.Column : m_selection.startColumn;
+      m_selection.currentRow = inside ? area.Row : m_selection.startRow;
+    }
+  }
+  DrawFlyout();
+}
+
+void TPreviewDesigner::MergeOrUnmerge(const TCellArea& area) {
+  if (m_selection.active) return;
+  const FlyoutTableList& tables = Tables();
+  if (area.TableIndex >= static_cast<int>(tables.size())) return;
+  const TTable& table = tables[area.TableIndex];
+  if (!table.Contains(area.Column, area.Row)) return;
+  if (table.Cell(area.Column, area.Row).IsMergeOrigin()) {
+    EditTables(tr("Unmerge cells"), [&](FlyoutTables& flyout) {
+      return UnmergeCell(flyout.tables[area.TableIndex], area.Column, area.Row) == EditResult::Changed;
+    });
+    return;
+  }
+  m_selection = {true, area.TableIndex, area.Column, area.Row, area.Column, area.Row};
+}
+
+void TPreviewDesigner::PopupMenu1Popup(QPoint at) {
+  m_pointer = at;
+  const QList<QAction*> actions = m_popupMenu->findChildren<QAction*>();
+  for (QAction* action : actions) action->setEnabled(true);
+  m_contextCell = -1;
+  const std::vector<TCellArea>& areas = m_renderer.CellAreas();
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    if (areas[i].Contains(at.x(), at.y())) m_contextCell = static_cast<int>(i);
+  const FlyoutTableList& tables = Tables();
+  if (m_contextCell < 0 || areas[m_contextCell].TableIndex >= static_cast<int>(tables.size())) {
+    m_contextCell = -1;
+    for (QAction* action : actions) action->setEnabled(false);
+  } else {
+    m_contextArea = areas[m_contextCell];
+    const TTable& table = tables[m_contextArea.TableIndex];
+    MenuAction(QStringLiteral("DeleteColumn"))
+        ->setEnabled(table.ColumnCount() >= 2 && m_contextArea.Column == table.ColumnCount() - 1);
+    MenuAction(QStringLiteral("DeleteRow"))->setEnabled(table.RowCount() >= 2 && m_contextArea.Row == table.RowCount() - 1);
+    MenuAction(QStringLiteral("MoveDown"))->setEnabled(m_contextArea.TableIndex < static_cast<int>(tables.size()) - 1);
+    MenuAction(QStringLiteral("MoveUp"))->setEnabled(m_contextArea.TableIndex > 0);
+  }
+  m_popupMenu->popup(m_flyOutImage->mapToGlobal(at));
+}
+
+const TCellArea* TPreviewDesigner::ContextCell() const { return m_contextCell < 0 ? nullptr : &m_contextArea; }
+
+namespace {
+
+// Runs change on the context cell's table when it still exists as it was drawn.
+bool OnTable(FlyoutTables& flyout, const TCellArea& area, const std::function<bool(TTable&)>& change) {
+  if (area.TableIndex >= static_cast<int>(flyout.tables.size())) return false;
+  TTable& table = flyout.tables[area.TableIndex];
+  if (!table.Contains(area.Column, area.Row)) return false;
+  return change(table);
+}
+
+}  // namespace
+
+void TPreviewDesigner::FormatCell() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TTable& table = Tables()[area->TableIndex];
+  const TAdditionalParameters& cell = table.Cell(area->Column, area->Row);
+  TFontChoice shown;
+  if (cell.Font.Name.isEmpty()) {
+    shown = {false, table.FontName, table.FontSize, table.FontColor, {}, {}, QStringLiteral("left"), cell.Font.VAlign};
+  } else {
+    shown = {false, cell.Font.Name, cell.Font.Size, cell.Font.Color, {}, {}, cell.Font.Align, cell.Font.VAlign};
+  }
+  FontPickerUse use;
+  use.vAlign = true;
+  const TFontChoice chosen = m_fontPicker->PickFont(shown, use);
+  if (chosen.cancelled) return;
+  const TCellArea target = *area;
+  EditTables(tr("Format cell"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [&](TTable& t) {
+      t.Cell(target.Column, target.Row).Font = {chosen.name, chosen.size, chosen.color, chosen.hAlign, chosen.vAlign};
+      return true;
+    });
+  });
+  DrawFlyout();
+}
+
+void TPreviewDesigner::CellBackground() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TTable& table = Tables()[area->TableIndex];
+  const QString& own = table.Cell(area->Column, area->Row).Background.Color;
+  QString color = own.isEmpty() ? table.TableColor : own;
+  if (!m_colorChooser->ChooseColor(color)) return;
+  const TCellArea target = *area;
+  EditTables(tr("Cell background"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [&](TTable& t) {
+      t.Cell(target.Column, target.Row).Background.Color = color;
+      return true;
+    });
+  });
+  DrawFlyout();
+}
+
+void TPreviewDesigner::EditContent() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TTable& table = Tables()[area->TableIndex];
+  const TContentInfo content = table.Cell(area->Column, area->Row).Content;
+  m_contentEditor->SetContentTypes(AllowsSpecialContent(table, area->Column));
+  m_contentEditor->SetTableWidth(table.TotalWidth());
+  int type = content.ContentType;
+  QString key = content.Key;
+  QString value = content.Value;
+  const TCellArea target = *area;
+  if (!m_contentEditor->EditCellContent(type, key, value, table.TableType == kMailTable)) return;
+  EditTables(tr("Edit content"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [&](TTable& t) {
+      SetCellContent(t, target.Column, target.Row, {type, key, value});
+      // A row of buttons keeps the height its buttons need, so the gadget lays it out as drawn.
+      if (type == kButtons) t.RowHeights[target.Row] = m_renderer.GrownRowHeights(t)[target.Row];
+      return true;
+    });
+  });
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::SetBorder(bool light, bool dark) {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TTable& table = Tables()[area->TableIndex];
+  const QString& border = light ? table.BorderColorLight : table.BorderColorDark;
+  QString color = border.isEmpty() ? table.TableColor : border;
+  int width = table.BorderWidth;
+  if (!m_colorChooser->ChooseColor(color, width)) return;
+  const TCellArea target = *area;
+  EditTables(tr("Set border"), [&](FlyoutTables& flyout) {
+    if (target.TableIndex >= static_cast<int>(flyout.tables.size())) return false;
+    TTable& t = flyout.tables[target.TableIndex];
+    t.BorderWidth = width;
+    if (light) t.BorderColorLight = color;
+    if (dark) t.BorderColorDark = color;
+    return true;
+  });
+  DrawFlyout();
+}
+
+void TPreviewDesigner::TableBackground() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  QString color = Tables()[area->TableIndex].TableColor;
+  if (!m_colorChooser->ChooseColor(color)) return;
+  const int index = area->TableIndex;
+  EditTables(tr("Table background"), [&](FlyoutTables& flyout) {
+    if (index >= static_cast<int>(flyout.tables.size())) return false;
+    flyout.tables[index].TableColor = color;
+    return true;
+  });
+  DrawFlyout();
+}
+
+void TPreviewDesigner::FormatTable() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TTable& table = Tables()[area->TableIndex];
+  FontPickerUse use;
+  use.hAlign = false;
+  const TFontChoice chosen =
+      m_fontPicker->PickFont({false, table.FontName, table.FontSize, table.FontColor, {}, {}, {}, {}}, use);
+  if (chosen.cancelled) return;
+  const int index = area->TableIndex;
+  EditTables(tr("Format table"), [&](FlyoutTables& flyout) {
+    if (index >= static_cast<int>(flyout.tables.size())) return false;
+    TTable& t = flyout.tables[index];
+    t.FontName = chosen.name;
+    t.FontSize = chosen.size;
+    t.FontColor = chosen.color;
+    return true;
+  });
+  DrawFlyout();
+}
+
+void TPreviewDesigner::MoveTableBy(int direction) {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const int index = area->TableIndex;
+  EditTables(direction < 0 ? tr("Move table up") : tr("Move table down"), [&](FlyoutTables& flyout) {
+    return MoveTable(flyout.tables, index, direction) == EditResult::Changed;
+  });
+  DrawFlyout();
+}
+
+void TPreviewDesigner::AutomaticResizeTable() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const int index = area->TableIndex;
+  const int width = FlyoutWidth;
+  EditTables(tr("Automatic resize"), [&](FlyoutTables& flyout) {
+    if (index >= static_cast<int>(flyout.tables.size())) return false;
+    AutomaticResize(flyout.tables[index], width);
+    return true;
+  });
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::DeleteTableAt() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const int index = area->TableIndex;
+  EditTables(tr("Delete table"), [&](FlyoutTables& flyout) {
+    if (index >= static_cast<int>(flyout.tables.size())) return false;
+    flyout.tables.erase(flyout.tables.begin() + index);
+    return true;
+  });
+  m_formatPainter->setChecked(false);
+  m_contextCell = -1;
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::AddColumnAt() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TCellArea target = *area;
+  EditTables(tr("Add column"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [](TTable& t) {
+      AddColumn(t);
+      return true;
+    });
+  });
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::DeleteColumnAt() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TCellArea target = *area;
+  EditResult result = EditResult::Unchanged;
+  EditTables(tr("Delete column"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [&](TTable& t) { return (result = DeleteLastColumn(t)) == EditResult::Changed; });
+  });
+  if (result == EditResult::Refused) Tell(tr(kCannotDeleteMerged));
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::AddRowAt() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TCellArea target = *area;
+  EditTables(tr("Add row"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [](TTable& t) {
+      AddRow(t);
+      return true;
+    });
+  });
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::DeleteRowAt() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TCellArea target = *area;
+  EditResult result = EditResult::Unchanged;
+  EditTables(tr("Delete row"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [&](TTable& t) { return (result = DeleteLastRow(t)) == EditResult::Changed; });
+  });
+  if (result == EditResult::Refused) Tell(tr(kCannotDeleteMerged));
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::FormatPainter() {
+  // The action's check mark has toggled already; the context cell becomes the source.
+  const TCellArea* area = ContextCell();
+  if (area) m_painterSource = {area->TableIndex, area->Column, area->Row};
+  else m_formatPainter->setChecked(false);
+}
+
+void TPreviewDesigner::AdjustWidthsHeights() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  m_adjustTarget = {false, area->TableIndex, area->Column, area->Row};
+  m_adjust->Refresh(Tables()[area->TableIndex], area->Column, area->Row);
+  QTimer::singleShot(0, this, &TPreviewDesigner::DrawFlyout);  // with the markers, once it shows
+  m_adjust->exec();
+  m_adjust->hide();
+  DrawFlyout();
+}
+
+void TPreviewDesigner::CopyContent() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  m_clipboard = Tables()[area->TableIndex].Cell(area->Column, area->Row);
+}
+
+void TPreviewDesigner::CutContent() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  CopyContent();
+  const TCellArea target = *area;
+  EditTables(tr("Cut content"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [&](TTable& t) {
+      ClearCellContent(t.Cell(target.Column, target.Row));
+      return true;
+    });
+  });
+  DrawFlyout();
+}
+
+void TPreviewDesigner::PasteContent() {
+  const TCellArea* area = ContextCell();
+  if (!area) return;
+  const TCellArea target = *area;
+  const TAdditionalParameters clipboard = m_clipboard;
+  EditTables(tr("Paste content"), [&](FlyoutTables& flyout) {
+    return OnTable(flyout, target, [&](TTable& t) {
+      PasteCell(t, target.Column, target.Row, clipboard);
+      return true;
+    });
+  });
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::ListView2Click(int row) {
+  if (row != 1 && row != 2) return;
+  const int type = row == 2 ? kMailTable : kGenericTable;
+  const FlyoutTableList& tables = Tables();
+  if (type == kMailTable &&
+      std::any_of(tables.begin(), tables.end(), [](const TTable& table) { return table.TableType == kMailTable; })) {
+    Tell(tr(kOnlyOnePreviewTable));
+    return;
+  }
+  int columns = 5, rows = 3, rowHeight = 30, columnWidth = (FlyoutWidth - 24) / 5;
+  m_newTableQuery->SetFlyoutWidth(FlyoutWidth);
+  if (!m_newTableQuery->AskNewTable(columns, rows, rowHeight, columnWidth)) return;
+  EditTables(type == kMailTable ? tr("New mail table") : tr("New table"), [&](FlyoutTables& flyout) {
+    AddTable(flyout.tables, type, columns, rows, columnWidth, rowHeight);
+    return true;
+  });
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::StoreValue(const QString& key, const QString& value) {
+  // The boxes change keys a theme holds; a missing key is not created.
+  const std::optional<QString> stored = RawValue(m_document, key);
+  if (!stored || *stored == value) return;
+  document::EditStep step(m_document, tr("Flyout settings"));
+  m_document.SetVariable(key, value);
+  m_document.SetVariableRow(key, value);
+}
+
+void TPreviewDesigner::StoreFlyoutSize() {
+  FlyoutWidth = canvas::ReadLenientNumber(m_edit1->text());
+  FlyoutHeight = canvas::ReadLenientNumber(m_edit2->text());
+  StoreValue(QStringLiteral("flyout_width"), QString::number(FlyoutWidth));
+  StoreValue(QStringLiteral("flyout_height"), QString::number(FlyoutHeight));
+  LayoutDesignView();
+}
+
+void TPreviewDesigner::Button1Click() {
+  QString color = m_document.GetVariable(QStringLiteral("flyout_color"));
+  if (m_colorChooser->ChooseColor(color)) {
+    if (color.isEmpty()) color = QStringLiteral("FFFFFF");
+    m_edit4->setText(color);
+    StoreValue(QStringLiteral("flyout_color"), color);
+  }
+  DrawFlyout();
+}
+
+void TPreviewDesigner::ComboBox1Change() {
+  m_edit5->setText(RawValue(m_document, IconKeyOf(m_comboBox1->currentIndex())).value_or(QString()));
+}
+
+void TPreviewDesigner::Button2Click() {
+  if (!m_services.pickThemeFile) return;
+  const QString picked = m_services.pickThemeFile(QString::fromLatin1(kImageFilter), tr(kSelectImage));
+  if (picked.isEmpty()) return;
+  m_edit5->setText(picked);
+  StoreValue(IconKeyOf(m_comboBox1->currentIndex()), picked);
+}
+
+void TPreviewDesigner::Button3Click() { m_edit6->setText(m_edit6->text() + TokenOf(m_comboBox2->currentText())); }
+
+void TPreviewDesigner::StoreDownloadInfo() {
+  StoreValue(QStringLiteral("flyout_message_download_info"), m_edit6->text());
+}
+
+}  // namespace kestrine::flyout

@@ -1,0 +1,398 @@
+#include "designer/windows/preview_pane.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "designer/dialogs/value_selector.h"
+#include "designer/editing/manual_size.h"
+#include "designer/model/lenient_number.h"
+#include "designer/model/theme_variables.h"
+#include "designer/windows/hide_show_items.h"
+#include "designer/windows/preview_canvas.h"
+#include "designer/windows/tool_icons.h"
+
+namespace kestrine::canvas {
+namespace {
+
+// The mode combo lists "Docked", then "Undocked".
+GadgetMode ModeOfComboIndex(int index) { return index == 1 ? GadgetMode::Undocked : GadgetMode::Docked; }
+
+// Suspends the periodic redraw for a scope (mode and count changes render in between).
+class SuspendedRedraw {
+ public:
+  explicit SuspendedRedraw(PreviewPane& pane) : m_pane(pane) { m_pane.StopAnimation(); }
+  ~SuspendedRedraw() { m_pane.StartAnimation(); }
+
+ private:
+  PreviewPane& m_pane;
+};
+
+}  // namespace
+
+PreviewPane::PreviewPane(PreviewHost host, ErrorReporter reportError)
+    : m_host(std::move(host)),
+      m_reportError(std::move(reportError)),
+      m_renderer(m_items),
+      m_editor(*m_host.document, m_renderer.State()),
+      m_panel(new QWidget),
+      m_image1(new TPreviewCanvas),
+      m_itemListWindow(new THideShowItems(m_items, m_host.window)) {
+  BuildPanel();
+  BuildZoomMenu();
+  m_valueSelector = new TValueSelector(m_host.window);
+  if (!m_reportError) {
+    m_reportError = [](QWidget* parent, const QString& message) { QMessageBox::critical(parent, QString(), message); };
+  }
+  PreviewState& state = m_renderer.State();
+  state.PreviewMode = ModeOfComboIndex(m_host.modeCombo->currentIndex());
+  state.PreviewMailboxCount = m_host.accountsCombo->currentIndex();
+  m_timer1.setInterval(kTimer1Milliseconds);
+  m_timer2.setInterval(kTimer2Milliseconds);
+  connect(&m_timer1, &QTimer::timeout, this, &PreviewPane::Timer1Timer);
+  connect(&m_timer2, &QTimer::timeout, this, &PreviewPane::Timer2Timer);
+  connect(m_host.modeCombo, &QComboBox::currentIndexChanged, this, &PreviewPane::ModeComboSelect);
+  connect(m_host.accountsCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+    DrawAccountsComboSelect(index);
+    DrawAccountsComboChange(index);
+  });
+  // A drag writes live but the fields, like the key list, catch up on release.
+  connect(m_host.document, &document::ThemeVariables::changed, this, [this] {
+    if (!m_editor.Dragging()) FollowQuickFields(false);
+  });
+  StartAnimation();
+  m_timer2.start();
+}
+
+// The item list window refers to the item list that dies with the pane.
+PreviewPane::~PreviewPane() { delete m_itemListWindow; }
+
+QWidget* PreviewPane::Widget() { return m_panel; }
+
+void PreviewPane::BuildPanel() {
+  m_panel->setObjectName(QStringLiteral("CanvasPanel"));
+  auto* columns = new QHBoxLayout(m_panel);
+  columns->setContentsMargins(0, 0, 0, 0);
+
+  m_tools = new QListWidget(m_panel);
+  m_tools->setObjectName(QStringLiteral("ListView2"));
+  m_tools->setIconSize(QSize(24, 24));
+  const std::pair<CanvasTool, const char*> tools[] = {
+      {kPointerTool, ""}, {kNewPictureTool, "New Image Element"}, {kNewTextTool, "New Text Element"}};
+  for (const auto& [tool, caption] : tools) new QListWidgetItem(ToolIcon(tool), tr(caption), m_tools);
+  m_tools->setCurrentRow(kPointerTool);
+  m_tools->setFixedWidth(175);
+  m_tools->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_tools->setMaximumHeight(3 * 34 + 6);
+  connect(m_tools, &QListWidget::currentRowChanged, this, &PreviewPane::ListView2SelectItem);
+  auto* side = new QVBoxLayout;
+  side->addWidget(m_tools);
+  m_snap = new QCheckBox(tr("Snap mouse to grid"), m_panel);
+  m_snap->setObjectName(QStringLiteral("SnapToGrid"));
+  m_snap->setChecked(true);
+  connect(m_snap, &QCheckBox::toggled, this, [this](bool on) { m_editor.SnapToGrid = on; });
+  side->addWidget(m_snap);
+  m_drawGrid = new QCheckBox(tr("Draw Grid"), m_panel);
+  m_drawGrid->setObjectName(QStringLiteral("DrawGrid"));
+  connect(m_drawGrid, &QCheckBox::toggled, this, [this](bool on) {
+    m_renderer.State().DrawGrid = on;
+    RenderPreview(false);
+  });
+  side->addWidget(m_drawGrid);
+  const auto field = [this](const char* name, bool readOnly) {
+    auto* edit = new QLineEdit(m_panel);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(readOnly);
+    edit->setMaximumWidth(60);
+    return edit;
+  };
+  auto* pointer = new QFormLayout;
+  m_xcdr = field("XCDR", true);
+  m_ycdr = field("YCDR", true);
+  pointer->addRow(tr("X"), m_xcdr);
+  pointer->addRow(tr("Y"), m_ycdr);
+  side->addLayout(pointer);
+  auto* objectEdit = new QGroupBox(tr("Object Edit"), m_panel);
+  objectEdit->setObjectName(QStringLiteral("ObjectEdit"));
+  auto* quick = new QFormLayout(objectEdit);
+  m_quickX = field("QuickX", false);
+  m_quickY = field("QuickY", false);
+  m_set = new QPushButton(tr("Set"), objectEdit);
+  m_set->setObjectName(QStringLiteral("Button1"));
+  quick->addRow(tr("X"), m_quickX);
+  quick->addRow(tr("Y"), m_quickY);
+  quick->addRow(m_set);
+  for (QLineEdit* edit : {m_quickX, m_quickY}) {
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+      Button1Click();
+      edit->selectAll();
+    });
+  }
+  connect(m_set, &QPushButton::clicked, this, &PreviewPane::Button1Click);
+  side->addWidget(objectEdit);
+  side->addStretch();
+  columns->addLayout(side);
+  ShowQuickFields({});
+
+  m_scroll = new QScrollArea(m_panel);
+  m_scroll->setObjectName(QStringLiteral("Image1Scroll"));
+  m_scroll->setWidgetResizable(true);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidget(m_image1);
+  columns->addWidget(m_scroll, 1);
+
+  connect(m_image1, &TPreviewCanvas::mousePressed, this, &PreviewPane::Image1MouseDown);
+  connect(m_image1, &TPreviewCanvas::mouseMoved, this, &PreviewPane::Image1MouseMove);
+  connect(m_image1, &TPreviewCanvas::mouseReleased, this, &PreviewPane::Image1MouseUp);
+  connect(m_image1, &TPreviewCanvas::zoomStepped, this, &PreviewPane::StepZoom);
+  connect(m_image1, &TPreviewCanvas::arrowPressed, this, [this](int dx, int dy, bool large) {
+    const PreviewState& state = m_renderer.State();
+    Apply(m_editor.Nudge(dx * (large ? std::max(state.GridWidth, 1) : 1), dy * (large ? std::max(state.GridHeight, 1) : 1)));
+  });
+}
+
+void PreviewPane::BuildZoomMenu() {
+  QMenu* view = m_host.viewMenu;
+  if (!view) return;
+  const auto add = [&](const QString& name, const QString& text, QList<QKeySequence> keys, auto handler) {
+    QAction* action = view->addAction(text);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  add(QStringLiteral("ActionZoomIn"), tr("Zoom &in"), {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+      [this] { StepZoom(1); });
+  add(QStringLiteral("ActionZoomOut"), tr("Zoom &out"), {QKeySequence::ZoomOut}, [this] { StepZoom(-1); });
+  add(QStringLiteral("ActionZoomReset"), tr("&Actual size"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetZoom(1); });
+  view->addSeparator();
+  auto* levels = new QActionGroup(view);
+  for (int zoom : kZoomLevels) {
+    QAction* action = add(QStringLiteral("ActionZoom%1").arg(zoom * 100), tr("%1 %").arg(zoom * 100), {},
+                          [this, zoom] { SetZoom(zoom); });
+    action->setCheckable(true);
+    action->setChecked(zoom == 1);
+    action->setData(zoom);
+    levels->addAction(action);
+  }
+}
+
+void PreviewPane::SetZoom(int zoom) {
+  if (std::find(std::begin(kZoomLevels), std::end(kZoomLevels), zoom) == std::end(kZoomLevels)) return;
+  m_image1->SetZoom(zoom);
+  if (QMenu* view = m_host.viewMenu) {
+    for (QAction* action : view->actions())
+      if (action->isCheckable()) action->setChecked(action->data().toInt() == zoom);
+  }
+  RenderPreview(false);
+}
+
+void PreviewPane::StepZoom(int steps) {
+  const int* at = std::find(std::begin(kZoomLevels), std::end(kZoomLevels), m_image1->Zoom());
+  const int index = static_cast<int>(at - std::begin(kZoomLevels)) + steps;
+  const int last = static_cast<int>(std::size(kZoomLevels)) - 1;
+  SetZoom(kZoomLevels[std::clamp(index, 0, last)]);
+}
+
+namespace {
+
+MouseButton ButtonOf(Qt::MouseButton button) {
+  if (button == Qt::LeftButton) return MouseButton::Left;
+  return button == Qt::RightButton ? MouseButton::Right : MouseButton::Middle;
+}
+
+Modifiers ModifiersOf(Qt::KeyboardModifiers modifiers) {
+  return {(modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0};
+}
+
+Qt::CursorShape CursorOf(PointerShape pointer) {
+  switch (pointer) {
+    case PointerShape::Hand: return Qt::PointingHandCursor;
+    case PointerShape::ResizeDiagonal: return Qt::SizeFDiagCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+void PreviewPane::Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
+  Apply(m_editor.MouseDown(ButtonOf(button), ModifiersOf(modifiers), at.x(), at.y()));
+}
+
+void PreviewPane::Image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
+  Apply(m_editor.MouseMove(ModifiersOf(modifiers), at.x(), at.y()));
+}
+
+void PreviewPane::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
+  const CanvasFeedback feedback = m_editor.MouseUp(ButtonOf(button), ModifiersOf(modifiers), at.x(), at.y());
+  Apply(feedback);
+  FollowQuickFields(false);
+  if (feedback.cornerCheck && m_editor.PointerAtCorner(at.x(), at.y())) m_image1->setCursor(Qt::SizeFDiagCursor);
+}
+
+void PreviewPane::Apply(const CanvasFeedback& feedback) {
+  m_image1->setCursor(CursorOf(feedback.pointer));
+  m_xcdr->setText(QString::number(feedback.x));
+  m_ycdr->setText(QString::number(feedback.y));
+  // The outline goes at once; the resize corner is an overlay too and stays.
+  if (feedback.showCache) ShowOverlays();
+  if (feedback.resizeFeedback) m_image1->ShowImage(*feedback.resizeFeedback);
+  if (feedback.selectRow >= 0) emit rowPicked(feedback.selectRow);
+  if (feedback.quick) ShowQuickFields(*feedback.quick);
+  if (feedback.enableQuick) {
+    m_quickX->setEnabled(true);
+    m_quickY->setEnabled(true);
+  }
+  if (feedback.toolReset) {
+    const QSignalBlocker quiet(m_tools);
+    m_tools->setCurrentRow(kPointerTool);
+    m_tools->setFocus();
+  }
+  if (feedback.render) RenderPreview(feedback.reload);
+  if (feedback.contextMenu && m_objectMenu) m_objectMenu(QCursor::pos());
+}
+
+void PreviewPane::ShowQuickFields(const QuickFields& fields) {
+  m_quickX->setText(fields.x);
+  m_quickY->setText(fields.y);
+  m_quickX->setEnabled(fields.xEnabled);
+  m_quickY->setEnabled(fields.yEnabled);
+}
+
+void PreviewPane::FollowQuickFields(bool overTyping) {
+  if (m_editor.QuickEditTarget.isEmpty()) return;
+  const QuickFields fields = m_editor.QuickValues();
+  for (const auto& [edit, text] : {std::pair{m_quickX, fields.x}, std::pair{m_quickY, fields.y}}) {
+    const bool typing = edit->hasFocus() && edit->isModified();
+    if ((overTyping || !typing) && edit->text() != text) edit->setText(text);
+  }
+}
+
+void PreviewPane::ListView2SelectItem(int row) { m_editor.CurrentTool = std::clamp(row, 0, static_cast<int>(kNewTextTool)); }
+
+void PreviewPane::Button1Click() {
+  Apply(m_editor.ApplyQuickEdit(m_quickX->text(), m_quickY->text()));
+  // The fields show what was stored: the numbers as read from what was typed.
+  FollowQuickFields(true);
+}
+
+void PreviewPane::ResetSelection() { ShowQuickFields(m_editor.ResetSelection()); }
+
+void PreviewPane::ChooseValue(const QString& key, const QString& value, int row, bool forced) {
+  ChooseEnumeratedValue(key, value, row, forced);
+}
+
+QString PreviewPane::ChooseEnumeratedValue(const QString& key, const QString& value, int row, bool force) {
+  const std::vector<QString> values = EnumeratedValues(key, m_renderer.State().PreviewMode);
+  if (values.empty() || (!force && IsAllowedValue(values, value))) return value;
+  StopAnimation();
+  const QString chosen = m_valueSelector->Choose(values, value, QCursor::pos());
+  StartAnimation();
+  emit rowValueChosen(row, chosen);
+  return chosen;
+}
+
+bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+  // A click in a quick field selects its whole text, ready to be typed over.
+  if (event->type() == QEvent::MouseButtonPress && (watched == m_quickX || watched == m_quickY)) {
+    auto* edit = static_cast<QLineEdit*>(watched);
+    QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void PreviewPane::PrepareEnvironment() {
+  PreviewEnvironment& environment = m_renderer.Environment();
+  environment.themeFolder = m_host.themeFolder();
+  environment.designerFolder = m_host.designerFolder;
+  environment.surfaceSize = m_image1->SurfaceSize();
+  if (!environment.runEngine) {
+    environment.runEngine = [this](const document::EngineCall& call) { m_host.runEngine(call.command, call.operands); };
+  }
+}
+
+void PreviewPane::RenderPreview(bool reloadBackground) {
+  if (m_rendering) return;
+  m_rendering = true;
+  PrepareEnvironment();
+  const QString error = m_renderer.RenderPreview(reloadBackground, ThemeSnapshot(*m_host.document));
+  m_rendering = false;
+  ++m_renderCount;
+  if (!error.isEmpty()) {
+    m_reportError(m_host.window, error);
+    return;
+  }
+  const PreviewState& state = m_renderer.State();
+  m_image1->SetContentSize(QSize(state.GadgetWidth + 4, state.GadgetHeight + 4));
+  ShowOverlays();
+}
+
+void PreviewPane::ShowOverlays() { m_image1->ShowImage(m_renderer.ComposeImage1()); }
+
+void PreviewPane::StopAnimation() {
+  m_timer1.stop();
+  m_items.SetPeriodicRedrawRunning(false);
+}
+
+void PreviewPane::StartAnimation() {
+  m_items.SetPeriodicRedrawRunning(true);
+  m_timer1.start();
+}
+
+void PreviewPane::Timer1Timer() {
+  const bool resizing = m_renderer.State().DragObject == -2 && m_editor.LeftButtonDown;
+  if (!resizing) RenderPreview(false);
+}
+
+void PreviewPane::Timer2Timer() { m_renderer.State().PulseColor.Step(); }
+
+void PreviewPane::RefreshItemList() {
+  const PreviewState& state = m_renderer.State();
+  m_items.RefreshItemList(ThemeSnapshot(*m_host.document), state.PreviewMode, state.PreviewMailboxCount);
+}
+
+void PreviewPane::ModeComboSelect(int index) {
+  m_renderer.State().PreviewMode = ModeOfComboIndex(index);
+  RefreshItemList();
+  SuspendedRedraw suspended(*this);
+  RenderPreview(true);
+}
+
+void PreviewPane::DrawAccountsComboSelect(int index) {
+  m_renderer.State().PreviewMailboxCount = std::clamp(index, 0, kMaxPreviewMailboxes);
+  SuspendedRedraw suspended(*this);
+  RefreshItemList();
+  RenderPreview(true);
+}
+
+void PreviewPane::DrawAccountsComboChange(int index) {
+  if (AddManualSizeKeys(*m_host.document, m_renderer.State().PreviewMode, index)) RenderPreview(true);
+}
+
+void PreviewPane::ToggleItemListWindow() {
+  if (m_itemListWindow->isVisible()) {
+    m_itemListWindow->hide();
+  } else {
+    m_itemListWindow->show();
+    // Placed once shown, when the frame it is measured with is known.
+    QWidget* window = m_host.window;
+    m_itemListWindow->move(window->x() + window->width() - 380, window->y() + 20);
+  }
+  m_host.window->activateWindow();
+  m_host.window->setFocus();
+}
+
+}  // namespace kestrine::canvas

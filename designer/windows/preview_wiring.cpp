@@ -1,0 +1,24 @@
+#include "designer/windows/preview_wiring.h"
+
+#include "designer/windows/kestrine_unit.h"
+
+namespace kestrine::canvas {
+
+std::unique_ptr<PreviewPane> PreviewPaneFor(document::TKestrine& window, PreviewPane::ErrorReporter reportError) {
+  PreviewHost host;
+  host.window = &window;
+  host.document = &window.Document();
+  host.viewMenu = window.ViewMenu();
+  host.modeCombo = window.ModeCombo();
+  host.accountsCombo = window.DrawAccountsCombo();
+  host.designerFolder = window.DesignerFolder();
+  host.themeFolder = [&window] { return window.ThemeFolder(); };
+  host.runEngine = [&window](const QString& command, const QStringList& operands) { window.RunEngine(command, operands); };
+  auto pane = std::make_unique<PreviewPane>(std::move(host), std::move(reportError));
+  QObject::connect(pane.get(), &PreviewPane::rowPicked, &window, &document::TKestrine::SelectRow);
+  QObject::connect(pane.get(), &PreviewPane::rowValueChosen, &window, &document::TKestrine::EditRowValue);
+  window.SetLinkAction(QStringLiteral("Label11"), [pane = pane.get()] { pane->ToggleItemListWindow(); });
+  return pane;
+}
+
+}  // namespace kestrine::canvas

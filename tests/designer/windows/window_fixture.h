@@ -1,0 +1,58 @@
+#pragma once
+// The main window with the real preview installed, offscreen, over a designer folder whose
+// engine is the built engine (it builds the generated backgrounds).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <unistd.h>
+
+#include "designer/windows/kestrine_unit.h"
+#include "designer/windows/preview_wiring.h"
+#include "tests/support/engine_sandbox.h"
+
+namespace kestrine::canvas {
+
+using document::TKestrine;
+
+class CanvasWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The engine writes its pictures relative to its own program file, so the designer's engine
+    // folder holds the sandbox engine's files themselves (hard links), not a link to its folder.
+    const QString engine = m_designer.path() + "/engine/";
+    ASSERT_TRUE(QDir().mkpath(engine));
+    const QDir built(QString::fromStdString(m_sandbox.EngineDir()));
+    for (const QString& name : built.entryList(QDir::Files)) {
+      const QByteArray from = built.filePath(name).toLocal8Bit(), to = (engine + name).toLocal8Bit();
+      ASSERT_TRUE(::link(from.constData(), to.constData()) == 0 || QFile::copy(built.filePath(name), engine + name));
+    }
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_sandbox.ConfigHome()));
+    document::Prompts prompts;
+    prompts.inform = [this](QWidget*, const QString& message) { m_told << message; };
+    prompts.confirm = [](QWidget*, const QString&) { return true; };
+    m_window = std::make_unique<TKestrine>(m_designer.path() + "/", prompts);
+    auto pane = PreviewPaneFor(*m_window, [this](QWidget*, const QString& error) { m_errors << error; });
+    m_pane = pane.get();
+    m_window->InstallPreview(std::move(pane));
+    m_window->resize(900, 700);
+    m_pane->Image1()->resize(400, 400);
+  }
+  const PreviewState& State() const { return m_pane->Renderer().State(); }
+  int ObjectsOfKind(int kind) const {
+    int count = 0;
+    for (const TSelectableObject& object : State().Objects) count += object.Kind == kind;
+    return count;
+  }
+
+  bf::testing::EngineSandbox m_sandbox;
+  QTemporaryDir m_designer;
+  QStringList m_told, m_errors;
+  std::unique_ptr<TKestrine> m_window;
+  PreviewPane* m_pane = nullptr;
+};
+
+}  // namespace kestrine::canvas
