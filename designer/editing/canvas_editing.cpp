@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "designer/editing/new_items.h"
 #include "designer/model/edit_step.h"
 #include "designer/model/key_text.h"
 #include "designer/model/lenient_number.h"
@@ -14,44 +15,6 @@ namespace {
 
 // How close to the gadget's bottom right corner the pointer grabs it.
 constexpr int kCornerReach = 2;
-
-struct NewKey {
-  const char* key;  // without the mode suffix
-  const char* value;  // nullptr: the x or y of the press
-  char coordinate = 0;
-};
-
-// The complete key sets of a placed item, in the order they are appended.
-constexpr NewKey kNewPicture[] = {
-    {"additional_image_id", "0"}, {"additional_imageurl", "picture.png"},
-    {"additional_imagex", nullptr, 'x'}, {"additional_imagey", nullptr, 'y'},
-    {"additional_imageanim", "false"}, {"additional_imageglow", "true"},
-    {"additional_imageglowcolor", "FFFFFF"}, {"additional_imageglowsize", "0"},
-    {"additional_imageglowalpha", "0"}, {"additional_image_condition", ""},
-    {"additional_image_condition_key", ""}, {"additional_image_condition_operator", ""},
-    {"additional_image_condition_value", ""}, {"additional_image_condition_value2", ""},
-    {"additional_image_condition_key_factor", ""}, {"additional_image_condition_key_factor_value", ""},
-    {"additional_image_anchor", ""}, {"additional_image_replicate", ""},
-    {"additional_image_mailboxref", ""}, {"additional_Image_onmouseover_cursor", ""},
-    {"additional_Image_onclick", ""},
-};
-
-constexpr NewKey kNewText[] = {
-    {"additional_text_id", "0"}, {"additional_text_font", "Segoe UI"},
-    {"additional_text_fontsize", "12"}, {"additional_text_fontcolor", "FFFFFF"},
-    {"additional_text", "TEXT LABEL"}, {"additional_textx", nullptr, 'x'},
-    {"additional_texty", nullptr, 'y'}, {"additional_textglow", "false"},
-    {"additional_textglowcolor", "FFFFFF"}, {"additional_textglowsize", "0"},
-    {"additional_textglowalpha", "0"}, {"additional_text_condition", ""},
-    {"additional_text_condition_key", ""}, {"additional_text_condition_key_factor", ""},
-    {"additional_text_condition_key_factor_value", ""}, {"additional_text_condition_operator", ""},
-    {"additional_text_condition_value", ""}, {"additional_text_condition_value2", ""},
-    {"additional_text_anchor", ""}, {"additional_text_replicate", ""},
-    {"additional_text_floating", ""}, {"additional_text_align", "left"},
-    {"additional_text_mailboxref", ""}, {"additional_text_max_stringlength", ""},
-    {"additional_text_max_stringwidth", ""}, {"additional_text_onmouseover_cursor", ""},
-    {"additional_text_onclick", ""},
-};
 
 bool IsMailboxRow(int kind) { return kind != okText && kind != okPicture; }
 
@@ -206,16 +169,7 @@ void CanvasEditor::EndDrag() {
 void CanvasEditor::PlaceItem(int x, int y) {
   const bool picture = CurrentTool == kNewPictureTool;
   document::EditStep step(m_document, picture ? QObject::tr("Place picture") : QObject::tr("Place text"));
-  const QString suffix = Suffix();
-  const auto append = [&](const auto& keys) {
-    for (const NewKey& key : keys) {
-      const QString value = key.value ? QString::fromLatin1(key.value) : QString::number(key.coordinate == 'x' ? x : y);
-      m_document.AddVariable(QLatin1String(key.key) + suffix, value);
-    }
-  };
-  if (picture) append(kNewPicture);
-  else append(kNewText);
-  m_document.RenumberItemIds();
+  PlaceNewItem(m_document, picture ? ItemFamily::Picture : ItemFamily::Text, Suffix(), x, y);
 }
 
 void CanvasEditor::Align(const TSelectableObject& object, const TSelectableObject& guide) {

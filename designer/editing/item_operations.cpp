@@ -270,14 +270,14 @@ void ToggleFloating(ThemeVariables& document, const MenuTarget& target) {
   if (target.kind == okText) ToggleTrueFalse(document, Key(target, "additional_text_floating"), target.index);
 }
 
-void DeleteItem(ThemeVariables& document, const MenuTarget& target) {
-  if (!IsItem(target.kind)) return;
+std::vector<int> ItemRows(const ThemeVariables& document, const MenuTarget& target) {
+  if (!IsItem(target.kind)) return {};
   const QString family = target.kind == okText ? QStringLiteral("additional_text") : QStringLiteral("additional_image");
   const QString suffix = ModeSuffix(target.mode);
   const std::vector<document::TThemeVariable>& pairs = document.List();
 
-  // Each distinct key of the family in this mode, counted by its exact spelling, loses
-  // occurrence i; the other mode's keys do not qualify, so its items stay.
+  // Each distinct key of the family in this mode, counted by its exact spelling, has occurrence
+  // i; the other mode's keys do not qualify.
   std::vector<QString> keys;
   for (const document::TThemeVariable& pair : pairs) {
     const QString lower = AsciiLower(pair.key);
@@ -290,8 +290,15 @@ void DeleteItem(ThemeVariables& document, const MenuTarget& target) {
     for (int row = 0; row < static_cast<int>(pairs.size()); ++row)
       if (pairs[row].key == key && occurrence++ == target.index) rows.push_back(row);
   }
-  std::sort(rows.begin(), rows.end(), std::greater<>());
-  for (int row : rows) document.RemoveRow(row);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void DeleteItem(ThemeVariables& document, const MenuTarget& target) {
+  if (!IsItem(target.kind)) return;
+  // The items of the other mode stay.
+  const std::vector<int> rows = ItemRows(document, target);
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) document.RemoveRow(*row);
   document.RenumberItemIds();
 }
 

@@ -74,6 +74,10 @@ bool WriteFormat(document::ThemeVariables& document, const MenuTarget& target, c
 void ToggleAnimate(document::ThemeVariables& document, const MenuTarget& target);
 void ToggleFloating(document::ThemeVariables& document, const MenuTarget& target);
 
+// The key-list rows of the item's keys in its mode, in list order: occurrence i of each distinct
+// key of its family; none for a kind that is no item.
+std::vector<int> ItemRows(const document::ThemeVariables& document, const MenuTarget& target);
+
 // "Delete": removes the item from the mode shown (the other mode's items stay) and renumbers
 // the item ids.
 void DeleteItem(document::ThemeVariables& document, const MenuTarget& target);
