@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/run/dialogs.h"
+#include "engine/run/standard_error.h"
 #include "engine/store/installation.h"
 #include "engine/themes/background_builder.h"
+#include "engine/themes/background_output.h"
 #include "engine/themes/stack_data.h"
 #include "engine/themes/theme_commands.h"
 #include "platform/image/image_codec.h"
@@ -55,13 +57,17 @@ void RunBuildBackground(run::Run& run) {
   const auto picture = BuildBackground(pieces, request);
   if (!picture) return;
 
-  // A failure to save is ignored: the caller finds no new file. The path is taken from the
-  // engine's parent folder.
+  const bf::Result<std::string> output = BackgroundOutputPath(store::EngineFolder(), run.CommandArgumentUtf8(kOutputPath));
+  if (!output) {
+    run::TellOnStandardError(run::ReasonSentence("BUILDBACKGROUND wrote nothing: ", output.message()));
+    return;
+  }
+  // A failure to save is ignored: the caller finds no new file.
   const bf::Result<bf::image::ImageCodec*> codec = bf::image::Codec();
   if (!codec) return;
   const bf::Result<std::string> png = (*codec)->EncodePng(*picture);
   if (!png) return;
-  bf::os::WriteFileAtomically(store::EngineFolder() + "../" + run.CommandArgumentUtf8(kOutputPath), *png).Ignore();
+  bf::os::WriteFileAtomically(*output, *png).Ignore();
 }
 
 void RunBuildDb(run::Run& run) {

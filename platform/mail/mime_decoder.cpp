@@ -49,17 +49,13 @@ GObjectPtr<GMimeMessage> ParseMessage(std::string_view bytes) {
   return GObjectPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), options.get()));
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text::AsciiLower(text.substr(0, prefix.size())) == prefix;
-}
-
 // Whether the top header's Content-Type (folded lines included) makes GMime build a tree of
 // parts: multipart/* or message/*. Another message is one leaf, however its body looks.
 bool MayHoldParts(std::string_view header) {
   for (std::size_t at = 0; at < header.size();) {
     std::size_t end = header.find('\n', at);
     if (end == std::string_view::npos) end = header.size();
-    if (StartsWithNoCase(header.substr(at, end - at), "content-type:")) {
+    if (text::StartsWithIgnoringAsciiCase(header.substr(at, end - at), "content-type:")) {
       while (end + 1 < header.size() && (header[end + 1] == ' ' || header[end + 1] == '\t')) {
         const std::size_t next = header.find('\n', end + 1);
         end = next == std::string_view::npos ? header.size() : next;

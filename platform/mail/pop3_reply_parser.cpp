@@ -6,13 +6,8 @@
 #include "platform/text/utf.h"
 
 namespace bf::mail {
-namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text::EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
-}
-
-}  // namespace
+using text::StartsWithIgnoringAsciiCase;
 
 void Pop3ReplyParser::Expect(bool multiLine, std::size_t bodyBudget) {
   m_multiLine = multiLine;
@@ -72,10 +67,10 @@ bool Pop3ReplyParser::Fail(std::string message) {
 bool Pop3ReplyParser::FinishStatusLine() {
   std::string_view line = m_line;
   std::string_view word;
-  if (StartsWithIgnoringCase(line, "+OK")) {
+  if (StartsWithIgnoringAsciiCase(line, "+OK")) {
     m_reply.ok = true;
     word = line.substr(0, 3);
-  } else if (StartsWithIgnoringCase(line, "-ERR")) {
+  } else if (StartsWithIgnoringAsciiCase(line, "-ERR")) {
     word = line.substr(0, 4);
   } else {
     return Fail("reply is neither +OK nor -ERR");

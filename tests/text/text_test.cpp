@@ -160,3 +160,15 @@ TEST(Utf, AsciiCaseFoldingLeavesOtherBytesAlone) {
   };
   for (const auto& c : cases) EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
+
+TEST(Utf, StartAndEndIgnoringAsciiCase) {
+  struct Case { std::string_view text, part; bool starts, ends; };
+  const Case cases[] = {
+      {"+OK ready", "+ok", true, false},   {"picture.PNG", ".png", false, true}, {"png", ".png", false, false},
+      {"", "", true, true},               {"-ERR", "-err", true, true},         {"\xc3\xa9t\xc3\xa9", "\xc3\x89", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StartsWithIgnoringAsciiCase(c.text, c.part), c.starts) << c.text << " / " << c.part;
+    EXPECT_EQ(EndsWithIgnoringAsciiCase(c.text, c.part), c.ends) << c.text << " / " << c.part;
+  }
+}

@@ -1,6 +1,7 @@
 // The theme commands of the real engine, run as a process in a sandbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -120,12 +121,13 @@ class BackgroundCommand : public ThemeCommands {
     ASSERT_TRUE(bf::os::WriteFileAtomically(box.EngineDir() + "StackDataBeta.bfpack", frame));
     ASSERT_TRUE(bf::os::WriteFileAtomically(box.EngineDir() + "StackData.bfpack", frame));
   }
-  // Runs BUILDBACKGROUND into Client/out.png and reads the picture back; nullopt when none.
+  // Runs BUILDBACKGROUND into out.png beside the engine's folder and reads the picture back;
+  // nullopt when none.
   std::optional<bf::image::RgbaPicture> Build(const std::string& top, const std::string& bottom,
                                               const std::string& width, const std::string& height,
                                               const std::string& mode) {
     fs::remove(OutputFile());
-    box.Run({"BUILDBACKGROUND", "?" + top, "?" + bottom, "?" + width, "?" + height, "?Client/out.png", "?" + mode});
+    box.Run({"BUILDBACKGROUND", "?" + top, "?" + bottom, "?" + width, "?" + height, "?out.png", "?" + mode});
     std::string bytes;
     if (!bf::os::ReadWholeFile(OutputFile(), bytes)) return std::nullopt;
     bf::Result<bf::image::RgbaPicture> picture = bf::image::DecodeRgbaPng(bytes);
@@ -133,7 +135,12 @@ class BackgroundCommand : public ThemeCommands {
     if (!picture) return std::nullopt;
     return std::move(*picture);
   }
-  std::string OutputFile() const { return box.EngineDir() + "out.png"; }
+  std::string OutputFile() const { return Above() + "out.png"; }
+  // The folder above the engine's, which output paths are taken from.
+  std::string Above() const { return box.Root() + "/gadget/"; }
+  bf::testing::EngineResult BuildInto(const std::string& output) const {
+    return box.RunFull({"BUILDBACKGROUND", "?1E3A5F", "?0A1A2A", "?120", "?100", "?" + output, "?docked"});
+  }
   static Color At(const bf::image::RgbaPicture& picture, int x, int y) {
     const std::uint8_t* p = picture.Row(y) + x * 4;
     return MakeColor(p[0], p[1], p[2]);
@@ -190,6 +197,78 @@ TEST_F(BackgroundCommand, SizesThatAreNotNumbersWriteNothing) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.width) + " x " + c.height);
     EXPECT_FALSE(Build("1E3A5F", "0A1A2A", c.width, c.height, "docked"));
+  }
+}
+
+// The output is resolved before anything is written: ".." and links that lead out of the folder
+// above the engine, an absolute path, anything but a .png file and the engine's own folder
+// (whatever the case of its name, however it is reached) write nothing, and one line on standard
+// error says why.
+TEST_F(BackgroundCommand, OutputsOutsideTheFolderAboveTheEngineWriteNothing) {
+  const std::string outside = box.Root() + "/outside/";
+  fs::create_directories(outside);
+  fs::create_directories(Above() + "sub");
+  fs::create_directories(Above() + "CLIENT");
+  fs::create_directory_symlink(outside, Above() + "away");
+  fs::create_directory_symlink(box.EngineDir(), Above() + "engine-link");
+  ASSERT_TRUE(bf::os::WriteFileAtomically(outside + "precious.png", "precious"));
+  fs::create_symlink(outside + "precious.png", Above() + "linked.png");
+  std::string configuration;
+  ASSERT_TRUE(bf::os::ReadWholeFile(box.EngineDir() + "ostrel.conf", configuration));
+  struct Case {
+    std::string output;
+    std::string wouldBe;  // the file the output names, which must not appear or change
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"../x.png", box.Root() + "/x.png", "leads out of the folder above the engine"},
+      {"../../x.png", fs::path(box.Root()).parent_path().string() + "/x.png", "leads out of the folder above the engine"},
+      {"sub/../../outside/x.png", outside + "x.png", "leads out of the folder above the engine"},
+      {outside + "x.png", outside + "x.png", "is absolute"},
+      {"away/x.png", outside + "x.png", "leads out of the folder above the engine"},
+      {"linked.png", outside + "precious.png", "is a symbolic link"},
+      {"Client/ostrel.conf", box.EngineDir() + "ostrel.conf", "does not name a .png file"},
+      {"Client/x.png", box.EngineDir() + "x.png", "lies in the engine's own folder"},
+      {"sub/../Client/x.png", box.EngineDir() + "x.png", "lies in the engine's own folder"},
+      {"engine-link/x.png", box.EngineDir() + "x.png", "lies in the engine's own folder"},
+      {"CLIENT/x.png", Above() + "CLIENT/x.png", "lies in the engine's own folder"},
+      {"x.txt", Above() + "x.txt", "does not name a .png file"},
+      {"missing/x.png", Above() + "missing/x.png", "lies in no folder there"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const auto result = BuildInto(c.output);
+    EXPECT_EQ(result.errors.rfind("BUILDBACKGROUND wrote nothing: ", 0), 0u) << result.errors;
+    EXPECT_NE(result.errors.find(c.reason), std::string::npos) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    if (c.wouldBe == outside + "precious.png") {
+      std::string kept;
+      EXPECT_TRUE(bf::os::ReadWholeFile(c.wouldBe, kept));
+      EXPECT_EQ(kept, "precious");
+      EXPECT_TRUE(fs::is_symlink(Above() + "linked.png"));
+    } else if (c.wouldBe == box.EngineDir() + "ostrel.conf") {
+      std::string kept;
+      EXPECT_TRUE(bf::os::ReadWholeFile(c.wouldBe, kept));
+      EXPECT_EQ(kept, configuration);
+    } else {
+      EXPECT_FALSE(fs::exists(c.wouldBe));
+    }
+  }
+}
+
+// What callers pass: a picture anywhere in the folder above the engine, the extension in any
+// case, and the designer's default.png in its private engine's own folder.
+TEST_F(BackgroundCommand, OutputsInTheFolderAboveTheEngineAreWritten) {
+  fs::create_directories(Above() + "sub");
+  for (const auto& [output, file] : {std::pair<std::string, std::string>{"x.png", "x.png"},
+                                     {"sub/../sub/Y.PNG", "sub/Y.PNG"},
+                                     {"Client/default.png", "Client/default.png"}}) {
+    SCOPED_TRACE(output);
+    const auto result = BuildInto(output);
+    EXPECT_EQ(result.errors, "");
+    std::string bytes;
+    ASSERT_TRUE(bf::os::ReadWholeFile(Above() + file, bytes));
+    EXPECT_TRUE(bf::image::DecodeRgbaPng(bytes).ok());
   }
 }
 
