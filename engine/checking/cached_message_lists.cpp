@@ -9,14 +9,25 @@ namespace ostrel::checking {
 
 using accounts::kServerList;
 
+namespace {
+
+bool IsParallel(const CachedListName& name) { return name.list != &CachedMessageLists::fullUidList; }
+
+}  // namespace
+
 CachedMessageLists ReadCachedLists(std::u16string_view account, FullUidListUse full) {
   CachedMessageLists lists;
   store::Reading([&] {
+    std::vector<std::u16string> texts;
     for (const auto& name : kCachedListNames) {
-      if (name.list == &CachedMessageLists::fullUidList && full == FullUidListUse::kLeftOut) continue;
-      lists.*name.list = store::SplitList(store::ReadString(name.value, kServerList, account));
+      if (!IsParallel(name) && full == FullUidListUse::kLeftOut) continue;
+      std::u16string text = store::ReadString(name.value, kServerList, account);
+      lists.*name.list = store::SplitList(text);
+      if (IsParallel(name)) texts.push_back(std::move(text));
     }
+    lists.fingerprint = ListsFingerprint(std::vector<std::u16string_view>(texts.begin(), texts.end()));
     lists.uidValidity = store::ReadString(kUidValidityValue, kServerList, account);
+    lists.sync = ParseMailboxSync(store::ReadString(kMailboxSyncValue, kServerList, account));
   });
   return lists;
 }
@@ -28,13 +39,25 @@ bool WriteCachedLists(std::u16string_view account, const CachedMessageLists& lis
   // by another process meanwhile gets nothing written back.
   const bool committed = store::Atomically([&] {
     if (!accounts::AccountExists(account)) return;
+    std::vector<std::u16string> texts;
     for (const auto& name : kCachedListNames) {
-      if (name.list != &CachedMessageLists::fullUidList)
-        store::WriteString(name.value, store::JoinList(lists.*name.list), kServerList, account);
-      else if (fullUidListText)
+      if (IsParallel(name)) {
+        texts.push_back(store::JoinList(lists.*name.list));
+        store::WriteString(name.value, texts.back(), kServerList, account);
+      } else if (fullUidListText) {
         store::WriteAsciiString(name.value, *fullUidListText, kServerList, account);
+      }
     }
-    if (lists.uidValidity) store::WriteString(kUidValidityValue, *lists.uidValidity, kServerList, account);
+    if (lists.uidValidity) {
+      store::WriteString(kUidValidityValue, *lists.uidValidity, kServerList, account);
+      std::u16string syncText;
+      if (lists.sync) {
+        MailboxSync sync = *lists.sync;
+        sync.listsFingerprint = ListsFingerprint(std::vector<std::u16string_view>(texts.begin(), texts.end()));
+        syncText = MailboxSyncText(sync);
+      }
+      store::WriteString(kMailboxSyncValue, syncText, kServerList, account);
+    }
     written = true;
   });
   return committed && written;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/checking/mailbox_sync.h"
+
 namespace ostrel::checking {
 
 struct CachedMessageLists {
@@ -28,6 +30,13 @@ struct CachedMessageLists {
   // Values of their own that describe the mailbox the lists were made from (IMAP4 only): read
   // as stored (empty when missing), written with the lists when set.
   std::optional<std::u16string> uidValidity;   // UidValidity, see uid_validity.h
+  // MailboxSync, see mailbox_sync.h: read as stored (nothing when missing or void). Written,
+  // together with UidValidity, whenever that is set: as this state with the fingerprint of the
+  // lists written, or empty when there is none.
+  std::optional<MailboxSync> sync;
+  // Of the lists as read (all but FullUidList), to tell whether they are what sync was written
+  // with.
+  std::uint64_t fingerprint = 0;
 };
 
 // The value name of each list, in the order scans write them.

@@ -12,6 +12,7 @@
 #include "engine/checking/cached_message_lists.h"
 #include "engine/checking/mail_clients.h"
 #include "engine/checking/message_digest.h"
+#include "engine/checking/mailbox_sync.h"
 #include "engine/checking/message_fields.h"
 #include "engine/checking/uid_matching.h"
 #include "engine/checking/uid_validity.h"
@@ -166,13 +167,20 @@ ImapSlot SlotOf(const bf::mail::FetchedMessage& message) {
   return slot;
 }
 
-// The answer is taken as it streams in, a few bytes per message: a mailbox of 100,000
-// messages never exists as parsed responses at once.
-bf::Result<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, std::uint32_t count) {
+// Consecutive message numbers first, first + 1, ... as FETCH told them.
+struct SlotWindow {
+  std::uint32_t first = 1;
   std::vector<ImapSlot> slots;
-  if (count == 0) return slots;
+  const ImapSlot& At(std::uint32_t number) const { return slots[number - first]; }
+};
+
+// Messages first to last (none when last < first). The answer is taken as it streams in, a few
+// bytes per message: a mailbox of 100,000 messages never exists as parsed responses at once.
+bf::Result<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, std::uint32_t first, std::uint32_t last) {
+  std::vector<ImapSlot> slots;
+  if (last < first) return slots;
   const bf::mail::Status fetched = imap.FetchEach(
-      bf::mail::MessageSet::Numbers(1, count), bf::mail::kFetchUid | bf::mail::kFetchFlags | bf::mail::kFetchSize,
+      bf::mail::MessageSet::Numbers(first, last), bf::mail::kFetchUid | bf::mail::kFetchFlags | bf::mail::kFetchSize,
       [&](const bf::mail::FetchedMessage& message) {
         const ImapSlot slot = SlotOf(message);
         if (!slots.empty() && slots.back().sequence == slot.sequence) MergeSlot(slots.back(), slot);
@@ -195,26 +203,28 @@ bf::Result<std::vector<ImapSlot>> FetchImapSlots(bf::mail::ImapClient& imap, std
     }
     slots = std::move(merged);
   }
-  // The count is the server's claim (EXISTS): every number from 1 to it must have come, each
-  // with its UID, or the lists built from them would not fit together.
-  for (std::uint32_t number = 1; number <= count; ++number) {
-    if (number > slots.size() || slots[number - 1].sequence != number || slots[number - 1].uid == 0)
-      return UnfitAnswer("no UID for message " + std::to_string(number) + " of the " + std::to_string(count) +
+  // The numbers are the server's claim (EXISTS): every one asked for must have come, each with
+  // its UID, or the lists built from them would not fit together.
+  const std::size_t asked = std::size_t{last - first} + 1;
+  for (std::size_t i = 0; i < asked; ++i) {
+    if (i >= slots.size() || slots[i].sequence != first + i || slots[i].uid == 0)
+      return UnfitAnswer("no UID for message " + std::to_string(first + i) + " of the " + std::to_string(last) +
                          " it announced");
   }
-  if (slots.size() != count)
-    return UnfitAnswer("data for messages beyond the " + std::to_string(count) + " it announced");
+  if (slots.size() != asked) return UnfitAnswer("data for messages beyond the " + std::to_string(last) + " it announced");
   return slots;
 }
 
-// Message numbers of the newest retrieveCount messages, newest first; one flagged deleted does
-// not use up a place.
-std::vector<std::uint32_t> NewestRecordable(const std::vector<ImapSlot>& slots, std::int32_t retrieveCount) {
+// Message numbers of the newest retrieveCount of count messages, newest first; one flagged
+// deleted does not use up a place. Nothing when that reaches below the window.
+std::optional<std::vector<std::uint32_t>> NewestRecordable(const SlotWindow& window, std::uint32_t count,
+                                                           std::int32_t retrieveCount) {
   std::vector<std::uint32_t> picked;
-  std::int64_t number = static_cast<std::int64_t>(slots.size());
+  std::int64_t number = count;
   std::int64_t bound = std::max<std::int64_t>(number - retrieveCount, 0);
   while (number > bound) {
-    if (slots[number - 1].deleted) bound = std::max<std::int64_t>(bound - 1, 0);
+    if (number < window.first) return std::nullopt;
+    if (window.At(static_cast<std::uint32_t>(number)).deleted) bound = std::max<std::int64_t>(bound - 1, 0);
     else picked.push_back(static_cast<std::uint32_t>(number));
     --number;
   }
@@ -232,18 +242,63 @@ bf::Result<std::unordered_map<std::uint32_t, std::string>> FetchHeaders(bf::mail
   return headers;
 }
 
-bf::Result<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
-                                const TServerParams& params, const CachedMessageLists& storedLists) {
-  const std::u16string uidValidity = UidValidityText(imap.Selected());
-  // Lists of a mailbox rebuilt since (a new UIDVALIDITY) name other messages by the same UIDs:
-  // they are taken as another mailbox's, as after a change of the account's server.
-  const bool sameMailbox = ListsAreOfMailbox(storedLists.uidValidity.value_or(u""), uidValidity);
-  const CachedMessageLists noLists;
-  const CachedMessageLists& recordedLists = sameMailbox ? storedLists : noLists;
-  const std::uint32_t count = imap.Selected().exists;
-  auto fetchedSlots = FetchImapSlots(imap, count);
+// The lists of the picked messages: details of those the recorded lists know from there, the
+// others' from their headers, fetched together; the read state always from the fresh flags.
+bf::Result<CachedMessageLists> RecordPicked(bf::mail::ImapClient& imap, const SlotWindow& window,
+                                            const std::vector<std::uint32_t>& picked,
+                                            const CachedMessageLists& recordedLists) {
+  // IMAP4 UIDs compare exactly.
+  const CachedIndex recorded(recordedLists.uid);
+  const auto isRecorded = [&](std::u16string_view uid) {
+    return recorded.LastMatch(uid, UidComparison::kExact, recordedLists.uid.size()).has_value();
+  };
+  std::vector<std::uint32_t> unknownUids;
+  for (const std::uint32_t sequence : picked)
+    if (!isRecorded(DecimalText(window.At(sequence).uid))) unknownUids.push_back(window.At(sequence).uid);
+  auto headers = FetchHeaders(imap, unknownUids);
+  if (!headers) return headers.status();
+
+  CachedMessageLists lists;
+  for (const std::uint32_t sequence : picked) {
+    const ImapSlot& slot = window.At(sequence);
+    std::u16string uid = DecimalText(slot.uid);
+    const bool known = isRecorded(uid);
+    const MessageDetails details = known ? CachedDetails(recordedLists, recorded, uid, UidComparison::kExact)
+                                         : DecodedDetails((*headers)[slot.uid], slot.size);
+    AppendRecorded(lists, std::move(uid), slot.seen ? kRead : kUnread, details);
+  }
+  return lists;
+}
+
+// The mailbox's state for the next scan; nothing when the server keeps no mod-sequences.
+std::optional<MailboxSync> SyncAfter(const bf::mail::MailboxStatus& selected, const SlotWindow& window,
+                                     std::uint32_t count, std::uint64_t unread, std::uint64_t size,
+                                     std::int32_t retrieveCount) {
+  if (selected.highestModSeq == 0) return std::nullopt;
+  // Messages that came after the SELECT are in the lists: the next new one is above them, even
+  // where the UIDNEXT the SELECT told is lower.
+  const std::uint32_t newestUid = count == 0 ? 0 : window.At(count).uid;
+  const std::uint32_t uidNext = std::max(selected.uidNext, newestUid == UINT32_MAX ? newestUid : newestUid + 1);
+  const auto keptUnread = static_cast<std::uint32_t>(std::min<std::uint64_t>(unread, UINT32_MAX));
+  return MailboxSync{uidNext, selected.highestModSeq, count, keptUnread, size, retrieveCount, 0};
+}
+
+void WriteNewItemsAndSize(std::u16string_view account, int newItems, std::uint64_t size) {
+  WriteWhileAccountExists(account, [&] {
+    store::WriteInteger(u"NewItemsCount", newItems, kServerList, account);
+    store::WriteInteger(u"MailBoxSize", StoredNumber(size), kServerList, account);
+  });
+}
+
+// The walk through the whole mailbox: one FETCH of every message's UID, flags and size.
+bf::Result<ScanTotals> ScanWholeMailbox(bf::mail::ImapClient& imap, std::u16string_view account,
+                                        const TServerParams& params, const CachedMessageLists& recordedLists,
+                                        const bf::mail::MailboxStatus& selected, bool sameMailbox) {
+  const std::uint32_t count = selected.exists;
+  auto fetchedSlots = FetchImapSlots(imap, 1, count);
   if (!fetchedSlots) return fetchedSlots.status();
-  const std::vector<ImapSlot>& slots = *fetchedSlots;
+  const SlotWindow window{1, std::move(*fetchedSlots)};
+  const std::vector<ImapSlot>& slots = window.slots;
 
   // Unread mail is what SEARCH UNSEEN would name, less the messages flagged deleted, which are
   // on their way out; the flags fetched for every message tell both without another command.
@@ -269,36 +324,134 @@ bf::Result<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view 
     for (const ImapSlot& slot : slots)
       if (!known.Contains(slot.uid)) ++newItems;
   }
-  WriteWhileAccountExists(account, [&] {
-    store::WriteInteger(u"NewItemsCount", newItems, kServerList, account);
-    store::WriteInteger(u"MailBoxSize", StoredNumber(totals.size), kServerList, account);
-  });
+  WriteNewItemsAndSize(account, newItems, totals.size);
   if (params.RetrieveCount <= 0) return totals;
 
-  const std::vector<std::uint32_t> picked = NewestRecordable(slots, params.RetrieveCount);
-  // IMAP4 UIDs compare exactly.
-  const CachedIndex recorded(recordedLists.uid);
-  const auto isRecorded = [&](std::u16string_view uid) {
-    return recorded.LastMatch(uid, UidComparison::kExact, recordedLists.uid.size()).has_value();
-  };
-  std::vector<std::uint32_t> unknownUids;
-  for (const std::uint32_t sequence : picked)
-    if (!isRecorded(DecimalText(slots[sequence - 1].uid))) unknownUids.push_back(slots[sequence - 1].uid);
-  auto headers = FetchHeaders(imap, unknownUids);
-  if (!headers) return headers.status();
-
-  CachedMessageLists lists;
-  lists.uidValidity = uidValidity;
-  for (const std::uint32_t sequence : picked) {
-    const ImapSlot& slot = slots[sequence - 1];
-    std::u16string uid = DecimalText(slot.uid);
-    const bool known = isRecorded(uid);
-    const MessageDetails details = known ? CachedDetails(recordedLists, recorded, uid, UidComparison::kExact)
-                                         : DecodedDetails((*headers)[slot.uid], slot.size);
-    AppendRecorded(lists, std::move(uid), slot.seen ? kRead : kUnread, details);
-  }
-  totals.lists = std::move(lists);
+  // The window is the whole mailbox: the walk never reaches below it.
+  const std::vector<std::uint32_t> picked = NewestRecordable(window, count, params.RetrieveCount).value();
+  auto lists = RecordPicked(imap, window, picked, recordedLists);
+  if (!lists) return lists.status();
+  lists->uidValidity = UidValidityText(selected);
+  lists->sync = SyncAfter(selected, window, count, unread, totals.size, params.RetrieveCount);
+  totals.lists = std::move(*lists);
   return totals;
+}
+
+// The stored state holds for the lists as they are stored, for this RetrieveCount.
+bool SyncHolds(const CachedMessageLists& stored, const TServerParams& params, const bf::mail::MailboxStatus& selected) {
+  return params.RetrieveCount > 0 && selected.highestModSeq != 0 && stored.sync &&
+         stored.sync->retrieveCount == params.RetrieveCount && stored.sync->listsFingerprint == stored.fingerprint;
+}
+
+// Nothing changed: no message came or went (UIDNEXT and the count as they were), no flag
+// changed (HIGHESTMODSEQ as it was). Every value the walk would write is stored already.
+bool MailboxUnchanged(const MailboxSync& sync, const bf::mail::MailboxStatus& selected) {
+  return selected.uidNext == sync.uidNext && selected.highestModSeq == sync.highestModSeq &&
+         selected.exists == sync.messages;
+}
+
+ScanTotals UnchangedTotals(std::u16string_view account, const MailboxSync& sync) {
+  WriteNewItemsAndSize(account, 0, sync.size);
+  ScanTotals totals;
+  totals.unread = StoredNumber(sync.unread);
+  totals.total = StoredNumber(sync.messages);
+  totals.size = sync.size;
+  totals.fullUidListStored = true;
+  return totals;  // no lists: they stay as they are
+}
+
+// The number of items of a JoinList text.
+std::size_t ItemCount(std::string_view list) {
+  std::size_t items = 0;
+  ForEachAsciiItem(list, [&](std::string_view) { ++items; });
+  return items;
+}
+
+// A mailbox that the stored state describes, brought up to date from its newest messages: the
+// new ones (from the old UIDNEXT on), the newest RetrieveCount with their fresh flags, and the
+// unread number counted by the server. Nothing when that cannot be shown to equal the walk
+// through the whole mailbox (a message the lists knew is gone, the mailbox moved meanwhile, a
+// command the server turned down): the walk is taken then. A failure that ended the session
+// ends the scan with its reason. Only the last step writes.
+using QuickScan = bf::Result<std::optional<ScanTotals>>;
+QuickScan TakeTheWalk() { return std::optional<ScanTotals>(); }
+QuickScan ScanChanges(bf::mail::ImapClient& imap, std::u16string_view account, const TServerParams& params,
+                      const CachedMessageLists& stored, const bf::mail::MailboxStatus& selected) {
+  const auto failed = [&](const bf::Status& failure) { return imap.IsConnected() ? TakeTheWalk() : QuickScan(failure); };
+  const MailboxSync& sync = *stored.sync;
+  const std::uint32_t known = sync.messages, count = selected.exists;
+  // Fewer messages: some were expunged, and only the walk tells which (and their sizes).
+  if (count < known) return TakeTheWalk();
+  const auto atLeastOne = [](std::int64_t number) {
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(number, 1));
+  };
+  // The window holds every new message, the newest RetrieveCount, and the newest one the lists
+  // knew, whose UID shows whether any of those went.
+  const std::int64_t newestRecorded = std::int64_t{count} - params.RetrieveCount + 1;
+  SlotWindow window{known == 0 ? 1 : atLeastOne(std::min<std::int64_t>(known, newestRecorded)), {}};
+  auto newest = FetchImapSlots(imap, window.first, count);
+  if (!newest) return failed(newest.status());
+  window.slots = std::move(*newest);
+  std::optional<std::vector<std::uint32_t>> picked;
+  while (!(picked = NewestRecordable(window, count, params.RetrieveCount))) {
+    // Messages flagged deleted took places: reach further down, at least as far again.
+    const std::uint32_t below = window.first - 1;
+    const std::int64_t reach = std::max<std::int64_t>(params.RetrieveCount, window.slots.size());
+    const std::uint32_t first = atLeastOne(std::int64_t{below} - reach + 1);
+    auto older = FetchImapSlots(imap, first, below);
+    if (!older) return failed(older.status());
+    older->insert(older->end(), window.slots.begin(), window.slots.end());
+    window = SlotWindow{first, std::move(*older)};
+  }
+  // UIDs grow with the message numbers. With the newest known message below the old UIDNEXT and
+  // the one after it at or above, exactly `known` messages are older than the old UIDNEXT:
+  // none of the lists' messages went (none can have been added below it).
+  if (known > 0 && window.At(known).uid >= sync.uidNext) return TakeTheWalk();
+  if (count > known && window.At(known + 1).uid < sync.uidNext) return TakeTheWalk();
+  if (imap.Selected().exists != count) return TakeTheWalk();
+  auto unread = imap.CountUnseenUndeleted();
+  if (!unread) return failed(unread.status());
+  if (imap.Selected().exists != count) return TakeTheWalk();
+
+  ScanTotals totals;
+  totals.size = sync.size;
+  for (std::uint32_t number = known + 1; number <= count; ++number) totals.size += window.At(number).size;
+  totals.fullUidListStored = count == known;
+  if (!totals.fullUidListStored) {
+    const std::string storedList = StoredFullUidListAsUtf8(account);
+    if (ItemCount(storedList) != known) return TakeTheWalk();
+    totals.fullUidList.reserve(std::size_t{count - known} * (10 + store::AsciiListSeparator.size()) + storedList.size());
+    for (std::uint32_t number = count; number > known; --number) AppendUidItem(totals.fullUidList, window.At(number).uid);
+    totals.fullUidList += storedList;
+  }
+  totals.unread = StoredNumber(*unread);
+  totals.total = StoredNumber(count);
+
+  auto lists = RecordPicked(imap, window, *picked, stored);
+  if (!lists) return failed(lists.status());
+  lists->uidValidity = UidValidityText(selected);
+  lists->sync = SyncAfter(selected, window, count, *unread, totals.size, params.RetrieveCount);
+  totals.lists = std::move(*lists);
+  // The new messages' UIDs are above every UID of the stored full list: each one is new.
+  WriteNewItemsAndSize(account, static_cast<int>(count - known), totals.size);
+  return std::optional<ScanTotals>(std::move(totals));
+}
+
+bf::Result<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view account,
+                                const TServerParams& params, const CachedMessageLists& storedLists) {
+  // As the SELECT left it, before anything else was asked: what the state is compared with.
+  const bf::mail::MailboxStatus selected = imap.Selected();
+  // Lists of a mailbox rebuilt since (a new UIDVALIDITY) name other messages by the same UIDs:
+  // they are taken as another mailbox's, as after a change of the account's server.
+  const bool sameMailbox = ListsAreOfMailbox(storedLists.uidValidity.value_or(u""), UidValidityText(selected));
+  if (sameMailbox && SyncHolds(storedLists, params, selected)) {
+    if (MailboxUnchanged(*storedLists.sync, selected)) return UnchangedTotals(account, *storedLists.sync);
+    QuickScan quick = ScanChanges(imap, account, params, storedLists, selected);
+    if (!quick) return quick.status();
+    if (*quick) return std::move(**quick);
+  }
+  const CachedMessageLists noLists;
+  return ScanWholeMailbox(imap, account, params, sameMailbox ? storedLists : noLists, selected, sameMailbox);
 }
 
 bf::Result<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view account,

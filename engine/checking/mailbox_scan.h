@@ -8,6 +8,9 @@
 // mailbox size: IMAP4 one FETCH of UID, FLAGS and RFC822.SIZE for all messages (the unseen
 // count comes from the flags) and one UID FETCH of the new headers; POP3 one STAT, LIST and
 // UIDL and a TOP per new recorded message, all sent together to a server that pipelines.
+// An IMAP4 server with CONDSTORE is spared the walk through the whole mailbox when the state
+// kept from the last scan shows what changed (see mailbox_sync.h): nothing, or only new
+// messages and flags, which the newest messages and one unread count settle.
 //
 // Writes happen only while the account exists. A failure part-way leaves what was already
 // written (NewItemsCount, MailBoxSize) and never touches the stored lists, which are replaced

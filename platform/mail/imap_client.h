@@ -46,6 +46,9 @@ struct MailboxStatus {
   std::uint32_t uidValidity = 0;  // 0 when the server sent none
   std::uint32_t uidNext = 0;      // 0 when the server sent none
   std::uint32_t firstUnseen = 0;  // [UNSEEN n], 0 when none
+  // [HIGHESTMODSEQ n] of a server with CONDSTORE (RFC 7162); 0 when none was sent or the
+  // mailbox keeps no mod-sequences ([NOMODSEQ]).
+  std::uint64_t highestModSeq = 0;
   MessageFlags flags;             // FLAGS
   MessageFlags permanentFlags;    // [PERMANENTFLAGS ...]
   bool readOnly = false;          // [READ-ONLY]
@@ -123,13 +126,17 @@ class ImapClient {
   }
 
   // SELECT of a mailbox named in Unicode; sent in modified UTF-7. On NO the state falls back
-  // to Authenticated.
+  // to Authenticated. A server that announces CONDSTORE is asked for it with the SELECT
+  // (RFC 7162 §3.1.8), so that it tells the mailbox's HIGHESTMODSEQ.
   virtual Result<MailboxStatus> Select(std::u16string_view mailbox) = 0;
   // The status of the selected mailbox as the latest untagged data left it (EXISTS moves).
   virtual const MailboxStatus& Selected() const = 0;
 
   // SEARCH UNSEEN: message numbers in the server's order.
   virtual Result<std::vector<std::uint32_t>> SearchUnseen() = 0;
+  // How many messages are neither \Seen nor \Deleted: one number from a server that announces
+  // ESEARCH (SEARCH RETURN (COUNT), RFC 4731), else the numbers SEARCH names, counted.
+  virtual Result<std::uint32_t> CountUnseenUndeleted() = 0;
 
   // FETCH / UID FETCH of the given items for a set of messages in ONE command, e.g.
   // Fetch(MessageSet::All(), kFetchUid | kFetchFlags | kFetchSize). Results are in the order

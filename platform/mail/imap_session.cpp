@@ -134,6 +134,7 @@ class ImapSession final : public ImapClient {
   Result<MailboxStatus> Select(std::u16string_view mailbox) override;
   const MailboxStatus& Selected() const override { return m_mailbox; }
   Result<std::vector<std::uint32_t>> SearchUnseen() override;
+  Result<std::uint32_t> CountUnseenUndeleted() override;
   Result<std::vector<FetchedMessage>> Fetch(const MessageSet& set, unsigned items) override;
   Status FetchEach(const MessageSet& set, unsigned items, const FetchSink& onMessage) override;
   Result<MessageFlags> StoreFlags(std::uint32_t uid, StoreMode mode, const MessageFlags& flags) override;
@@ -362,6 +363,8 @@ void ImapSession::NoteMailboxData(const ImapResponse& response) {
     if (code == "UIDVALIDITY" && number) m_mailbox.uidValidity = *number;
     if (code == "UIDNEXT" && number) m_mailbox.uidNext = *number;
     if (code == "UNSEEN" && number) m_mailbox.firstUnseen = *number;
+    if (code == "HIGHESTMODSEQ") m_mailbox.highestModSeq = ParseDecimal<std::uint64_t>(response.codeText).value_or(0);
+    if (code == "NOMODSEQ") m_mailbox.highestModSeq = 0;
     if (code == "PERMANENTFLAGS") m_mailbox.permanentFlags = FlagsFromCodeText(response.codeText);
     if (code == "READ-ONLY") m_mailbox.readOnly = true;
     if (code == "READ-WRITE") m_mailbox.readOnly = false;
@@ -496,7 +499,9 @@ Result<MailboxStatus> ImapSession::Select(std::u16string_view mailbox) {
   m_mailbox = MailboxStatus();
   m_state = ImapState::kAuthenticated;  // a SELECT closes the current mailbox, failed or not
   std::string what = "SELECT of \"" + text::U8(mailbox) + "\"";
-  Result<ImapResponse> done = Execute(what, {{"SELECT " + Quoted(EncodeMailboxName(mailbox)), false}});
+  std::string command = "SELECT " + Quoted(EncodeMailboxName(mailbox));
+  if (HasCapability("CONDSTORE")) command += " (CONDSTORE)";
+  Result<ImapResponse> done = Execute(what, {{command, false}});
   if (!done) return done.status();
   if (done->code == "READ-ONLY") m_mailbox.readOnly = true;
   m_state = ImapState::kSelected;
@@ -517,6 +522,56 @@ Result<std::vector<std::uint32_t>> ImapSession::SearchUnseen() {
   });
   if (!done) return done.status();
   return numbers;
+}
+
+Result<std::uint32_t> ImapSession::CountUnseenUndeleted() {
+  if (Status ready = NeedState(ImapState::kSelected, "search"); !ready) return ready;
+  if (!HasCapability("ESEARCH")) {
+    std::uint32_t count = 0;
+    Result<ImapResponse> done =
+        Execute("SEARCH UNSEEN NOT DELETED", {{"SEARCH UNSEEN NOT DELETED", false}}, [&](const ImapResponse& r) {
+          if (r.keyword != "SEARCH" || r.hasNumber) return Status();
+          for (const ImapValue& value : r.arguments) {
+            if (value.type != ImapValue::Type::kAtom || !ParseDecimal<std::uint32_t>(value.text))
+              return ProtocolError("SEARCH answer holds a non-number");
+            ++count;
+          }
+          return Status();
+        });
+    if (!done) return done.status();
+    return count;
+  }
+  // * ESEARCH (TAG "A0007") COUNT 12 (RFC 4731 §3.1): an answer for another command's tag is
+  // not this one's.
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "A%04u", m_nextTag);
+  std::optional<std::uint32_t> count;
+  Result<ImapResponse> done = Execute(
+      "SEARCH RETURN (COUNT)", {{"SEARCH RETURN (COUNT) UNSEEN NOT DELETED", false}}, [&](const ImapResponse& r) {
+        if (r.keyword != "ESEARCH" || r.hasNumber) return Status();
+        std::size_t at = 0;
+        const auto& args = r.arguments;
+        if (at < args.size() && args[at].IsList()) {
+          const auto& correlator = args[at].items;
+          if (correlator.size() != 2 || !correlator[0].IsAtom("TAG") || !correlator[1].IsText())
+            return ProtocolError("malformed ESEARCH correlator");
+          if (correlator[1].text != tag) return Status();
+          ++at;
+        }
+        if (at < args.size() && args[at].IsAtom("UID")) ++at;
+        for (; at + 1 < args.size(); at += 2) {
+          if (!args[at].IsAtom("COUNT")) continue;
+          const auto number =
+              args[at + 1].type == ImapValue::Type::kAtom ? ParseDecimal<std::uint32_t>(args[at + 1].text) : std::nullopt;
+          if (!number) return ProtocolError("ESEARCH COUNT is not a number");
+          count = *number;
+        }
+        return Status();
+      });
+  if (!done) return done.status();
+  // A server may leave out what it has nothing for; COUNT is asked, so its absence is doubt.
+  if (!count) return Status(ErrorKind::kRefused, "IMAP server " + m_peer + " answered SEARCH RETURN (COUNT) without a count");
+  return *count;
 }
 
 Status ImapSession::FetchEach(const MessageSet& set, unsigned items, const FetchSink& onMessage) {

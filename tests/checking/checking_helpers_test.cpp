@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/checking/mailbox_record.h"
+#include "engine/checking/mailbox_sync.h"
 #include "engine/checking/message_fields.h"
 #include "engine/checking/uid_matching.h"
 #include "platform/text/utf.h"
@@ -60,6 +61,24 @@ TEST(CachedIndex, AnswersAsTheScanOfEveryKey) {
       }
     }
   }
+}
+
+TEST(MailboxSync, ReadsBackWhatItWroteAndNothingElse) {
+  const MailboxSync sync{4294967295u, 18446744073709551615ull, 100000, 17, 5'800'000'000ull, 10, 1234567890123ull};
+  EXPECT_EQ(ParseMailboxSync(MailboxSyncText(sync)), sync);
+  EXPECT_EQ(MailboxSyncText(sync), u"1 4294967295 18446744073709551615 100000 17 5800000000 10 1234567890123");
+  for (const char16_t* text : {u"", u"1 2 3 4 5 6 7", u"1 2 3 4 5 6 7 8 9", u"2 2 3 4 5 6 7 8", u"1 2 3 4 5 6 7 x",
+                               u"1 02 3 4 5 6 7 8", u"1 2  3 4 5 6 7 8", u"1 4294967296 3 4 5 6 7 8", u"1 2 3 4 5 6 7 8 ",
+                               u"1 2 3 4 5 6 7 \u0668"}) {
+    EXPECT_EQ(ParseMailboxSync(text), std::nullopt) << bf::text::U8(text);
+  }
+}
+
+// The fingerprint tells apart lists that a plain concatenation would not.
+TEST(MailboxSync, FingerprintKeepsTheTextsApart) {
+  const std::u16string_view ab[] = {u"ab", u""}, a_b[] = {u"a", u"b"}, same[] = {u"a", u"b"};
+  EXPECT_NE(ListsFingerprint(ab), ListsFingerprint(a_b));
+  EXPECT_EQ(ListsFingerprint(a_b), ListsFingerprint(same));
 }
 
 TEST(FormatAddress, NameThenAddressInParentheses) {

@@ -423,6 +423,155 @@ TEST_P(SteadyState, SecondCheckRewritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, SteadyState, ::testing::Values("IMAP4", "POP3"));
 
+// The quick scans against the walk through the whole mailbox. Two engines, each with its own
+// store, check the same mailbox: one as it comes, one made to walk (its stored mailbox state
+// blanked first). Whatever changed in the mailbox, both must leave the same values and the same
+// data file; where the quick scan may be taken, the server's own count of the bytes it sent
+// shows it was.
+class QuickScanOf;
+struct MailboxChange {
+  const char* name;
+  void (*apply)(QuickScanOf& test);
+  bool quick;  // the change can be followed without the walk
+};
+void PrintTo(const MailboxChange& change, std::ostream* out) { *out << change.name; }
+
+class QuickScanOf : public MailCheck, public ::testing::WithParamInterface<MailboxChange> {
+ public:
+  void Deliver(int number, const std::vector<std::string>& flags = {}) {
+    ASSERT_TRUE(server.Deliver(user, Numbered(number), flags)) << server.Error();
+  }
+  void Remove(const std::string& subject) { RemoveAtServer(subject); }
+  void MarkSeen(const std::string& subject) { MarkSeenAtServer(subject); }
+  void Rebuild() { ASSERT_TRUE(server.Rebuild(user)) << server.Error(); }
+
+ protected:
+  void AddAccounts() {
+    for (CheckingSandbox* engine : {&box, &walker})
+      engine->AddAccount("acc", "IMAP4", server.Host(), server.ImapPort(), user, kPassword, kRetrieveCount);
+  }
+  // The bytes the server sent in the session of one check, from its log.
+  std::uint64_t CheckedBytesOut(CheckingSandbox& engine) {
+    const std::string session = "imap(" + user + ")";
+    const std::size_t before = LoggedOut(session).size();
+    const auto result = engine.RunFull({"INSTANTCHECK", "0"}, {{"SSL_CERT_FILE", server.CaFile()}, {"TZ", "UTC"}});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(engine.ReadInteger(CheckingSandbox::Account("acc"), "Status"), 0) << result.errors;
+    std::vector<std::string> lines = LoggedOut(session);
+    for (int waited = 0; lines.size() <= before && waited < 5000; waited += 20) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      lines = LoggedOut(session);
+    }
+    if (lines.size() <= before) {
+      ADD_FAILURE() << "the server logged no end of the session";
+      return 0;
+    }
+    const std::string& line = lines.back();
+    const std::size_t at = line.find(" out=");
+    return at == std::string::npos ? 0 : std::stoull(line.substr(at + 5));
+  }
+  std::vector<std::string> LoggedOut(const std::string& session) {
+    std::vector<std::string> lines;
+    std::istringstream log(server.Log());
+    for (std::string line; std::getline(log, line);)
+      if (line.find(session) != std::string::npos && line.find("Logged out") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+  // The account's values as their texts (strings unscrambled), but the time of the check and
+  // who held the busy mark.
+  static std::map<std::string, std::string> AccountValues(CheckingSandbox& engine) {
+    std::map<std::string, std::string> values;
+    for (const auto& [name, value] : bf::testing::Found(engine.Store().Values(bf::testing::EnginePath(CheckingSandbox::Account("acc"))))) {
+      const std::string key = bf::text::U8(name);
+      if (key == "LastUpdate" || key == "CheckingEngine") continue;
+      values[key] = value.kind == bf::store::ValueKind::String
+                        ? bf::text::U8(ostrel::store::UnscrambleBytes(value.data))
+                        : value.data;
+    }
+    return values;
+  }
+  // The names of the values in which the two differ, with both texts.
+  static std::string Differences(CheckingSandbox& quick, CheckingSandbox& walked) {
+    const auto a = AccountValues(quick), b = AccountValues(walked);
+    std::string differences;
+    for (const auto& [name, value] : a)
+      if (!b.contains(name) || b.at(name) != value)
+        differences += name + ": quick \"" + value + "\", walk \"" + (b.contains(name) ? b.at(name) : "<none>") + "\"\n";
+    for (const auto& [name, value] : b)
+      if (!a.contains(name)) differences += name + ": only the walk wrote it\n";
+    return differences;
+  }
+  static std::string DataFileAt(CheckingSandbox& engine) {
+    engine.WriteDateTime(CheckingSandbox::Account("acc"), "LastUpdate", 45000.5);
+    engine.Run({"GETMAILBOXDATA", engine.Identifier("acc")});
+    return engine.DataFile();
+  }
+
+  static constexpr int kRetrieveCount = 5;
+  CheckingSandbox walker;
+};
+
+const MailboxChange kMailboxChanges[] = {
+    {"Nothing", [](QuickScanOf&) {}, true},
+    {"NewMessages",
+     [](QuickScanOf& test) {
+       test.Deliver(301);
+       test.Deliver(302, {"Seen"});
+       test.Deliver(303);
+     },
+     true},
+    {"FlagsChangedElsewhere",
+     [](QuickScanOf& test) {
+       test.MarkSeen("Message 3");    // far below the recorded ones
+       test.MarkSeen("Message 199");  // recorded
+     },
+     true},
+    {"NewDeletedAndFlags",
+     [](QuickScanOf& test) {
+       for (int number = 301; number <= 306; ++number) test.Deliver(number, {"Deleted"});
+       test.Deliver(307);
+       test.MarkSeen("Message 200");
+     },
+     true},
+    {"Expunged", [](QuickScanOf& test) { test.Remove("Message 200"); }, false},
+    {"ExpungedAndNew",
+     [](QuickScanOf& test) {
+       test.Remove("Message 2");
+       test.Deliver(301);
+     },
+     false},
+    {"UidValidityChanged",
+     [](QuickScanOf& test) {
+       test.Rebuild();
+       for (int number = 401; number <= 410; ++number) test.Deliver(number);
+     },
+     false},
+};
+
+TEST_P(QuickScanOf, LeavesWhatTheWalkLeaves) {
+  ASSERT_TRUE(server.Fill(user, 200));
+  for (const char* subject : {"Message 5", "Message 198"}) MarkSeenAtServer(subject);
+  ASSERT_TRUE(server.Deliver(user, Numbered(201), {"Deleted"}));
+  AddAccounts();
+  CheckedBytesOut(box);
+  CheckedBytesOut(walker);
+  ASSERT_EQ(Differences(box, walker), "");
+  ASSERT_NE(AccountValues(box)["MailboxSync"], "") << "Dovecot announces CONDSTORE";
+
+  GetParam().apply(*this);
+  const std::uint64_t quickBytes = CheckedBytesOut(box);
+  walker.WriteString(CheckingSandbox::Account("acc"), "MailboxSync", u"");
+  const std::uint64_t walkBytes = CheckedBytesOut(walker);
+  EXPECT_EQ(Differences(box, walker), "");
+  EXPECT_EQ(DataFileAt(box), DataFileAt(walker));
+  // A walk sends a line for each of the 200 messages; a quick scan a few.
+  if (GetParam().quick) EXPECT_LT(quickBytes * 3, walkBytes) << quickBytes << " against " << walkBytes;
+  else EXPECT_GT(quickBytes * 3, walkBytes) << quickBytes << " against " << walkBytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, QuickScanOf, ::testing::ValuesIn(kMailboxChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/mail/mail_clients.h"
 #include "tests/mail/mail_test_support.h"
@@ -90,6 +91,75 @@ TEST_F(ImapClientTest, ScanFetchesInBatchesWithoutMarkingMessagesSeen) {
 
   EXPECT_TRUE(client->Logout().ok());
   EXPECT_EQ(client->State(), ImapState::kDisconnected);
+}
+
+// Dovecot announces CONDSTORE and ESEARCH: the SELECT asks for mod-sequences, a change moves
+// HIGHESTMODSEQ, and the unread number comes as one count.
+TEST_F(ImapClientTest, ModSequencesAndTheUnreadCount) {
+  ASSERT_TRUE(Server().AddUser("imap_modseq", "secret"));
+  ASSERT_TRUE(Server().Deliver("imap_modseq", ReadSample("utf8_subject.eml"), {"Seen"}));
+  ASSERT_TRUE(Server().Deliver("imap_modseq", ReadSample("latin1_subject.eml")));
+  ASSERT_TRUE(Server().Deliver("imap_modseq", ReadSample("mixed_attachments.eml"), {"Deleted"}));
+  ASSERT_TRUE(Server().Deliver("imap_modseq", ReadSample("latin1_subject.eml")));
+
+  auto client = LoggedIn("imap_modseq");
+  Result<MailboxStatus> first = client->Select(u"INBOX");
+  ASSERT_TRUE(first.ok()) << first.message();
+  EXPECT_NE(first->highestModSeq, 0u);
+  Result<std::uint32_t> unread = client->CountUnseenUndeleted();
+  ASSERT_TRUE(unread.ok()) << unread.message();
+  EXPECT_EQ(*unread, 2u);
+
+  MessageFlags seen;
+  seen.Add(kFlagSeen);
+  ASSERT_TRUE(client->StoreFlags(first->uidNext - 1, StoreMode::kAdd, seen).ok());
+  EXPECT_EQ(client->CountUnseenUndeleted().value(), 1u);
+  ASSERT_TRUE(client->StoreFlags(first->uidNext - 3, StoreMode::kAdd, seen).ok());
+  EXPECT_EQ(client->CountUnseenUndeleted().value(), 0u);
+  Result<MailboxStatus> again = client->Select(u"INBOX");
+  ASSERT_TRUE(again.ok()) << again.message();
+  EXPECT_GT(again->highestModSeq, first->highestModSeq);
+  EXPECT_EQ(again->uidValidity, first->uidValidity);
+  EXPECT_TRUE(client->Logout().ok());
+}
+
+// Servers that announce neither: a plain SELECT, and the numbers SEARCH names counted; a count
+// answered for another command's tag, or none at all, is not taken.
+TEST_F(ImapClientTest, UnreadCountWithoutEsearchAndDoubtfulAnswers) {
+  const auto script = [](const std::string& capabilities, std::vector<std::string> tail) {
+    std::vector<std::string> steps{"send:* OK [CAPABILITY IMAP4rev1 " + capabilities + "] ready\r\n", "recv",
+                                   "send:{tag} OK logged in\r\n", "recv",
+                                   "send:* 3 EXISTS\r\n* OK [NOMODSEQ] none\r\n{tag} OK [READ-WRITE] selected\r\n",
+                                   "recv"};
+    steps.insert(steps.end(), tail.begin(), tail.end());
+    return steps;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    std::optional<std::uint32_t> count;
+  };
+  const Case cases[] = {
+      {"plain SEARCH", script("", {"send:* SEARCH 1 3\r\n{tag} OK\r\n"}), 2},
+      {"ESEARCH", script("CONDSTORE ESEARCH", {"send:* ESEARCH (TAG \"{tag}\") COUNT 7\r\n{tag} OK\r\n"}), 7},
+      {"another command's count", script("ESEARCH", {"send:* ESEARCH (TAG \"A0999\") COUNT 7\r\n{tag} OK\r\n"}),
+       std::nullopt},
+      {"no count", script("ESEARCH", {"send:* ESEARCH (TAG \"{tag}\")\r\n{tag} OK\r\n"}), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultServer server(c.steps);
+    ASSERT_TRUE(server.Running());
+    auto client = NewImapSession();
+    ASSERT_TRUE(client->Connect(FaultEndpoint(server.Port(), 500)).ok());
+    ASSERT_TRUE(client->Login("u", Secret("p")).ok());
+    Result<MailboxStatus> selected = client->Select(u"INBOX");
+    ASSERT_TRUE(selected.ok()) << selected.message();
+    EXPECT_EQ(selected->highestModSeq, 0u);
+    Result<std::uint32_t> count = client->CountUnseenUndeleted();
+    EXPECT_EQ(count.ok(), c.count.has_value()) << (count.ok() ? "" : count.message());
+    if (c.count && count.ok()) EXPECT_EQ(*count, *c.count);
+  }
 }
 
 TEST_F(ImapClientTest, StoreFlagsReportsTheFlagsAfterwardsAndExpungeRemoves) {
