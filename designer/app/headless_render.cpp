@@ -53,19 +53,10 @@ HeadlessRenderResult RenderThemeHeadless(const HeadlessRenderRequest& request, c
                 QStringLiteral("%1: %2").arg(request.themePath, QString::fromLatin1(document::kNoThemeVariables)));
   }
 
-  ItemList items;
-  PreviewRenderer renderer(items);
-  PreviewState& state = renderer.State();
-  state.PreviewMode = request.undocked ? GadgetMode::Undocked : GadgetMode::Docked;
-  state.PreviewMailboxCount = request.mailboxes;
-  state.Samples = SampleCounts::Fixed(request.mailboxes);
-  PreviewEnvironment& environment = renderer.Environment();
-  environment.themeFolder = document::ThemeFolderOf(themePath);
-  environment.designerFolder = designerFolder;
-  const ThemeSnapshot snapshot(variables);
-  const QString failure = renderer.RenderPreview(true, snapshot);
-  if (!failure.isEmpty()) return fail(document::kExitFailed, failure);
-  result.image = GadgetPicture(state);
+  const GadgetView view{request.undocked ? GadgetMode::Undocked : GadgetMode::Docked, request.mailboxes};
+  bf::Result<QImage> picture = DrawGadget(variables, view, document::ThemeFolderOf(themePath), designerFolder);
+  if (!picture.ok()) return fail(document::kExitFailed, QString::fromStdString(picture.message()));
+  result.image = std::move(picture).value();
   return result;
 }
 

@@ -98,7 +98,9 @@ void TInstallDialog::Button3Click() {
     QMessageBox::warning(this, windowTitle(), tr(kBadFolderName).arg(name));
     return;
   }
-  const QString target = InstalledThemesFolder(m_gadgetFolder) + name;
+  // "New" never replaces what is there: a folder of that name that holds another theme, or
+  // none, is kept and the theme goes beside it.
+  const QString target = UnusedFolderPath(InstalledThemesFolder(m_gadgetFolder) + name);
   if (!QDir().mkpath(target)) {
     QMessageBox::warning(this, windowTitle(), tr("%1 cannot be created.").arg(target));
     return;

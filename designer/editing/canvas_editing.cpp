@@ -173,40 +173,24 @@ void CanvasEditor::PlaceItem(int x, int y) {
 }
 
 void CanvasEditor::Align(const TSelectableObject& object, const TSelectableObject& guide) {
-  const QString suffix = Suffix();
+  if (object.Kind == okCaption || object.Kind == okOtherCaption) return;  // captions are not aligned
   const bool horizontal = m_state.GuideHorizontal;
-  QString key;
-  int value = 0;
-  int occurrence = 0;
-  switch (object.Kind) {
-    case okText:
-    case okPicture: {
-      const QString stem = object.Kind == okText ? QStringLiteral("additional_text") : QStringLiteral("additional_image");
-      key = stem + (horizontal ? u'y' : u'x') + suffix;
-      value = horizontal ? guide.Top : guide.Left;
-      occurrence = object.Index;
-      break;
-    }
-    case okUnread:
-    case okOtherUnread:
-    case okTotal:
-    case okOtherTotal: {
-      const bool unread = object.Kind == okUnread || object.Kind == okOtherUnread;
-      if (horizontal) {
-        key = (unread ? QStringLiteral("mailboxrowadd_header") : QStringLiteral("mailboxrowadd_unread")) + suffix;
-        value = guide.Top - Number(m_document.GetVariable(QStringLiteral("firstmailboxY") + suffix));
-      } else {
-        key = (unread ? QStringLiteral("unread_offset") : QStringLiteral("total_offset")) + suffix;
-        value = guide.Left - Number(m_document.GetVariable(QStringLiteral("firstmailboxX") + suffix));
-      }
-      break;
-    }
-    default:
-      return;  // captions are not aligned
-  }
+  // The object moves as a drag by its distance to the guide would move it, so that its drawn
+  // edge lands on the guide's whatever lies between the key and that edge: the item's inner
+  // offset, an anchor that counts from the right or bottom, the first mailbox's origin.
+  const int distance = horizontal ? guide.Top - object.Top : guide.Left - object.Left;
+  TSelectableObject moved = object;
+  // Automatic rows of the other mailboxes follow the first mailbox's offsets, shared by all.
+  if (Automatic() && object.Kind == okOtherUnread) moved.Kind = okUnread;
+  if (Automatic() && object.Kind == okOtherTotal) moved.Kind = okTotal;
   document::EditStep step(m_document, QObject::tr("Align item"));
-  m_document.SetVariable(key, QString::number(value), false, occurrence);
-  m_document.SetVariableRow(key, QString::number(value), occurrence);
+  for (const PositionKey& position : DragKeys(moved)) {
+    if (position.horizontal == horizontal) continue;  // a horizontal guide sets y, a vertical one x
+    const int value =
+        Number(m_document.GetVariable(position.key, position.occurrence)) + position.sign * distance / position.divisor;
+    m_document.SetVariable(position.key, QString::number(value), position.create, position.occurrence);
+    m_document.SetVariableRow(position.key, QString::number(value), position.occurrence);
+  }
 }
 
 QuickFields CanvasEditor::FillQuickEdit(const TSelectableObject& object) {

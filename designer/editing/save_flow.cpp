@@ -52,9 +52,13 @@ SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, b
     outcome.written = true;
     document.SetModified(false);
     const QString thumbnail = document.GetVariable(QStringLiteral("thumbnail"));
-    if (steps.updateThumbnails && !thumbnail.isEmpty() && steps.preview) {
+    if (steps.updateThumbnails && !thumbnail.isEmpty() && steps.gadgetPicture) {
+      const QString folder = ThemeFolderOf(outcome.path);
+      const bf::Result<QImage> gadget = steps.gadgetPicture(folder);
       QString thumbnailError;
-      if (!MakeThumbnail(ThemeFolderOf(outcome.path) + thumbnail, steps.preview(), &thumbnailError))
+      if (!gadget.ok())
+        steps.tell(QString::fromStdString(gadget.message()));
+      else if (!MakeThumbnail(folder + thumbnail, gadget.value(), &thumbnailError))
         steps.tell(thumbnailError);
     }
     progress(10);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "designer/model/theme_variables.h"
+#include "platform/base/status.h"
 
 namespace kestrine::document {
 
@@ -26,8 +27,9 @@ struct SaveSteps {
   std::function<void(const QString& message)> tell;
   // A theme file to save to, empty when cancelled (asked only when there is no path yet).
   std::function<QString()> choosePath;
-  // The picture the thumbnail is made from; asked only when a thumbnail is written.
-  std::function<QImage()> preview;
+  // The gadget the thumbnail is made from, drawn from the folder the theme was just saved to
+  // (its pictures are there by then); asked only when a thumbnail is written.
+  std::function<bf::Result<QImage>(const QString& themeFolder)> gadgetPicture;
   std::function<void(int step)> progress;
   // Opens the theme properties with their screenshot choice.
   std::function<void()> chooseThumbnail;

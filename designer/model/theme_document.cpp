@@ -110,13 +110,19 @@ QString ThemeFolderName(const QString& themeName) {
   return name.isEmpty() ? QStringLiteral("Theme") : name;
 }
 
+QString FirstFreePath(const QString& base, const std::function<bool(const QString& path)>& taken) {
+  QString path = base;
+  for (int n = 2; taken(path); ++n) path = base + u' ' + QString::number(n);
+  return path;
+}
+
 QString ThemeFileForChoice(const QString& chosen, const QString& themesFolder, const QString& themeName) {
   if (chosen.isEmpty() || themesFolder.isEmpty()) return chosen;
   if (QFileInfo(QFileInfo(chosen).absolutePath()).canonicalFilePath() != QFileInfo(themesFolder).canonicalFilePath())
     return chosen;
-  const QString base = QDir(themesFolder).absoluteFilePath(ThemeFolderName(themeName));
-  QString folder = base;
-  for (int n = 2; QFileInfo::exists(folder + QStringLiteral("/theme.xml")); ++n) folder = base + u' ' + QString::number(n);
+  const QString folder =
+      FirstFreePath(QDir(themesFolder).absoluteFilePath(ThemeFolderName(themeName)),
+                    [](const QString& candidate) { return QFileInfo::exists(candidate + QStringLiteral("/theme.xml")); });
   QDir().mkpath(folder);
   return folder + QStringLiteral("/theme.xml");
 }

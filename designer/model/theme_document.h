@@ -62,6 +62,9 @@ QString RelativeToThemeFolder(const QString& chosen, const QString& themeFolder)
 // trailing spaces and dots, at most 64 characters; "Theme" when nothing is left.
 QString ThemeFolderName(const QString& themeName);
 
+// base, or else the first of base + " 2", " 3", ... that is not taken.
+QString FirstFreePath(const QString& base, const std::function<bool(const QString& path)>& taken);
+
 // The file a save writes when the author chose the file chosen. A theme is a folder, so a file
 // chosen directly in the Themes root becomes theme.xml in a new folder there, named from the theme's
 // name (with " 2", " 3", ... when that folder already holds a theme), and the folder is made;

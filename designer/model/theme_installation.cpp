@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "designer/model/engine_bridge.h"
+#include "designer/model/theme_document.h"
 #include "designer/model/theme_file_reader.h"
 #include "platform/os/open_files.h"
 
@@ -120,11 +121,18 @@ bool Exists(const fs::path& path) {
 
 QString InstalledThemesFolder(const QString& gadgetFolder) { return gadgetFolder + QStringLiteral("Themes/"); }
 
+QString UnusedFolderPath(const QString& path) {
+  // A dangling link counts as taken too: it is something of that name.
+  return FirstFreePath(path, [](const QString& candidate) { return QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); });
+}
+
 ThemeNameReader EngineThemeNameReader(const QString& designerFolder) {
   return [engine = EngineProgram(designerFolder)](const QString& themeXml) {
     const EngineReply reply = RunEngine({engine, QStringLiteral("SYSTEMTHEMEINFO"), {themeXml}});
     if (!reply.started) return QString::fromLatin1(kUnknownTheme);
-    return SplitOnChar(reply.text, u'\t').value(0);
+    // The engine escapes the first "&", "<", ">" and '"' of what it reports; the list shows the
+    // theme's own name.
+    return UnescapeReaderValue(SplitOnChar(reply.text, u'\t').value(0));
   };
 }
 

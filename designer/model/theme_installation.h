@@ -52,6 +52,9 @@ std::vector<InstalledTheme> ListInstalledThemes(const QString& themesFolder, con
 // would otherwise place or remove files outside the gadget.
 bool IsPlainFolderName(const QString& name);
 
+// path when nothing is there, else the first free "path 2", "path 3", ...
+QString UnusedFolderPath(const QString& path);
+
 // Removes path; with recursive, everything in it first. Symbolic links are removed, never
 // followed. Stops at the first entry that cannot be removed (false).
 bool DeleteFolder(const QString& path, bool recursive);

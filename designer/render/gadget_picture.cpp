@@ -1,5 +1,9 @@
 #include "designer/render/gadget_picture.h"
 
+#include "designer/model/theme_variables.h"
+#include "designer/render/item_list.h"
+#include "designer/render/theme_snapshot.h"
+
 namespace kestrine::canvas {
 
 QImage GadgetPicture(const PreviewState& state) {
@@ -8,6 +12,24 @@ QImage GadgetPicture(const PreviewState& state) {
                           ? frame
                           : frame.copy(0, 0, state.GadgetWidth, state.GadgetHeight);
   return area.convertToFormat(QImage::Format_RGB32);  // the canvas is opaque
+}
+
+bf::Result<QImage> DrawGadget(const document::ThemeVariables& variables, const GadgetView& view,
+                              const QString& themeFolder, const QString& designerFolder, EngineRunner runEngine) {
+  ItemList items;
+  PreviewRenderer renderer(items);
+  PreviewState& state = renderer.State();
+  state.PreviewMode = view.mode;
+  state.PreviewMailboxCount = view.mailboxes;
+  state.Samples = SampleCounts::Fixed(view.mailboxes);
+  PreviewEnvironment& environment = renderer.Environment();
+  environment.themeFolder = themeFolder;
+  environment.designerFolder = designerFolder;
+  environment.runEngine = std::move(runEngine);
+  const ThemeSnapshot snapshot(variables);
+  const QString failure = renderer.RenderPreview(true, snapshot);
+  if (!failure.isEmpty()) return bf::Result<QImage>(bf::ErrorKind::kLocal, failure.toStdString());
+  return GadgetPicture(state);
 }
 
 }  // namespace kestrine::canvas

@@ -28,6 +28,7 @@
 #include "designer/model/installed_gadgets.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/variable_rows.h"
+#include "designer/render/gadget_picture.h"
 #include "designer/render/thumbnail.h"
 
 namespace kestrine::document {
@@ -491,9 +492,17 @@ bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
     if (!path.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
     return path;
   };
-  steps.preview = [this] {
+  // Drawn afresh from the saved folder, not taken from the canvas: the canvas may show the grid,
+  // the outline or hidden items, and before a Save as has copied the pictures it drew them from
+  // the old folder.
+  steps.gadgetPicture = [this](const QString& themeFolder) {
     m_preview->StopAnimation();
-    QImage picture = m_preview->LastRenderedPreview();
+    const canvas::GadgetView view{PreviewMode() == 1 ? canvas::GadgetMode::Undocked : canvas::GadgetMode::Docked,
+                                  PreviewMailboxCount()};
+    bf::Result<QImage> picture =
+        canvas::DrawGadget(m_document, view, themeFolder, m_designerFolder, [this](const EngineCall& call) {
+          RunEngine(call.command, call.operands);
+        });
     m_preview->StartAnimation();
     return picture;
   };

@@ -146,6 +146,35 @@ TEST_F(InstallDialogTest, NewWithAnUninstalledNameNeedsNoQuestion) {
   EXPECT_EQ(m_dialog.RenamedTo(), "");
 }
 
+// The engine reports names with their first "&" escaped; the dialog shows and compares the
+// theme's own text.
+TEST_F(InstallDialogTest, NamesWithAmpersandsAreListedAsWrittenAndPreselected) {
+  WriteFile(Themes() + "Aurora/theme.xml", ThemeXml("Aurora & Friends"));
+  m_dialog.load(Gadget(), "Aurora & Friends");
+  EXPECT_TRUE(Rows(List()).contains("Aurora & Friends | Aurora")) << Rows(List()).join(", ").toStdString();
+  ASSERT_EQ(List()->selectedItems().size(), 1);
+  EXPECT_EQ(List()->selectedItems().first()->text(1), "Aurora");
+  EXPECT_EQ(Button("Button1")->text(), "Upgrade");
+}
+
+// A folder of the new name that holds another theme (or no theme) stays as it is.
+TEST_F(InstallDialogTest, NewNeverReplacesAFolderThatIsThere) {
+  WriteFile(Themes() + "Aurora & Friends/theme.xml", ThemeXml("Someone else's"));
+  m_dialog.load(Gadget(), "Aurora & Friends");
+  EXPECT_EQ(Button("Button1")->text(), "Ok");
+  m_dialog.show();
+  QTest::mouseClick(Button("Button3"), Qt::LeftButton);
+  EXPECT_FALSE(m_dialog.isVisible());
+  EXPECT_EQ(m_dialog.Target(), Themes() + "Aurora & Friends 2/");
+  EXPECT_TRUE(QFileInfo(Themes() + "Aurora & Friends 2").isDir());
+  EXPECT_EQ(Files(Themes() + "Aurora & Friends"), QStringList({"theme.xml"}));
+
+  m_dialog.load(Gadget(), "empty");  // a folder without a theme, listed as "Unknown Theme"
+  m_dialog.show();
+  QTest::mouseClick(Button("Button3"), Qt::LeftButton);
+  EXPECT_EQ(m_dialog.Target(), Themes() + "empty 2/");
+}
+
 TEST_F(InstallDialogTest, DeleteFromTheContextMenuRemovesTheFolderAfterYes) {
   m_dialog.load(Gadget(), "Green");
   m_dialog.show();

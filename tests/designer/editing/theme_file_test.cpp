@@ -398,8 +398,9 @@ TEST(SaveThemeWithChecks, ThumbnailOnlyWhenAskedForAndNamed) {
   SaveSteps steps;
   steps.ask = [](const QString&) { return true; };
   steps.tell = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
-  steps.preview = [&] {
+  steps.gadgetPicture = [&](const QString& themeFolder) -> bf::Result<QImage> {
     ++previews;
+    EXPECT_EQ(themeFolder, folder.path() + "/") << "drawn from the folder just saved to";
     QImage picture(100, 50, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     return picture;

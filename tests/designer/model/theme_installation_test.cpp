@@ -185,7 +185,7 @@ TEST(InstallFolderName, OnlyPlainNames) {
     EXPECT_EQ(IsPlainFolderName(QString::fromUtf8(c.name)), c.plain) << c.name;
 }
 
-// The names through the real engine, as the gadget reads them.
+// The names through the real engine, shown as the themes themselves write them.
 TEST_F(InstallTest, InstalledThemesAreListedByTheEnginesReading) {
   bf::testing::EngineSandbox sandbox;
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(sandbox.ConfigHome()));
@@ -197,7 +197,7 @@ TEST_F(InstallTest, InstalledThemesAreListedByTheEnginesReading) {
     names[theme.location] = theme.displayName;
     EXPECT_EQ(theme.folder, Themes() + theme.location);
   }
-  EXPECT_EQ(names, (std::map<QString, QString>{{"blue", "Blue &amp; &lt;Green&gt;"}, {"empty", "Unknown Theme"}}));
+  EXPECT_EQ(names, (std::map<QString, QString>{{"blue", "Blue & <Green>"}, {"empty", "Unknown Theme"}}));
 }
 
 // kestrine --install as a script runs it.

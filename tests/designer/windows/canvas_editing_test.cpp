@@ -322,10 +322,13 @@ TEST_P(CanvasEditingTest, GuidesFromShiftThenCtrlAlignOtherObjects) {
   Drag(Center(a), {}, Qt::ShiftModifier);
   EXPECT_EQ(State().GuideObject, 0);
   EXPECT_FALSE(State().GuideHorizontal);
-  Drag(Center(*Find(okText, 1)), {}, Qt::ShiftModifier);
-  EXPECT_EQ(Value("additional_textx_small", 1), a.Left);
+  const int bx = Value("additional_textx_small", 1);
+  const TSelectableObject b = *Find(okText, 1);
+  Drag(Center(b), {}, Qt::ShiftModifier);
+  EXPECT_EQ(Value("additional_textx_small", 1), bx + a.Left - b.Left) << "B's drawn left moves onto A's";
   EXPECT_EQ(Value("additional_texty_small", 1), 70);
-  EXPECT_EQ(Shown("additional_textx_small", 1), QString::number(a.Left)) << "alignment shows in the key list at once";
+  EXPECT_EQ(Shown("additional_textx_small", 1), QString::number(Value("additional_textx_small", 1)))
+      << "alignment shows in the key list at once";
   // Shift released: the first move without it ends the guide; Ctrl starts a new, horizontal one.
   Move({5, 5});
   EXPECT_EQ(State().GuideObject, -1);
@@ -333,13 +336,58 @@ TEST_P(CanvasEditingTest, GuidesFromShiftThenCtrlAlignOtherObjects) {
   Drag(Center(c), {}, Qt::ControlModifier);
   EXPECT_EQ(State().GuideObject, 2);
   EXPECT_TRUE(State().GuideHorizontal);
-  Drag(Center(*Find(okText, 0)), {}, Qt::ControlModifier);
-  EXPECT_EQ(Value("additional_texty_small", 0), c.Top);
+  const TSelectableObject moved = *Find(okText, 0);
+  Drag(Center(moved), {}, Qt::ControlModifier);
+  EXPECT_EQ(Value("additional_texty_small", 0), 20 + c.Top - moved.Top);
   EXPECT_EQ(Value("additional_textx_small", 0), 180);
   // Ctrl on empty ground aligns nothing.
   const auto pairs = Document().List();
   Drag({390, 390}, {}, Qt::ControlModifier);
   EXPECT_EQ(Document().List(), pairs);
+}
+
+TEST_P(CanvasEditingTest, AlignedItemsLandOnTheGuideInBothPositioningsAndUndoPutsThemBack) {
+  struct Case {
+    const char* name;
+    bool manual;
+    int guideKind, guideIndex;
+    int kind, index;
+    Qt::KeyboardModifier modifier;
+  };
+  const Case cases[] = {
+      {"text to text", false, okText, 0, okText, 1, Qt::ShiftModifier},
+      {"text anchored right", false, okText, 0, okText, 2, Qt::ShiftModifier},
+      {"picture anchored bottom+right, horizontal guide", false, okText, 0, okPicture, 0, Qt::ControlModifier},
+      {"first unread to a text", false, okText, 1, okUnread, 0, Qt::ShiftModifier},
+      {"other total, automatic", false, okText, 1, okOtherTotal, 1, Qt::ShiftModifier},
+      {"manual text anchored right", true, okText, 0, okText, 2, Qt::ShiftModifier},
+      {"manual other unread, horizontal guide", true, okPicture, 0, okOtherUnread, 1, Qt::ControlModifier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewTheme(c.manual);
+    AddText(80, 20);
+    AddText(140, 60);
+    AddText(125, 100, "right");
+    AddPicture(40, 30, "bottom+right");
+    Render();
+    const TSelectableObject guide = *Find(c.guideKind, c.guideIndex);
+    const TSelectableObject before = *Find(c.kind, c.index);
+    const auto pairs = Document().List();
+    Drag(Center(guide), {}, c.modifier);
+    Drag(Center(before), {}, c.modifier);
+    Render();
+    const TSelectableObject after = *Find(c.kind, c.index);
+    if (c.modifier == Qt::ShiftModifier) {
+      EXPECT_EQ(after.Left, guide.Left);
+      EXPECT_EQ(after.Top, before.Top);
+    } else {
+      EXPECT_EQ(after.Top, guide.Top);
+      EXPECT_EQ(after.Left, before.Left);
+    }
+    m_window->UndoAction()->trigger();
+    EXPECT_EQ(Document().List(), pairs);
+  }
 }
 
 TEST_P(CanvasEditingTest, ToolsPlaceCompleteItemsAtTheSnappedPoint) {

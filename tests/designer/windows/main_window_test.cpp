@@ -29,6 +29,7 @@
 #include "designer/model/variable_rows.h"
 #include "designer/windows/kestrine_unit.h"
 #include "tests/designer/support/modal_answers.h"
+#include "tests/designer/support/engine_folder.h"
 #include "tests/support/engine_sandbox.h"
 
 namespace kestrine::document {
@@ -76,7 +77,7 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     // A designer folder whose engine is the sandbox's copy of the built engine.
     ASSERT_TRUE(QDir().mkpath(m_designer.path() + "/Themes/Blue"));
-    ASSERT_TRUE(QFile::link(QString::fromStdString(m_sandbox.EngineDir()), m_designer.path() + "/engine"));
+    testing::GiveEngineFiles(m_designer.path(), m_sandbox);
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_sandbox.ConfigHome()));
     m_window = std::make_unique<TKestrine>(m_designer.path() + "/", m_prompts.Make());
   }
@@ -364,7 +365,7 @@ TEST_F(MainWindowTest, OpenWithAnEngineThatCannotRunKeepsTheDocumentAndItsPath) 
   const QByteArray otherBytes = otherFile.readAll();
   otherFile.close();
 
-  ASSERT_TRUE(QFile::remove(m_designer.path() + "/engine"));  // the engine is gone
+  ASSERT_TRUE(QDir(m_designer.path() + "/engine").removeRecursively());  // the engine is gone
   m_prompts.said.clear();
   m_prompts.openPath = other;
   m_prompts.choice = SaveChoice::Discard;
@@ -426,6 +427,9 @@ TEST_F(MainWindowTest, ShortcutsUndoAndRedoAKeyListEditToTheCleanPoint) {
   m_window->NewTheme();
   m_prompts.savePath = ThemePath();
   m_window->SaveTheme();
+  // The progress window shown while the thumbnail was drawn took the activation with it.
+  m_window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
   ThemeVariables& document = m_window->Document();
   const int row = document.RowOfKey("name");
   ASSERT_GE(row, 0);

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <unistd.h>
 
 #include "designer/windows/kestrine_unit.h"
 #include "designer/windows/preview_wiring.h"
+#include "tests/designer/support/engine_folder.h"
 #include "tests/support/engine_sandbox.h"
 
 namespace kestrine::canvas {
@@ -21,15 +21,7 @@ using document::TKestrine;
 class CanvasWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The engine writes its pictures relative to its own program file, so the designer's engine
-    // folder holds the sandbox engine's files themselves (hard links), not a link to its folder.
-    const QString engine = m_designer.path() + "/engine/";
-    ASSERT_TRUE(QDir().mkpath(engine));
-    const QDir built(QString::fromStdString(m_sandbox.EngineDir()));
-    for (const QString& name : built.entryList(QDir::Files)) {
-      const QByteArray from = built.filePath(name).toLocal8Bit(), to = (engine + name).toLocal8Bit();
-      ASSERT_TRUE(::link(from.constData(), to.constData()) == 0 || QFile::copy(built.filePath(name), engine + name));
-    }
+    testing::GiveEngineFiles(m_designer.path(), m_sandbox);
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_sandbox.ConfigHome()));
     document::Prompts prompts;
     prompts.inform = [this](QWidget*, const QString& message) { m_told << message; };
