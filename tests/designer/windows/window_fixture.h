@@ -26,6 +26,9 @@ class CanvasWindowTest : public ::testing::Test {
     document::Prompts prompts;
     prompts.inform = [this](QWidget*, const QString& message) { m_told << message; };
     prompts.confirm = [](QWidget*, const QString&) { return true; };
+    prompts.saveFile = [this](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+      return m_savePath;
+    };
     m_window = std::make_unique<TKestrine>(m_designer.path() + "/", prompts);
     auto pane = PreviewPaneFor(*m_window, [this](QWidget*, const QString& error) { m_errors << error; });
     m_pane = pane.get();
@@ -43,6 +46,7 @@ class CanvasWindowTest : public ::testing::Test {
   bf::testing::EngineSandbox m_sandbox;
   QTemporaryDir m_designer;
   QStringList m_told, m_errors;
+  QString m_savePath;  // the answer to "Save as..."
   std::unique_ptr<TKestrine> m_window;
   PreviewPane* m_pane = nullptr;
 };
