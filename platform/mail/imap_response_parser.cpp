@@ -82,9 +82,9 @@ ImapResponseParser::ImapResponseParser(std::size_t literalBudget) : m_literalBud
 
 ImapResponseParser::Feed ImapResponseParser::feed(std::string_view bytes) {
   if (m_state == State::kError) return Feed::kError;
-  m_input.append(bytes);
+  m_input.Append(bytes);
   if (m_state == State::kDone) return Feed::kResponse;  // the last one was not taken yet
-  while (m_offset < m_input.size()) {
+  while (!m_input.Empty()) {
     if (m_state == State::kLiteralBody) {
       CopyLiteral();
       continue;
@@ -93,43 +93,33 @@ ImapResponseParser::Feed ImapResponseParser::feed(std::string_view bytes) {
       if (m_state == State::kError) return Feed::kError;
       continue;
     }
-    if (Step(m_input[m_offset])) {
-      ++m_offset;
+    if (Step(m_input.Front())) {
+      m_input.Consume(1);
       if (++m_lineBytes > kMaxImapLineBytes) {
         Fail("response line longer than " + std::to_string(kMaxImapLineBytes) + " bytes");
       }
     }
     if (m_state == State::kError) return Feed::kError;
     if (m_state == State::kDone) {
-      if (m_offset > kMaxImapLineBytes) {
-        m_input.erase(0, m_offset);
-        m_offset = 0;
-      }
+      m_input.Compact(kMaxImapLineBytes);
       return Feed::kResponse;
     }
   }
-  m_input.clear();  // everything was consumed
-  m_offset = 0;
+  m_input.Compact(0);  // everything was consumed
   return Feed::kNeedMore;
 }
 
 std::optional<std::string_view> ImapResponseParser::WholeLine() const {
-  if (m_state != State::kLineStart || m_offset == m_input.size()) return std::nullopt;
-  const std::string_view rest = std::string_view(m_input).substr(m_offset, kMaxImapLineBytes);
+  if (m_state != State::kLineStart || m_input.Empty()) return std::nullopt;
+  const std::string_view rest = m_input.Rest().substr(0, kMaxImapLineBytes);
   const std::size_t end = rest.find('\n');
   if (end == std::string_view::npos) return std::nullopt;
   return rest.substr(0, end + 1);
 }
 
 void ImapResponseParser::SkipLine(std::size_t length) {
-  m_offset += length;
-  if (m_offset == m_input.size()) {
-    m_input.clear();
-    m_offset = 0;
-  } else if (m_offset > kMaxImapLineBytes) {
-    m_input.erase(0, m_offset);
-    m_offset = 0;
-  }
+  m_input.Consume(length);
+  m_input.Compact(kMaxImapLineBytes);
 }
 
 ImapResponse ImapResponseParser::TakeResponse() {
@@ -193,8 +183,9 @@ bool ImapResponseParser::TakeRun() {
     case State::kKeyword: target = &m_word, runClass = kWordRun; break;
     default: return false;
   }
-  const char* begin = m_input.data() + m_offset;
-  const char* end = m_input.data() + m_input.size();
+  const std::string_view rest = m_input.Rest();
+  const char* begin = rest.data();
+  const char* end = begin + rest.size();
   const char* stop = begin;
   while (stop != end && (kRunClasses.classes[static_cast<unsigned char>(*stop)] & runClass)) ++stop;
   const auto length = static_cast<std::size_t>(stop - begin);
@@ -204,16 +195,16 @@ bool ImapResponseParser::TakeRun() {
     return true;
   }
   target->append(begin, length);
-  m_offset += length;
+  m_input.Consume(length);
   m_lineBytes += length;
   return true;
 }
 
 void ImapResponseParser::CopyLiteral() {
-  std::size_t available = m_input.size() - m_offset;
-  std::size_t count = available < m_literalRemaining ? available : m_literalRemaining;
-  m_value.text.append(m_input, m_offset, count);
-  m_offset += count;
+  const std::string_view rest = m_input.Rest();
+  const std::size_t count = rest.size() < m_literalRemaining ? rest.size() : m_literalRemaining;
+  m_value.text.append(rest.substr(0, count));
+  m_input.Consume(count);
   m_literalRemaining -= count;
   m_literalBytes += count;
   if (m_literalRemaining == 0) {

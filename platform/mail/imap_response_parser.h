@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/mail/imap_response.h"
+#include "platform/mail/parse_buffer.h"
 
 namespace bf::mail {
 
@@ -38,14 +39,14 @@ class ImapResponseParser {
   // it for a whole-message fetch. Checked before anything is allocated.
   void SetLiteralBudget(std::size_t bytes) { m_literalBudget = bytes; }
   // Bytes received but not yet parsed.
-  bool HasBufferedBytes() const { return m_offset < m_input.size(); }
-  std::size_t BufferedBytes() const { return m_input.size() - m_offset; }
+  bool HasBufferedBytes() const { return !m_input.Empty(); }
+  std::size_t BufferedBytes() const { return m_input.Size(); }
 
   // For callers that read some responses straight from the bytes. Keep() stores bytes without
   // parsing them (feed({}) parses them later). Between responses, WholeLine() is the next line,
   // CRLF included, when it is buffered whole and within the line limit; a caller that read it
   // itself drops it with SkipLine(), otherwise feed() parses it as any other.
-  void Keep(std::string_view bytes) { m_input.append(bytes); }
+  void Keep(std::string_view bytes) { m_input.Append(bytes); }
   bool BetweenResponses() const { return m_state == State::kLineStart; }
   std::optional<std::string_view> WholeLine() const;
   void SkipLine(std::size_t length);
@@ -69,8 +70,7 @@ class ImapResponseParser {
   void FinishCode();
   std::vector<ImapValue>& CurrentList();
 
-  std::string m_input;
-  std::size_t m_offset = 0;
+  ParseBuffer m_input;
   std::size_t m_literalBudget;
 
   State m_state = State::kLineStart;

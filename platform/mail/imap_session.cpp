@@ -16,6 +16,7 @@
 
 #include "platform/mail/imap_fetch_data.h"
 #include "platform/mail/imap_response_parser.h"
+#include "platform/mail/login_check.h"
 #include "platform/mail/mail_clients.h"
 #include "platform/mail/mail_limits.h"
 #include "platform/mail/mail_stream.h"
@@ -26,10 +27,6 @@ namespace bf::mail {
 namespace {
 
 constexpr std::size_t kReadChunk = 16 * 1024;
-
-bool HasLineBreakOrNul(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
 
 bool IsQuotable(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
@@ -472,12 +469,8 @@ Status ImapSession::Connect(const Endpoint& endpoint) {
 }
 
 Status ImapSession::Login(std::string_view user, const Secret& password) {
-  if (m_state != ImapState::kConnected) {
-    return Status(ErrorKind::kLocal, m_state == ImapState::kDisconnected ? "login: not connected"
-                                                                         : "login: already logged in");
-  }
-  if (HasLineBreakOrNul(user) || HasLineBreakOrNul(password.reveal())) {
-    return Status(ErrorKind::kLocal, "login: the user name or password holds a line break");
+  if (Status ready = LoginMayStart(IsConnected(), m_state != ImapState::kConnected, user, password); !ready) {
+    return ready;
   }
   if (Status learned = LearnCapabilitiesBeforeLogin(); !learned) return learned;
   if (HasCapability("LOGINDISABLED")) {

@@ -1,5 +1,6 @@
 #include "platform/mail/pop3_reply_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -27,25 +28,23 @@ Pop3ReplyParser::Feed Pop3ReplyParser::feed(std::string_view bytes) {
     m_lineView = {};
     m_lineReady = false;
   }
-  m_input.append(bytes);
+  m_input.Append(bytes);
   if (m_state == State::kDone) return Feed::kReply;
-  while (m_offset < m_input.size()) {
+  while (!m_input.Empty()) {
     if (m_lineByLine && m_state == State::kLineStart && TakeWholeLine()) return Feed::kLine;
     if (m_state == State::kInLine && TakeLineRun()) {
       if (m_state == State::kError) return Feed::kError;
       continue;
     }
-    if (Step(m_input[m_offset])) ++m_offset;
+    if (Step(m_input.Front())) m_input.Consume(1);
     if (m_state == State::kError) return Feed::kError;
     if (m_lineReady) return Feed::kLine;
     if (m_state == State::kDone) {
-      m_input.erase(0, m_offset);
-      m_offset = 0;
+      m_input.Compact(0);
       return Feed::kReply;
     }
   }
-  m_input.clear();
-  m_offset = 0;
+  m_input.Compact(0);
   return Feed::kNeedMore;
 }
 
@@ -87,11 +86,11 @@ bool Pop3ReplyParser::FinishStatusLine() {
 // The bytes of a body line up to its line end go over in one piece: a listing of a large
 // mailbox is almost all such bytes.
 bool Pop3ReplyParser::TakeLineRun() {
-  std::size_t stop = m_offset;
-  while (stop < m_input.size() && m_input[stop] != '\r' && m_input[stop] != '\n') ++stop;
-  if (stop == m_offset) return false;
-  Append(std::string_view(m_input).substr(m_offset, stop - m_offset));
-  m_offset = stop;
+  const std::string_view rest = m_input.Rest();
+  const std::size_t stop = std::min(rest.find_first_of("\r\n"), rest.size());
+  if (stop == 0) return false;
+  Append(rest.substr(0, stop));
+  m_input.Consume(stop);
   return true;
 }
 
@@ -121,8 +120,9 @@ bool Pop3ReplyParser::EndLine(std::string_view lineEnd) {
 // begins with a dot (stuffed, or the end of the answer) and one beyond the budget take the
 // byte-wise way, which reads the dot and reports the budget.
 bool Pop3ReplyParser::TakeWholeLine() {
-  const char* begin = m_input.data() + m_offset;
-  const std::size_t available = m_input.size() - m_offset;
+  const std::string_view rest = m_input.Rest();
+  const char* begin = rest.data();
+  const std::size_t available = rest.size();
   if (*begin == '.') return false;
   const void* lineFeed = std::memchr(begin, '\n', available);
   if (!lineFeed) return false;
@@ -131,7 +131,7 @@ bool Pop3ReplyParser::TakeWholeLine() {
   std::size_t length = consumed - 1;
   if (length > 0 && begin[length - 1] == '\r') --length;
   m_bodyBytes += consumed;
-  m_offset += consumed;
+  m_input.Consume(consumed);
   m_lineView = std::string_view(begin, length);
   m_lineReady = true;
   return true;

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/mail/parse_buffer.h"
+
 namespace bf::mail {
 
 // RFC 1939 allows 512 bytes per status line; the margin covers chatty servers.
@@ -37,7 +39,7 @@ class Pop3ReplyParser {
   Pop3Reply TakeReply();
   const std::string& error() const { return m_error; }
   // Bytes received but not yet parsed.
-  bool HasBufferedBytes() const { return m_offset < m_input.size(); }
+  bool HasBufferedBytes() const { return !m_input.Empty(); }
 
  private:
   enum class State { kStatus, kStatusLF, kLineStart, kDot, kDotCR, kInLine, kLineCR, kDone, kError };
@@ -50,8 +52,7 @@ class Pop3ReplyParser {
   bool TakeLineRun();  // false when the next byte ends the line
   bool TakeWholeLine();  // false when the line must go byte by byte
 
-  std::string m_input;
-  std::size_t m_offset = 0;
+  ParseBuffer m_input;
   State m_state = State::kStatus;
   bool m_multiLine = false;
   bool m_lineByLine = false;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/mail/login_check.h"
 #include "platform/mail/mail_clients.h"
 #include "platform/mail/mail_limits.h"
 #include "platform/mail/mail_stream.h"
@@ -16,10 +17,6 @@ constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::size_t kMaxCapaBytes = 64 * 1024;
 // TOP commands sent together at most: a few hundred bytes.
 constexpr std::size_t kPipelinedCommands = 32;
-
-bool HasLineBreakOrNul(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
 
 // Splits "a b ..." at the first space; second is empty when there is none.
 std::pair<std::string_view, std::string_view> SplitFirstSpace(std::string_view text) {
@@ -218,12 +215,8 @@ Status Pop3Session::StartTls(const Endpoint& endpoint) {
 }
 
 Status Pop3Session::Login(std::string_view user, const Secret& password) {
-  if (m_state != Pop3State::kConnected) {
-    return Status(ErrorKind::kLocal, m_state == Pop3State::kDisconnected ? "login: not connected"
-                                                                         : "login: already logged in");
-  }
-  if (HasLineBreakOrNul(user) || HasLineBreakOrNul(password.reveal())) {
-    return Status(ErrorKind::kLocal, "login: the user name or password holds a line break");
+  if (Status ready = LoginMayStart(IsConnected(), m_state != Pop3State::kConnected, user, password); !ready) {
+    return ready;
   }
   if (Result<Pop3Reply> named = Command("the user name", "USER " + std::string(user)); !named) {
     return named.status();
