@@ -1,11 +1,9 @@
 #include "designer/app/flyout_headless.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "designer/app/headless_command.h"
 #include "designer/model/lenient_number.h"
@@ -22,13 +20,15 @@ int FlyoutDimension(const document::ThemeVariables& document, const char* key) {
 
 }  // namespace
 
-bool ParseFlyoutRender(int argc, char** argv, FlyoutRenderRequest* request, QString* error) {
-  const document::HeadlessOption options[] = {{"--mails", nullptr, &request->mails, 0, kMaxSampleMails}};
-  document::HeadlessPlaces places;
-  if (!document::ParseHeadlessCommand(argc, argv, "--render-flyout", options, kUsage, &places, error)) return false;
-  request->themePath = places.themePath;
-  request->outputPath = places.outputPath;
-  return true;
+bf::Result<FlyoutRenderRequest> ParseFlyoutRender(int argc, char** argv) {
+  FlyoutRenderRequest request;
+  const document::HeadlessOption options[] = {{"--mails", nullptr, &request.mails, 0, kMaxSampleMails}};
+  const bf::Result<document::HeadlessPlaces> places =
+      document::ParseHeadlessCommand(argc, argv, "--render-flyout", options, kUsage);
+  if (!places) return places.status();
+  request.themePath = places->themePath;
+  request.outputPath = places->outputPath;
+  return request;
 }
 
 canvas::SampleContext RepeatableSamples() {
@@ -51,47 +51,28 @@ QImage FlyoutAreaOf(const QImage& surface, const document::ThemeVariables& docum
   return surface.copy(0, 0, FlyoutDimension(document, "flyout_width"), FlyoutDimension(document, "flyout_height"));
 }
 
-QImage RenderFlyoutHeadless(const FlyoutRenderRequest& request, const QString& designerFolder, QString* error) {
-  if (!QFileInfo(request.themePath).isFile()) {
-    *error = QStringLiteral("%1: no such theme file").arg(request.themePath);
-    return {};
-  }
-  const QString themePath = QFileInfo(request.themePath).absoluteFilePath();
+bf::Result<QImage> RenderFlyoutHeadless(const FlyoutRenderRequest& request, const QString& designerFolder) {
   document::ThemeVariables variables;
-  const document::OpenResult opened =
-      document::OpenThemeDocument(variables, themePath, document::EngineThemeReader(designerFolder));
-  if (!opened.opened) {
-    *error = opened.failure;
-    return {};
-  }
+  const bf::Result<document::OpenedTheme> opened =
+      document::OpenThemeWithoutWindow(variables, request.themePath, designerFolder);
+  if (!opened) return opened.status();
   const FlyoutTables flyout = LoadFlyoutTables(variables);
   FlyoutRenderer renderer;
-  renderer.SetThemeFolder(document::ThemeFolderOf(themePath));
+  renderer.SetThemeFolder(document::ThemeFolderOf(opened->path));
   renderer.SetSampleContext(RepeatableSamples());
   renderer.DrawFlyout(SceneOf(variables, flyout.tables, request.mails));
   return FlyoutAreaOf(renderer.Surface(), variables);
 }
 
-int RunFlyoutRender(int argc, char** argv) {
-  FlyoutRenderRequest request;
-  QString error;
-  if (!ParseFlyoutRender(argc, argv, &request, &error)) {
-    std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
-    return 2;
-  }
+bf::Status RunFlyoutRender(int argc, char** argv) {
+  const bf::Result<FlyoutRenderRequest> request = ParseFlyoutRender(argc, argv);
+  if (!request) return request.status();
   document::PrepareOffscreenPlatform();
   QGuiApplication application(argc, argv);
-  const QImage image = RenderFlyoutHeadless(request, QCoreApplication::applicationDirPath() + u'/', &error);
-  if (image.isNull()) {
-    std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
-    return 1;
-  }
+  const bf::Result<QImage> image = RenderFlyoutHeadless(*request, QCoreApplication::applicationDirPath() + u'/');
+  if (!image) return image.status();
   // Written beside the target and renamed, so a failed render never leaves half a picture.
-  if (!document::WritePictureWhole(image, request.outputPath, &error)) {
-    std::fprintf(stderr, "kestrine: %s\n", qPrintable(error));
-    return 1;
-  }
-  return 0;
+  return document::WritePictureWhole(*image, request->outputPath);
 }
 
 }  // namespace kestrine::flyout

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "designer/render/flyout_renderer.h"
+#include "platform/base/status.h"
 #include "designer/render/sample_text.h"
 
 namespace kestrine::document {
@@ -25,8 +26,9 @@ struct FlyoutRenderRequest {
   int mails = 3;
 };
 
-// Parses the arguments after the program name ("--render-flyout", THEME_XML, OUT_PNG, options).
-bool ParseFlyoutRender(int argc, char** argv, FlyoutRenderRequest* request, QString* error);
+// Parses the arguments after the program name ("--render-flyout", THEME_XML, OUT_PNG, options);
+// refuses a malformed command line.
+bf::Result<FlyoutRenderRequest> ParseFlyoutRender(int argc, char** argv);
 
 // The sample values of a repeatable render: fixed counts and a fixed clock.
 canvas::SampleContext RepeatableSamples();
@@ -38,10 +40,9 @@ FlyoutScene SceneOf(const document::ThemeVariables& document, const FlyoutTableL
 QImage FlyoutAreaOf(const QImage& surface, const document::ThemeVariables& document);
 
 // Renders with the engine of designerFolder (ending in "/"). Needs a running QGuiApplication.
-QImage RenderFlyoutHeadless(const FlyoutRenderRequest& request, const QString& designerFolder, QString* error);
+bf::Result<QImage> RenderFlyoutHeadless(const FlyoutRenderRequest& request, const QString& designerFolder);
 
-// The whole command. Exit code 0 on success, 1 when rendering or writing failed, 2 for a bad
-// command line.
-int RunFlyoutRender(int argc, char** argv);
+// The whole command. Its exit code is ExitCodeOf (headless_command.h) of what it answers.
+bf::Status RunFlyoutRender(int argc, char** argv);
 
 }  // namespace kestrine::flyout

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstdlib>
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include "designer/model/standard_error.h"
+#include "designer/model/theme_document.h"
+#include "designer/model/theme_recognition.h"
 
 namespace kestrine::document {
 namespace {
@@ -29,8 +34,20 @@ bool ReadNumber(const HeadlessOption& option, const char* text) {
 
 }  // namespace
 
-bool ParseHeadlessCommand(int argc, char** argv, const char* word, std::span<const HeadlessOption> options,
-                          const char* usage, HeadlessPlaces* places, QString* error) {
+int ExitCodeOf(const bf::Status& outcome) {
+  if (outcome.ok()) return kExitDone;
+  return outcome.kind() == bf::ErrorKind::kRefused ? kExitBadInput : kExitFailed;
+}
+
+int FinishCommand(const bf::Status& outcome) {
+  if (!outcome.ok()) SayOnStandardError(ReasonOf(outcome));
+  return ExitCodeOf(outcome);
+}
+
+bf::Status Refusal(const QString& reason) { return Failure(reason, bf::ErrorKind::kRefused); }
+
+bf::Result<HeadlessPlaces> ParseHeadlessCommand(int argc, char** argv, const char* word,
+                                                std::span<const HeadlessOption> options, const char* usage) {
   std::vector<const char*> positional;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -40,27 +57,34 @@ bool ParseHeadlessCommand(int argc, char** argv, const char* word, std::span<con
       *option->flag = true;
     } else if (option && option->number) {
       if (i + 1 >= argc || !ReadNumber(*option, argv[i + 1])) {
-        *error = QStringLiteral("%1 takes a number from %2 to %3")
-                     .arg(QString::fromLatin1(option->name))
-                     .arg(option->minimum)
-                     .arg(option->maximum);
-        return false;
+        return Refusal(QStringLiteral("%1 takes a number from %2 to %3")
+                           .arg(QString::fromLatin1(option->name))
+                           .arg(option->minimum)
+                           .arg(option->maximum));
       }
       ++i;
     } else if (std::strncmp(argument, "--", 2) == 0) {
-      *error = QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument));
-      return false;
+      return Refusal(QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(argument)));
     } else {
       positional.push_back(argument);
     }
   }
-  if (positional.size() != 2) {
-    *error = QString::fromLatin1(usage);
-    return false;
-  }
-  places->themePath = QString::fromLocal8Bit(positional[0]);
-  places->outputPath = QString::fromLocal8Bit(positional[1]);
-  return true;
+  if (positional.size() != 2) return Refusal(QString::fromLatin1(usage));
+  return HeadlessPlaces{QString::fromLocal8Bit(positional[0]), QString::fromLocal8Bit(positional[1])};
+}
+
+bf::Result<OpenedTheme> OpenThemeWithoutWindow(ThemeVariables& document, const QString& path,
+                                               const QString& designerFolder) {
+  if (!QFileInfo(path).isFile()) return Refusal(QStringLiteral("%1: no such theme file").arg(path));
+  OpenedTheme opened{QFileInfo(path).absoluteFilePath()};
+  bf::Result<ThemeReply> reply = ReadThemeReply(opened.path, EngineThemeReader(designerFolder));
+  if (!reply) return reply.status();
+  if (bf::Status theme = RecognizeTheme(path, *reply); !theme) return theme;
+  const OpenResult result =
+      OpenThemeDocument(document, opened.path, [&reply](const QString&) { return *reply; });
+  if (!result.opened) return Failure(result.failure);
+  opened.defaultsMissing = result.defaultsMissing;
+  return opened;
 }
 
 void PrepareOffscreenPlatform() {
@@ -75,11 +99,10 @@ void PrepareOffscreenPlatform() {
   }
 }
 
-bool WritePictureWhole(const QImage& image, const QString& path, QString* error) {
+bf::Status WritePictureWhole(const QImage& image, const QString& path) {
   QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()) return true;
-  *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-  return false;
+  if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()) return {};
+  return Failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 
 }  // namespace kestrine::document

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QString>
 
-#include "designer/model/theme_document.h"
+#include "platform/base/status.h"
 
 namespace kestrine::canvas {
 
@@ -22,23 +22,16 @@ struct HeadlessRenderRequest {
   bool thumbnail = false;  // write the theme's thumbnail (as saving makes it) instead of the gadget
 };
 
-// Parses the arguments after the program name ("--render", THEME_XML, OUT_PNG, options).
-// Returns false with error set for a malformed command line.
-bool ParseHeadlessRender(int argc, char** argv, HeadlessRenderRequest* request, QString* error);
+// Parses the arguments after the program name ("--render", THEME_XML, OUT_PNG, options);
+// refuses a malformed command line.
+bf::Result<HeadlessRenderRequest> ParseHeadlessRender(int argc, char** argv);
 
-struct HeadlessRenderResult {
-  QImage image;  // the gadget area; null on failure
-  QString error;
-  int exitCode = 0;
-};
+// Renders the theme with the engine of designerFolder (ending in "/"): the gadget area. Needs a
+// running QGuiApplication.
+bf::Result<QImage> RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& designerFolder);
 
-// Renders the theme with the engine of designerFolder (ending in "/"). Needs a running
-// QGuiApplication.
-HeadlessRenderResult RenderThemeHeadless(const HeadlessRenderRequest& request, const QString& designerFolder);
-
-// The whole command: sets up the application, renders, writes the PNG atomically. Exit code 0
-// on success, 1 when rendering or writing failed, 2 for a bad command line or a file from which
-// the engine reads no variables.
-int RunHeadlessRender(int argc, char** argv);
+// The whole command: sets up the application, renders, writes the PNG atomically. Its exit code
+// is ExitCodeOf (headless_command.h) of what it answers.
+bf::Status RunHeadlessRender(int argc, char** argv);
 
 }  // namespace kestrine::canvas

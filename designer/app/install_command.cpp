@@ -4,9 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "designer/app/headless_command.h"
 #include "designer/model/installed_gadgets.h"
+#include "designer/model/standard_error.h"
 #include "designer/model/theme_document.h"
-#include "designer/model/theme_file_reader.h"
 #include "designer/model/theme_installation.h"
 
 namespace kestrine::document {
@@ -35,52 +36,34 @@ InstallRequest ParseArguments(const QStringList& arguments) {
 
 }  // namespace
 
-int RunInstallCommand(const QStringList& arguments, const QString& designerFolder, const QStringList& gadgetRoots,
-                      const std::function<void(const QString&)>& report) {
+bf::Status RunInstallCommand(const QStringList& arguments, const QString& designerFolder, const QStringList& gadgetRoots) {
   const QDateTime started = QDateTime::currentDateTime();
   InstallRequest request = ParseArguments(arguments);
-  if (!request.valid) {
-    report(QString::fromLatin1(kUsage));
-    return kInstallExitNoInput;
-  }
+  if (!request.valid) return Refusal(QString::fromLatin1(kUsage));
   const QFileInfo themeXml(request.themeXml);
   if (request.folderName.isEmpty()) request.folderName = themeXml.absoluteDir().dirName();
-  if (!IsPlainFolderName(request.folderName)) {
-    report(QString::fromLatin1(kBadFolderName).arg(request.folderName));
-    return kInstallExitNoInput;
-  }
+  if (!IsPlainFolderName(request.folderName)) return Refusal(QString::fromLatin1(kBadFolderName).arg(request.folderName));
+
+  // The theme is read as the designer opens it: through the engine, and it must be a theme.
+  ThemeVariables document;
+  const bf::Result<OpenedTheme> opened = OpenThemeWithoutWindow(document, request.themeXml, designerFolder);
+  if (!opened) return opened.status();
 
   const QStringList gadgets = FindInstalledGadgets(gadgetRoots);
-  if (gadgets.isEmpty()) {
-    report(QString::fromLatin1(kGadgetNotInstalled));
-    return kInstallExitNoInput;
-  }
-
-  // The theme is read as the designer opens it: through the engine, which must find variables.
-  bool readable = themeXml.isFile();
-  if (readable) {
-    const ThemeReply reply = EngineThemeReader(designerFolder)(themeXml.absoluteFilePath());
-    if (!reply.failure.isEmpty()) report(reply.failure);
-    readable = reply.failure.isEmpty() && SplitOnChar(reply.text, u'\t').size() >= 2;
-  }
-  if (!readable) {
-    report(QStringLiteral("%1: not a readable theme").arg(request.themeXml));
-    return kInstallExitNoInput;
-  }
-
+  if (gadgets.isEmpty()) return Refusal(QString::fromLatin1(kGadgetNotInstalled));
   const QString themesFolder = InstalledThemesFolder(gadgets.first());
   if (!QDir().mkpath(themesFolder)) {
-    report(QStringLiteral("%1: cannot be created").arg(themesFolder));
-    report(QString::fromLatin1(kInstallFailed));
-    return kInstallExitFailed;
+    SayOnStandardError(QStringLiteral("%1: cannot be created").arg(themesFolder));
+    return Failure(QString::fromLatin1(kInstallFailed));
   }
   const InstallResult result =
       InstallTheme(themeXml.absolutePath(), themesFolder + request.folderName, started);
   for (const QString& skipped : result.skipped)
-    report(QStringLiteral("%1: not copied (a link out of the theme folder, or not a file)").arg(skipped));
-  if (!result.detail.isEmpty()) report(result.detail);
-  report(InstallMessage(result.outcome));
-  return result.outcome == InstallOutcome::Completed ? kInstallExitDone : kInstallExitFailed;
+    SayOnStandardError(QStringLiteral("%1: not copied (a link out of the theme folder, or not a file)").arg(skipped));
+  if (!result.detail.isEmpty()) SayOnStandardError(result.detail);
+  if (result.outcome != InstallOutcome::Completed) return Failure(InstallMessage(result.outcome));
+  SayOnStandardError(InstallMessage(result.outcome));
+  return {};
 }
 
 }  // namespace kestrine::document

@@ -6,17 +6,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include "platform/base/status.h"
 
 namespace kestrine::document {
 
-inline constexpr int kInstallExitDone = 0;
-inline constexpr int kInstallExitFailed = 1;    // in use, cancelled or failed
-inline constexpr int kInstallExitNoInput = 2;   // no gadget, unreadable theme, bad arguments
-
-// arguments are the program's arguments after "--install"; report receives each line for
-// standard error; gadgetRoots are searched for the installed gadget.
-int RunInstallCommand(const QStringList& arguments, const QString& designerFolder, const QStringList& gadgetRoots,
-                      const std::function<void(const QString& line)>& report);
+// arguments are the program's arguments after "--install"; gadgetRoots are searched for the
+// installed gadget. What the install did is said on standard error line by line; a failure's
+// reason is left to the caller. Its exit code is ExitCodeOf (headless_command.h): refused for a
+// malformed command line, a bad folder name, a file that is not a theme or no gadget installed;
+// failed when the theme cannot be read, or is in use, cancelled or not installed.
+bf::Status RunInstallCommand(const QStringList& arguments, const QString& designerFolder, const QStringList& gadgetRoots);
 
 }  // namespace kestrine::document

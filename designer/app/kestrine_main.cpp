@@ -1,5 +1,5 @@
-// Kestrine's entry: the designer window, or with --resave a headless open-and-save of a theme,
-// or with --install a theme installed into the gadget without a window.
+// Kestrine's entry: the designer window, or one of the commands without a window (--render,
+// --render-flyout, --resave, --install).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -8,16 +8,16 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "designer/app/install_command.h"
-#include "designer/app/theme_dialogs.h"
-#include "designer/model/installed_gadgets.h"
-#include "designer/model/theme_document.h"
-#include "designer/windows/kestrine_unit.h"
-
 #include "designer/app/flyout_designer_installer.h"
 #include "designer/app/flyout_headless.h"
+#include "designer/app/headless_command.h"
 #include "designer/app/headless_render.h"
+#include "designer/app/install_command.h"
 #include "designer/app/preview_installer.h"
+#include "designer/app/resave_command.h"
+#include "designer/app/theme_dialogs.h"
+#include "designer/model/installed_gadgets.h"
+#include "designer/windows/kestrine_unit.h"
 #include "designer/windows/object_menu.h"
 
 namespace {
@@ -34,34 +34,27 @@ constexpr char kUsage[] =
     "       kestrine --install THEME_XML [--as FOLDER]\n"
     "       kestrine --help | --version\n";
 
-void Complain(const QString& problem) { std::fprintf(stderr, "kestrine: %s\n", qPrintable(problem)); }
-
-// Opens the theme as "Open theme for editing" does and writes it as "Save theme to disk" does,
-// without a window and without questions. A file the engine cannot read, or from which it reads
-// no variables, is refused rather than written out as the default theme.
-int Resave(const QString& input, const QString& output) {
-  if (!QFileInfo(input).isFile()) {
-    Complain(QStringLiteral("%1: no such theme file").arg(input));
-    return kExitBadInput;
-  }
-  ThemeVariables document;
-  const OpenResult opened = OpenThemeDocument(document, input, EngineThemeReader(DesignerFolder()));
-  if (!opened.opened) {
-    Complain(opened.failure);
-    return kExitFailed;
-  }
-  if (opened.pairs == 0) {
-    Complain(QStringLiteral("%1: %2").arg(input, QString::fromLatin1(kNoThemeVariables)));
-    return kExitBadInput;
-  }
-  if (opened.defaultsMissing) Complain(QString::fromLatin1(kMandatoryFieldsMissing));
-  QString error;
-  if (!SaveThemeDocument(document, output, &error)) {
-    Complain(QStringLiteral("%1: %2").arg(output, error));
-    return kExitFailed;
-  }
-  return 0;
+bf::Status RunResaveCommand(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  return RunResave(argc, argv, DesignerFolder());
 }
+
+bf::Status RunInstall(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  return RunInstallCommand(QCoreApplication::arguments().mid(2), DesignerFolder(), GadgetRoots());
+}
+
+// The commands without a window, by their word; each makes the application object it needs.
+struct Command {
+  const char* word;
+  bf::Status (*run)(int argc, char** argv);
+};
+constexpr Command kCommands[] = {
+    {"--render", kestrine::canvas::RunHeadlessRender},
+    {"--render-flyout", kestrine::flyout::RunFlyoutRender},
+    {"--resave", RunResaveCommand},
+    {"--install", RunInstall},
+};
 
 bool IsArgument(int argc, char** argv, std::initializer_list<const char*> names) {
   if (argc < 2) return false;
@@ -82,21 +75,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", kMainCaption);
     return 0;
   }
-  if (argc >= 2 && std::strcmp(argv[1], "--render-flyout") == 0) return kestrine::flyout::RunFlyoutRender(argc, argv);
-  if (argc >= 2 && std::strcmp(argv[1], "--render") == 0) return kestrine::canvas::RunHeadlessRender(argc, argv);
-  if (argc >= 2 && std::strcmp(argv[1], "--resave") == 0) {
-    QCoreApplication application(argc, argv);
-    if (argc != 4) {
-      std::fputs(kUsage, stderr);
-      return kExitBadInput;
-    }
-    return Resave(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-  }
-  if (argc >= 2 && std::strcmp(argv[1], "--install") == 0) {
-    QCoreApplication application(argc, argv);
-    return RunInstallCommand(QCoreApplication::arguments().mid(2), DesignerFolder(), GadgetRoots(),
-                             [](const QString& line) { std::fprintf(stderr, "kestrine: %s\n", qPrintable(line)); });
-  }
+  for (const Command& command : kCommands)
+    if (IsArgument(argc, argv, {command.word})) return FinishCommand(command.run(argc, argv));
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   TKestrine window(DesignerFolder());

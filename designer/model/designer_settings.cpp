@@ -1,6 +1,6 @@
 #include "designer/model/designer_settings.h"
 
-#include <cstdio>
+#include "designer/model/standard_error.h"
 
 namespace kestrine::document {
 
@@ -33,8 +33,7 @@ void TellSettingsFailure(const bf::Status& outcome) {
     if (toldUnusable) return;
     toldUnusable = true;
   }
-  std::fprintf(stderr, "kestrine: %s\n", outcome.message().c_str());
-  std::fflush(stderr);
+  SayOnStandardError(ReasonOf(outcome));
 }
 
 bool SettingExists(const QString& name, const QString& key, const QString& subKey, bf::store::Registry& store) {

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "designer/model/key_text.h"
+
 namespace kestrine::document {
 
 namespace {
@@ -129,6 +131,12 @@ bool ApplyThemeDefaults(ThemeVariables& document) {
   for (const DefaultPair& pair : kThemeDefaults)
     added |= document.AddVariable(QString::fromUtf16(pair.key), QString::fromUtf16(pair.value));
   return added;
+}
+
+bool IsDefaultThemeKey(QStringView key) {
+  for (const DefaultPair& pair : kThemeDefaults)
+    if (SameKey(key, QStringView(pair.key))) return true;
+  return false;
 }
 
 int ThemeDefaultCount() { return static_cast<int>(std::size(kThemeDefaults)); }

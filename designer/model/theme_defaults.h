@@ -8,6 +8,9 @@ namespace kestrine::document {
 // least one pair was added, that is, when the theme lacked a mandatory key.
 bool ApplyThemeDefaults(ThemeVariables& document);
 
+// Whether key is one of the default theme's (letter case does not count).
+bool IsDefaultThemeKey(QStringView key);
+
 // The number of default pairs.
 int ThemeDefaultCount();
 

@@ -9,10 +9,23 @@
 #include "designer/model/engine_bridge.h"
 #include "designer/model/file_name_case.h"
 #include "designer/model/flyout_tables.h"
+#include "designer/model/standard_error.h"
 #include "designer/model/theme_defaults.h"
 #include "designer/model/theme_file_writer.h"
 
 namespace kestrine::document {
+
+bf::Result<ThemeReply> ReadThemeReply(const QString& path, const ThemeReader& reader) {
+  // The engine reads a file it may not open as one without variables, which would put the
+  // defaults in its place and let the next save write them over it.
+  QFile probe(path);
+  if (!probe.open(QIODevice::ReadOnly))
+    return Failure(QObject::tr(kUnreadableThemeFile).arg(QDir::toNativeSeparators(path), probe.errorString()));
+  probe.close();
+  ThemeReply reply = reader(path);
+  if (!reply.failure.isEmpty()) return Failure(reply.failure);
+  return reply;
+}
 
 OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
                              const Progress& progress, const std::function<void()>& defaultsMissing) {
@@ -21,19 +34,12 @@ OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, cons
   // history and its modified flag exactly as they were.
   ThemeReply reply;
   if (QFileInfo(path).isFile()) {
-    // The engine reads a file it may not open as one without variables, which would put the
-    // defaults in its place and let the next save write them over it.
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-      result.failure = QObject::tr(kUnreadableThemeFile).arg(QDir::toNativeSeparators(path), probe.errorString());
+    bf::Result<ThemeReply> read = ReadThemeReply(path, reader);
+    if (!read) {
+      result.failure = ReasonOf(read.status());
       return result;
     }
-    probe.close();
-    reply = reader(path);
-    if (!reply.failure.isEmpty()) {
-      result.failure = reply.failure;
-      return result;
-    }
+    reply = std::move(read).value();
   }
   document.SetOpening(true);
   const LoadResult load = LoadThemeVariables(document, path, [&reply](const QString&) { return reply; });

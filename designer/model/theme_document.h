@@ -7,19 +7,14 @@
 
 #include "designer/model/theme_file_reader.h"
 #include "designer/model/theme_variables.h"
+#include "platform/base/status.h"
 
 namespace kestrine::document {
 
 inline constexpr char kMandatoryFieldsMissing[] = "Mandatory fields missing, some values set to default";
-// Exit codes of the headless commands (--render, --resave).
-inline constexpr int kExitFailed = 1;    // the engine, the render or a write failed
-inline constexpr int kExitBadInput = 2;  // a bad command line, or a file that is no theme
 
 // Said of a theme file the designer may not read (%1 the file, %2 the system's reason).
 inline constexpr char kUnreadableThemeFile[] = "The theme file %1 cannot be read: %2";
-
-// Said of a file from which the engine reads no variables at all.
-inline constexpr char kNoThemeVariables[] = "the engine read no theme variables from this file; it is not a theme";
 
 using Progress = std::function<void(int)>;
 
@@ -29,6 +24,10 @@ struct OpenResult {
   int pairs = 0;                 // the variables the file gave; none for a file that is no theme
   QString failure;               // why the reader failed, for the author
 };
+
+// What the reader makes of the file at path, or why there is nothing to trust: the file cannot
+// be opened for reading (kUnreadableThemeFile), or the reader failed.
+bf::Result<ThemeReply> ReadThemeReply(const QString& path, const ThemeReader& reader);
 
 // Opening: the file's variables through the reader, the missing defaults added, the whole
 // sorted. The opening flag is held meanwhile and both flags are clear afterwards. When defaults

@@ -164,7 +164,7 @@ TEST_F(FlyoutCommands, RenderFlyoutRefusesBadRequests) {
       {"no output", {theme}, 2},
       {"mails not a number", {theme, Work("x.png"), "--mails", "many"}, 2},
       {"unknown option", {theme, Work("x.png"), "--large"}, 2},
-      {"no such theme", {Work("absent/theme.xml"), Work("x.png")}, 1},
+      {"no such theme", {Work("absent/theme.xml"), Work("x.png")}, 2},
       {"output folder missing", {theme, Work("absent/x.png")}, 1},
   };
   for (const Case& c : cases) {

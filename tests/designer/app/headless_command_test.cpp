@@ -44,17 +44,16 @@ TEST(HeadlessCommand, ParsesPlacesAndTheTableOfOptions) {
     bool shade = false;
     int count = 5;
     const HeadlessOption options[] = {{"--shade", &shade}, {"--count", nullptr, &count, 0, 9}};
-    HeadlessPlaces places;
-    QString error;
-    const bool parsed =
-        ParseHeadlessCommand(static_cast<int>(argv.size()), argv.data(), "--draw", options, "usage: draw", &places, &error);
-    EXPECT_EQ(parsed, c.parsed);
+    const bf::Result<HeadlessPlaces> places =
+        ParseHeadlessCommand(static_cast<int>(argv.size()), argv.data(), "--draw", options, "usage: draw");
+    EXPECT_EQ(places.ok(), c.parsed);
     if (!c.parsed) {
-      EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.error))) << error.toStdString();
+      EXPECT_EQ(ExitCodeOf(places.status()), kExitBadInput);
+      EXPECT_EQ(places.message().rfind(c.error, 0), 0u) << places.message();
       continue;
     }
-    EXPECT_EQ(places.themePath, "in.xml");
-    EXPECT_EQ(places.outputPath, "out.png");
+    EXPECT_EQ(places->themePath, "in.xml");
+    EXPECT_EQ(places->outputPath, "out.png");
     EXPECT_EQ(shade, c.flag);
     EXPECT_EQ(count, c.number);
   }
@@ -65,13 +64,15 @@ TEST(HeadlessCommand, APictureThatCannotBeWrittenLeavesTheOldFile) {
   const QString target = folder.filePath("out.png");
   QImage picture(4, 3, QImage::Format_ARGB32);
   picture.fill(Qt::red);
-  QString error;
-  ASSERT_TRUE(WritePictureWhole(picture, target, &error)) << error.toStdString();
+  const bf::Status written = WritePictureWhole(picture, target);
+  ASSERT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(QImage(target).size(), QSize(4, 3));
-  EXPECT_FALSE(WritePictureWhole(QImage(), target, &error)) << "an empty picture is no picture";
-  EXPECT_TRUE(error.startsWith(target)) << error.toStdString();
+  const bf::Status empty = WritePictureWhole(QImage(), target);
+  EXPECT_FALSE(empty.ok()) << "an empty picture is no picture";
+  EXPECT_EQ(empty.message().rfind(target.toStdString(), 0), 0u) << empty.message();
+  EXPECT_EQ(ExitCodeOf(empty), kExitFailed);
   EXPECT_EQ(QImage(target).size(), QSize(4, 3));
-  EXPECT_FALSE(WritePictureWhole(picture, folder.filePath("absent/out.png"), &error));
+  EXPECT_FALSE(WritePictureWhole(picture, folder.filePath("absent/out.png")).ok());
 }
 
 }  // namespace

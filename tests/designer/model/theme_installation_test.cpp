@@ -252,8 +252,8 @@ TEST_F(InstallCommandTest, RefusalsAndTheirExitCodes) {
   };
   const Case cases[] = {
       {"no gadget", {Source() + "theme.xml"}, false, 2, kGadgetNotInstalled},
-      {"no theme file", {Source() + "missing.xml"}, true, 2, "not a readable theme"},
-      {"not a theme", {m_root.path() + "/work/NotATheme/theme.xml"}, true, 2, "not a readable theme"},
+      {"no theme file", {Source() + "missing.xml"}, true, 2, "no such theme file"},
+      {"not a theme", {m_root.path() + "/work/NotATheme/theme.xml"}, true, 2, "not a theme"},
       {"folder name leaving Themes", {Source() + "theme.xml", "--as", "../Client"}, true, 2,
        "A theme folder cannot be named \"../Client\"."},
       {"no theme argument", {}, true, 2, "usage:"},

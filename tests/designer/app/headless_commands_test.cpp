@@ -1,5 +1,6 @@
-// The headless render as authors run it: the real kestrine program and its real engine, started
-// as processes from a private copy of the designer folder (so that engine/default.png is ours).
+// The commands without a window as authors and scripts run them: the real kestrine program and
+// its real engine, started as processes from a private copy of the designer folder (so that
+// engine/default.png is ours).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -140,7 +144,7 @@ TEST_F(HeadlessRender, FailuresWriteNoPicture) {
   struct Case { QStringList arguments; int exitCode; const char* message; };
   const Case cases[] = {
       {{zeroWidth, Work(QStringLiteral("none.png"))}, 1, "background"},
-      {{Work(QStringLiteral("missing/theme.xml")), Work(QStringLiteral("none.png"))}, 1, "no such theme file"},
+      {{Work(QStringLiteral("missing/theme.xml")), Work(QStringLiteral("none.png"))}, 2, "no such theme file"},
       {{zeroWidth}, 2, "usage"},
       {{zeroWidth, Work(QStringLiteral("none.png")), QStringLiteral("--mailboxes"), QStringLiteral("22")}, 2, "0 to 21"},
       {{zeroWidth, Work(QStringLiteral("none.png")), QStringLiteral("--bogus")}, 2, "unknown option"},
@@ -154,30 +158,62 @@ TEST_F(HeadlessRender, FailuresWriteNoPicture) {
   }
 }
 
-// A file from which the engine reads no variables is no theme: neither a picture of the default
-// theme nor a default theme written out may pass it off as one.
-TEST_F(HeadlessRender, FileThatIsNoThemeIsRefused) {
-  QDir().mkpath(Work(QStringLiteral("Other")));
-  struct File { const char* name; QByteArray bytes; };
-  const File files[] = {
-      {"notes.txt", "just some notes\n"},
-      {"empty.xml", ""},
-      {"picture.xml", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+// Every command opens a theme the same way and answers each kind of input with the same exit
+// code and message: a missing file and a file that is no theme are refused (2) and write
+// nothing; a theme is done (0).
+TEST_F(HeadlessRender, EveryCommandAnswersEachInputAlike) {
+  const QString gadgets = Work(QStringLiteral("gadgets/"));
+  QDir().mkpath(gadgets + QStringLiteral("Tarnwick/Client"));
+  QFile engine(gadgets + QStringLiteral("Tarnwick/Client/ostrel"));
+  ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
+  engine.close();
+  qputenv("TARNWICK_SYSTEM_GADGETS", gadgets.toLocal8Bit());
+
+  struct Input { const char* name; QByteArray bytes; int exitCode; const char* message; };
+  const Input inputs[] = {
+      {"no file", {}, 2, "no such theme file"},
+      {"empty file", "", 2, "not a theme"},
+      {"HTML page", "<html><body>hello</body></html>\n", 2, "not a theme"},
+      {"text file", "just some notes\n", 2, "not a theme"},
+      {"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 2, "not a theme"},
+      {"theme", {}, 0, ""},
   };
-  for (const File& f : files) {
-    SCOPED_TRACE(f.name);
-    const QString path = Work(QStringLiteral("Other/") + QString::fromLatin1(f.name));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(f.bytes);
-    file.close();
-    for (const QString& mode : {QStringLiteral("--render"), QStringLiteral("--resave")}) {
-      const RenderRun run = RunKestrine({mode, path, Work(QStringLiteral("out"))});
-      EXPECT_EQ(run.exitCode, 2) << mode.toStdString();
-      EXPECT_TRUE(run.errors.contains(QStringLiteral("not a theme"))) << run.errors.toStdString();
-      EXPECT_FALSE(QFile::exists(Work(QStringLiteral("out"))));
+  struct Command { const char* word; bool writes; const char* doneMessage; };
+  const Command commands[] = {
+      {"--render", true, ""},
+      {"--render-flyout", true, ""},
+      {"--resave", true, "Mandatory fields missing"},
+      {"--install", false, "Install completed successfully."},
+  };
+  const QString theme = WriteTheme({});
+  for (const Input& input : inputs) {
+    QString path = Work(QStringLiteral("Other/theme.xml"));
+    if (std::string_view(input.name) == "theme") {
+      path = theme;
+    } else if (std::string_view(input.name) == "no file") {
+      path = Work(QStringLiteral("missing/theme.xml"));
+    } else {
+      QDir().mkpath(Work(QStringLiteral("Other")));
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(input.bytes);
+    }
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(command.word) + " of " + input.name);
+      const QString out = Work(QStringLiteral("out"));
+      QStringList arguments{QString::fromLatin1(command.word), path};
+      if (command.writes) arguments << out;
+      const RenderRun run = RunKestrine(arguments);
+      EXPECT_EQ(run.exitCode, input.exitCode) << run.errors.toStdString();
+      const QString message = QString::fromLatin1(input.exitCode == 0 ? command.doneMessage : input.message);
+      EXPECT_TRUE(run.errors.contains(message)) << run.errors.toStdString();
+      if (input.exitCode != 0) EXPECT_TRUE(run.errors.startsWith(QStringLiteral("kestrine: "))) << run.errors.toStdString();
+      EXPECT_EQ(QFile::exists(out), input.exitCode == 0 && command.writes);
+      QFile::remove(out);
     }
   }
+  EXPECT_TRUE(QFile::exists(gadgets + QStringLiteral("Tarnwick/Themes/Theme/theme.xml")));
+  qunsetenv("TARNWICK_SYSTEM_GADGETS");
 }
 
 bool CanCreateFileIn(const QString& folder) {

@@ -1,0 +1,54 @@
+#include "designer/model/theme_recognition.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "designer/model/standard_error.h"
+#include "designer/model/theme_defaults.h"
+
+namespace kestrine::document {
+namespace {
+
+// The file is read in pieces so that a large file that is no theme is not held whole; pieces
+// overlap by more than a marker's length, so a marker across two pieces is still seen.
+constexpr qint64 kPieceSize = 1 << 20;
+constexpr qint64 kOverlap = 256;
+
+bool HoldsThemeMarkup(const QString& path) {
+  static const QRegularExpression markup(
+      QStringLiteral(R"(<\?xml[^>]*type\s*=\s*"brindlefold theme"[^>]*\?>|<general\s*>)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray carried;
+  while (!file.atEnd()) {
+    const QByteArray piece = carried + file.read(kPieceSize);
+    // Latin-1 keeps every byte as one character: the markers are ASCII whatever the encoding.
+    if (markup.match(QString::fromLatin1(piece)).hasMatch()) return true;
+    carried = piece.right(kOverlap);
+    if (file.error() != QFileDevice::NoError) return false;
+  }
+  return false;
+}
+
+bool IsObjectKey(QStringView key) {
+  for (const QStringView prefix : {u"additional_", u"flyout", u"background_"})
+    if (key.startsWith(prefix, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool HoldsThemeKey(const ThemeReply& reply) {
+  const QStringList fields = SplitOnChar(reply.text, u'\t');
+  for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+    if (IsDefaultThemeKey(fields[i]) || IsObjectKey(fields[i])) return true;
+  return false;
+}
+
+}  // namespace
+
+bf::Status RecognizeTheme(const QString& path, const ThemeReply& reply) {
+  if (HoldsThemeKey(reply) || HoldsThemeMarkup(path)) return {};
+  return Failure(QString::fromLatin1(kNotATheme).arg(path), bf::ErrorKind::kRefused);
+}
+
+}  // namespace kestrine::document
