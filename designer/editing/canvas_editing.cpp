@@ -44,7 +44,10 @@ int Number(const QString& text) { return ReadLenientNumber(text); }
 CanvasEditor::CanvasEditor(document::ThemeVariables& document, PreviewState& state)
     : m_document(document), m_state(state) {}
 
-CanvasEditor::~CanvasEditor() { EndDrag(); }
+CanvasEditor::~CanvasEditor() {
+  EndDrag();
+  m_nudges.reset();
+}
 
 bool CanvasEditor::Automatic() const { return m_document.GetVariable(QStringLiteral("positionmethod")) == u"automatic"; }
 
@@ -81,11 +84,37 @@ int CanvasEditor::HitTest(int x, int y) const {
   return -1;
 }
 
-std::vector<PositionKey> CanvasEditor::DragKeys(const TSelectableObject& object) const {
+std::vector<PositionKey> CanvasEditor::DragKeys(const TSelectableObject& object) const { return DragKeys(RefOf(object)); }
+
+std::vector<PositionKey> CanvasEditor::MoveKeys(const std::vector<ObjectRef>& objects) const {
+  std::vector<PositionKey> keys;
+  for (const ObjectRef& object : objects) {
+    for (PositionKey& key : DragKeys(object)) {
+      // Two objects may share a key (never in the tables today, but a key moved twice would
+      // move twice as far).
+      const bool known = std::any_of(keys.begin(), keys.end(), [&](const PositionKey& other) {
+        return other.occurrence == key.occurrence && document::SameKey(other.key, key.key);
+      });
+      if (!known) keys.push_back(std::move(key));
+    }
+  }
+  return keys;
+}
+
+bool CanvasEditor::Exists(const ObjectRef& object) const {
+  if (object.index < 0) return false;
+  if (object.kind == okText || object.kind == okPicture) {
+    const QString id = object.kind == okText ? QStringLiteral("additional_text_id") : QStringLiteral("additional_image_id");
+    return object.index < m_document.CountVariable(id + Suffix());
+  }
+  return object.index < m_state.PreviewMailboxCount;
+}
+
+std::vector<PositionKey> CanvasEditor::DragKeys(const ObjectRef& object) const {
   const QString suffix = Suffix();
-  const int i = object.Index;
-  if (object.Kind == okText || object.Kind == okPicture) {
-    const QString stem = object.Kind == okText ? QStringLiteral("additional_text") : QStringLiteral("additional_image");
+  const int i = object.index;
+  if (object.kind == okText || object.kind == okPicture) {
+    const QString stem = object.kind == okText ? QStringLiteral("additional_text") : QStringLiteral("additional_image");
     // Coordinates of an anchored, unreplicated item count from the right or bottom edge.
     const QString anchor = m_document.GetVariable(stem + QStringLiteral("_anchor") + suffix, i);
     const bool replicated = !m_document.GetVariable(stem + QStringLiteral("_replicate") + suffix, i).isEmpty();
@@ -94,11 +123,11 @@ std::vector<PositionKey> CanvasEditor::DragKeys(const TSelectableObject& object)
     return {{stem + u'x' + suffix, i, true, signX}, {stem + u'y' + suffix, i, false, signY}};
   }
   if (!Automatic()) {
-    const QString row = QLatin1String(RowName(object.Kind));
+    const QString row = QLatin1String(RowName(object.kind));
     return {{QStringLiteral("manualmailbox_positionx_") + row + suffix, i, true, 1, 1, true},
             {QStringLiteral("manualmailbox_positiony_") + row + suffix, i, false, 1, 1, true}};
   }
-  switch (object.Kind) {
+  switch (object.kind) {
     case okCaption:
       return {{QStringLiteral("firstmailboxX") + suffix, 0, true},
               {QStringLiteral("firstmailboxY") + suffix, 0, false},
@@ -116,8 +145,8 @@ std::vector<PositionKey> CanvasEditor::DragKeys(const TSelectableObject& object)
   }
 }
 
-void CanvasEditor::WriteDrag(const TSelectableObject& object, int dx, int dy) {
-  for (const PositionKey& position : DragKeys(object)) {
+void CanvasEditor::WriteMove(const std::vector<PositionKey>& keys, int dx, int dy) {
+  for (const PositionKey& position : keys) {
     const int moved = (position.horizontal ? dx : dy) / position.divisor;  // truncates toward zero
     const int value = Number(m_document.GetVariableRow(position.key, position.occurrence)) + position.sign * moved;
     m_document.SetVariable(position.key, QString::number(value), position.create, position.occurrence);
@@ -170,6 +199,20 @@ void CanvasEditor::PlaceItem(int x, int y) {
   const bool picture = CurrentTool == kNewPictureTool;
   document::EditStep step(m_document, picture ? QObject::tr("Place picture") : QObject::tr("Place text"));
   PlaceNewItem(m_document, picture ? ItemFamily::Picture : ItemFamily::Text, Suffix(), x, y);
+  const QString id = picture ? QStringLiteral("additional_image_id") : QStringLiteral("additional_text_id");
+  m_selection.SelectOne({picture ? okPicture : okText, m_document.CountVariable(id + Suffix()) - 1});
+}
+
+CanvasFeedback CanvasEditor::PlaceWithTool(int x, int y) {
+  CanvasFeedback feedback;
+  if (CurrentTool != kNewPictureTool && CurrentTool != kNewTextTool) return feedback;
+  const QPoint p = SnapPoint(x, y);
+  feedback.x = p.x();
+  feedback.y = p.y();
+  PlaceItem(p.x(), p.y());
+  CurrentTool = kPointerTool;
+  feedback.toolReset = true;
+  return feedback;
 }
 
 void CanvasEditor::Align(const TSelectableObject& object, const TSelectableObject& guide) {
@@ -238,6 +281,11 @@ CanvasFeedback CanvasEditor::MouseMove(Modifiers modifiers, int x, int y) {
     snapped = {std::max(snapped.x(), kMinimumResizeX), std::max(snapped.y(), kMinimumResizeY)};
   if (CurrentTool != kPointerTool) return feedback;
   if (ValidObject(previousHover) && m_state.HoverObject == -1) feedback.showCache = true;
+  if (m_band && LeftButtonDown) {
+    StretchBand(x, y);
+    feedback.showCache = true;
+    return feedback;
+  }
   if (std::abs(x - m_state.GadgetWidth) <= kCornerReach && std::abs(y - m_state.GadgetHeight) <= kCornerReach) {
     feedback.pointer = PointerShape::ResizeDiagonal;
     m_state.HoverObject = -2;
@@ -247,7 +295,8 @@ CanvasFeedback CanvasEditor::MouseMove(Modifiers modifiers, int x, int y) {
   const int dx = snapped.x() - MouseDownX;
   const int dy = snapped.y() - MouseDownY;
   if (m_state.DragObject >= 0) {
-    WriteDrag(m_state.Objects[static_cast<std::size_t>(m_state.DragObject)], dx, dy);
+    if (dx != 0 || dy != 0) m_selectOnClick.reset();
+    WriteMove(m_dragKeys, dx, dy);
   } else if (m_state.DragObject == -2) {
     WriteResize(snapped.x(), snapped.y(), dx, dy);
     feedback.resizeFeedback = ResizeFeedback(dx, dy);
@@ -255,48 +304,119 @@ CanvasFeedback CanvasEditor::MouseMove(Modifiers modifiers, int x, int y) {
   return feedback;
 }
 
+void CanvasEditor::StretchBand(int x, int y) {
+  m_band = QRect(m_bandOrigin, QPoint(x, y)).normalized();
+  std::vector<ObjectRef> selected = m_bandBase;
+  for (const TSelectableObject& object : m_state.Objects) {
+    // Wholly inside, as drawing programs do: in a crowded gadget a band that merely touches
+    // would catch half of it.
+    if (m_band->contains(QPoint(object.Left, object.Top)) && m_band->contains(QPoint(object.Right, object.Bottom)))
+      selected.push_back(RefOf(object));
+  }
+  m_selection.Select(selected);
+}
+
+void CanvasEditor::SelectOnPress(const TSelectableObject& object, Modifiers modifiers, bool aligning) {
+  const ObjectRef pressed = RefOf(object);
+  if (aligning) {
+    if (!m_selection.Contains(pressed)) m_selection.Add(pressed);
+  } else if (modifiers.ctrl) {
+    m_selection.Toggle(pressed);
+  } else if (modifiers.shift) {
+    m_selection.Add(pressed);
+  } else if (m_selection.Contains(pressed)) {
+    // Kept whole for a drag of all of them; a click that does not move selects it alone.
+    m_selectOnClick = pressed;
+  } else {
+    m_selection.SelectOne(pressed);
+  }
+}
+
+void CanvasEditor::AlignToGuide(const TSelectableObject& pressed) {
+  const TSelectableObject guide = m_state.Objects[static_cast<std::size_t>(m_state.GuideObject)];
+  const ObjectRef pressedRef = RefOf(pressed);
+  std::vector<ObjectRef> targets{pressedRef};
+  if (m_selection.Contains(pressedRef) && m_selection.Count() > 1) targets = m_selection.Objects();
+  // Found before any key changes: the list is only rebuilt by the next render, but the objects
+  // are looked up by what they are.
+  std::vector<TSelectableObject> drawn;
+  for (const ObjectRef& target : targets) {
+    const int index = FindDrawn(m_state.Objects, target);
+    if (index >= 0 && !(target == RefOf(guide))) drawn.push_back(m_state.Objects[static_cast<std::size_t>(index)]);
+  }
+  document::EditStep step(m_document, drawn.size() > 1 ? QObject::tr("Align items") : QObject::tr("Align item"));
+  for (const TSelectableObject& object : drawn) Align(object, guide);
+}
+
 CanvasFeedback CanvasEditor::MouseDown(MouseButton button, Modifiers modifiers, int x, int y) {
   CanvasFeedback feedback;
   const QPoint p = SnapPoint(x, y);
   feedback.x = p.x();
   feedback.y = p.y();
+  if (m_nudges) {
+    m_nudges.reset();
+    feedback.render = feedback.reload = true;
+  }
   if (CurrentTool == kNewPictureTool || CurrentTool == kNewTextTool) {
-    PlaceItem(p.x(), p.y());
-    CurrentTool = kPointerTool;
-    feedback.toolReset = true;
+    const bool reload = feedback.reload;
+    feedback = PlaceWithTool(x, y);
+    feedback.render = feedback.reload = reload;
     return feedback;
   }
   MouseDownX = p.x();
   MouseDownY = p.y();
   if (button == MouseButton::Right) {
     m_state.MenuObject = m_state.HoverObject;
+    // The menu speaks of the object under the pointer: one outside the selection replaces it.
+    if (ValidObject(m_state.HoverObject)) {
+      const ObjectRef pressed = RefOf(m_state.Objects[static_cast<std::size_t>(m_state.HoverObject)]);
+      if (!m_selection.Contains(pressed)) m_selection.SelectOne(pressed);
+      else m_selection.Add(pressed);
+    }
     feedback.contextMenu = true;
     return feedback;
   }
   if (button != MouseButton::Left) return feedback;
   EndDrag();  // a release that never arrived
+  m_band.reset();
+  m_selectOnClick.reset();
   LeftButtonDown = true;
   m_state.DragObject = m_state.HoverObject;
   if (!modifiers.Either()) m_state.GuideObject = -1;
+  bool aligning = false;
   if (m_state.GuideObject == -1) {
     if (modifiers.Either()) {
       m_state.GuideObject = m_state.DragObject;
       m_state.GuideHorizontal = modifiers.ctrl;
     }
   } else if (ValidObject(m_state.HoverObject) && ValidObject(m_state.GuideObject)) {
-    Align(m_state.Objects[static_cast<std::size_t>(m_state.HoverObject)],
-          m_state.Objects[static_cast<std::size_t>(m_state.GuideObject)]);
+    aligning = true;
   }
-  if (m_state.HoverObject == -1) feedback.quick = QuickFields{};
+  if (m_state.HoverObject == -1) {
+    feedback.quick = QuickFields{};
+    m_bandOrigin = QPoint(x, y);
+    m_band = QRect(m_bandOrigin, QSize(1, 1));
+    m_bandBase = modifiers.Either() ? m_selection.Objects() : std::vector<ObjectRef>{};
+    m_selection.Select(m_bandBase);
+    feedback.showCache = true;
+  }
   feedback.enableQuick = m_state.HoverObject == -2;
   if (ValidObject(m_state.HoverObject)) {
-    const TSelectableObject& object = m_state.Objects[static_cast<std::size_t>(m_state.HoverObject)];
+    const TSelectableObject object = m_state.Objects[static_cast<std::size_t>(m_state.HoverObject)];
+    SelectOnPress(object, modifiers, aligning);
+    if (aligning) AlignToGuide(object);
     feedback.selectRow = object.KeyRow;
     feedback.quick = FillQuickEdit(object);
-    LastObject = m_state.HoverObject;
+    feedback.showCache = true;
   }
-  if (ValidObject(m_state.DragObject)) BeginDrag(QObject::tr("Move item"));
-  else if (m_state.DragObject == -2) BeginDrag(QObject::tr("Resize gadget"));
+  if (ValidObject(m_state.DragObject)) {
+    const ObjectRef pressed = RefOf(m_state.Objects[static_cast<std::size_t>(m_state.DragObject)]);
+    // An object Ctrl took out of the selection stays where it is.
+    m_dragKeys = m_selection.Contains(pressed) ? MoveKeys(m_selection.Objects()) : std::vector<PositionKey>{};
+    BeginDrag(m_selection.Count() > 1 ? QObject::tr("Move items") : QObject::tr("Move item"));
+  } else if (m_state.DragObject == -2) {
+    BeginDrag(QObject::tr("Resize gadget"));
+  }
   return feedback;
 }
 
@@ -308,7 +428,18 @@ CanvasFeedback CanvasEditor::MouseUp(MouseButton button, Modifiers modifiers, in
   feedback.y = p.y();
   MouseDownX = p.x();
   MouseDownY = p.y();
-  if (button == MouseButton::Left) LeftButtonDown = false;
+  if (button == MouseButton::Left) {
+    LeftButtonDown = false;
+    if (m_band) {
+      m_band.reset();
+      feedback.showCache = true;
+    }
+    if (m_selectOnClick) {
+      m_selection.SelectOne(*m_selectOnClick);
+      m_selectOnClick.reset();
+      feedback.showCache = true;
+    }
+  }
   if (button == MouseButton::Right) return feedback;
   const int held = m_state.DragObject;
   EndDrag();
@@ -327,13 +458,21 @@ CanvasFeedback CanvasEditor::MouseUp(MouseButton button, Modifiers modifiers, in
 
 CanvasFeedback CanvasEditor::Nudge(int dx, int dy) {
   CanvasFeedback feedback;
-  if (!ValidObject(LastObject) || m_drag) return feedback;
-  {
-    document::EditStep step(m_document, QObject::tr("Move item"));
-    m_document.HoldRows();
-    WriteDrag(m_state.Objects[static_cast<std::size_t>(LastObject)], dx, dy);
-    m_document.ReleaseRows();
+  if (m_drag || m_selection.IsEmpty()) return feedback;
+  if (!m_nudges) {
+    m_nudges = std::make_unique<document::EditStep>(
+        m_document, m_selection.Count() > 1 ? QObject::tr("Move items") : QObject::tr("Move item"));
   }
+  WriteMove(MoveKeys(m_selection.Objects()), dx, dy);
+  // Drawn from memory while the presses come; the end of the burst reloads the background.
+  feedback.render = true;
+  return feedback;
+}
+
+CanvasFeedback CanvasEditor::EndNudges() {
+  CanvasFeedback feedback;
+  if (!m_nudges) return feedback;
+  m_nudges.reset();
   feedback.render = feedback.reload = true;
   return feedback;
 }
@@ -368,13 +507,22 @@ bool CanvasEditor::PointerAtCorner(int x, int y) {
   return true;
 }
 
-QuickFields CanvasEditor::ResetSelection() {
+QuickFields CanvasEditor::ForgetPointer() {
   EndDrag();
+  m_nudges.reset();
+  m_band.reset();
+  m_selectOnClick.reset();
   QuickEditTarget.clear();
   QuickEditIndex = 0;
-  LastObject = -1;
   m_state.HoverObject = m_state.DragObject = m_state.GuideObject = -1;
+  m_selection.Prune([this](const ObjectRef& object) { return Exists(object); });
   return {};
+}
+
+QuickFields CanvasEditor::ResetSelection() {
+  QuickFields fields = ForgetPointer();
+  m_selection.Clear();
+  return fields;
 }
 
 std::vector<QString> EnumeratedValues(const QString& key, GadgetMode mode) {

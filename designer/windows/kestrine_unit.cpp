@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTreeView>
@@ -158,6 +159,7 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
 
   CreateDialogs();
   BuildMenuBar();
+  BuildStatusBar();
   SetSaveAndInstallEnabled(false);
   SetEditingCommandsEnabled(false);
   connect(&m_document, &ThemeVariables::modifiedChanged, this, &TKestrine::ListView1Change);
@@ -218,19 +220,44 @@ void TKestrine::BuildMenuBar() {
   m_viewMenu->setObjectName(QStringLiteral("ViewMenu"));
 }
 
+void TKestrine::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  m_selectionStatus = new QLabel(bar);
+  m_selectionStatus->setObjectName(QStringLiteral("SelectionStatus"));
+  m_selectionStatus->setToolTip(tr("The selected object: its kind and number, its row in the key list, its size"));
+  m_pointerStatus = new QLabel(bar);
+  m_pointerStatus->setObjectName(QStringLiteral("PointerStatus"));
+  m_pointerStatus->setToolTip(tr("The pointer's position on the gadget, in gadget pixels"));
+  m_pointerStatus->setMinimumWidth(m_pointerStatus->fontMetrics().horizontalAdvance(QStringLiteral("-0000, -0000")));
+  bar->addPermanentWidget(m_selectionStatus);
+  bar->addPermanentWidget(m_pointerStatus);
+}
+
+void TKestrine::SetPointerStatus(const QString& text) { m_pointerStatus->setText(text); }
+
+void TKestrine::SetSelectionStatus(const QString& text) { m_selectionStatus->setText(text); }
+
+// Long enough to be read, short enough not to stand for the state of things.
+constexpr int kStatusMessageMilliseconds = 5000;
+
+void TKestrine::ShowStatusMessage(const QString& message) { statusBar()->showMessage(message, kStatusMessageMilliseconds); }
+
 void TKestrine::Undo() {
+  m_preview->FinishEdit();
   if (m_document.EditInProgress() || !m_document.UndoStack().canUndo()) return;
   m_document.UndoStack().undo();
-  // The objects under the pointer and the last clicked one belong to the state left behind.
-  m_preview->ResetSelection();
+  // The object under the pointer and the quick fields' target belong to the state left behind.
+  m_preview->ForgetPointer();
   RenderPreview(true);
 }
 
 void TKestrine::Redo() {
+  m_preview->FinishEdit();
   if (m_document.EditInProgress() || !m_document.UndoStack().canRedo()) return;
   m_document.UndoStack().redo();
-  // The objects under the pointer and the last clicked one belong to the state left behind.
-  m_preview->ResetSelection();
+  // The object under the pointer and the quick fields' target belong to the state left behind.
+  m_preview->ForgetPointer();
   RenderPreview(true);
 }
 
@@ -245,6 +272,7 @@ void TKestrine::SetThemePath(const QString& path) {
 }
 
 bool TKestrine::SettleUnsavedChanges() {
+  m_preview->FinishEdit();
   if (!m_document.Modified()) return true;
   m_preview->StopAnimation();
   SaveChoice choice = SaveChoice::Cancel;
@@ -478,6 +506,7 @@ void TKestrine::OpenThemeFile(const QString& path) {
 void TKestrine::SaveTheme(bool installing) { SaveThemeFrom(ThemeFolder(), installing); }
 
 bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
+  m_preview->FinishEdit();
   SaveSteps steps;
   steps.filesFolder = filesFolder;
   steps.ask = [this](const QString& question) { return Ask(question); };

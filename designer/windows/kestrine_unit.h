@@ -103,6 +103,11 @@ class TKestrine : public QMainWindow {
   int SelectedRow() const;
   void SelectRow(int row);
 
+  // The status bar: the pointer's place on the gadget, the selection, and passing messages.
+  void SetPointerStatus(const QString& text);
+  void SetSelectionStatus(const QString& text);
+  void ShowStatusMessage(const QString& message);
+
   // Replaces the blank Image1 area with the real preview.
   void InstallPreview(std::unique_ptr<PreviewArea> preview);
   PreviewArea& Preview() { return *m_preview; }
@@ -160,6 +165,7 @@ class TKestrine : public QMainWindow {
   void ListView1DblClick();
   void PopupMenu2Popup(const QPoint& position);
   void BuildMenuBar();
+  void BuildStatusBar();
   void UpdateTitle();
   // The model index of a document row in the (filtered) key list, and back.
   QModelIndex ViewIndex(int row, int column) const;
@@ -197,6 +203,8 @@ class TKestrine : public QMainWindow {
   QAction* m_saveAction = nullptr;
   bool m_themeOpen = false;
   QMenu* m_popupMenu2 = nullptr;
+  QLabel* m_pointerStatus = nullptr;
+  QLabel* m_selectionStatus = nullptr;
   std::map<QString, QLabel*> m_links;
   std::map<QString, std::function<void()>> m_linkActions;
   std::function<void(bool)> m_themeProperties;

@@ -26,6 +26,12 @@ class PreviewArea {
   virtual void ClearItemList() {}
   // Clears the canvas selection and disables the quick position fields (a new theme).
   virtual void ResetSelection() {}
+  // After an undo or redo: nothing under the pointer or held, the quick position fields
+  // disabled; the selection keeps the objects that still exist.
+  virtual void ForgetPointer() {}
+  // Closes an edit that spans several inputs (a burst of arrow presses), so that what follows
+  // (an undo, a save) finds it recorded as one step.
+  virtual void FinishEdit() {}
   // The value chooser for a key-list row's key and value; forced opens it, otherwise it opens
   // only for a key with a fixed set of values given a value outside the set.
   virtual void ChooseValue(const QString& key, const QString& value, int row, bool forced) {}

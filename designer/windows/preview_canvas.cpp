@@ -52,12 +52,58 @@ QPoint TPreviewCanvas::ToGadget(QPointF position) const {
   return {static_cast<int>(std::floor(position.x() / m_zoom)), static_cast<int>(std::floor(position.y() / m_zoom))};
 }
 
+QRect TPreviewCanvas::ToWidget(const QRect& gadget) const {
+  return QRect(gadget.x() * m_zoom, gadget.y() * m_zoom, gadget.width() * m_zoom, gadget.height() * m_zoom);
+}
+
+void TPreviewCanvas::ShowSelection(std::vector<QRect> frames, std::optional<QRect> band) {
+  if (frames == m_frames && band == m_band) return;
+  m_frames = std::move(frames);
+  m_band = band;
+  update();
+}
+
+void TPreviewCanvas::SetSurfaceColor(const QColor& color) {
+  m_surface = color;
+  update();
+}
+
 void TPreviewCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor::fromRgb(kButtonFace));
+  painter.fillRect(rect(), m_surface.isValid() ? m_surface : QColor::fromRgb(kButtonFace));
+  painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.scale(m_zoom, m_zoom);
   painter.drawImage(0, 0, m_image);
+  painter.restore();
+  PaintSelection(painter);
+}
+
+void TPreviewCanvas::PaintSelection(QPainter& painter) const {
+  const QColor outer = palette().color(QPalette::Active, QPalette::Highlight);
+  const QColor inner = palette().color(QPalette::Active, QPalette::HighlightedText);
+  painter.setBrush(Qt::NoBrush);
+  for (const QRect& frame : m_frames) {
+    // Two lines, the highlight outside and its text colour inside, so that the frame shows on
+    // a dark gadget and a light one alike. It lies just outside the object's pixels.
+    // The object's pixels run from left * zoom to right * zoom - 1 (right is one past them).
+    const QPoint topLeft(frame.left() * m_zoom, frame.top() * m_zoom);
+    const QPoint bottomRight(frame.right() * m_zoom, frame.bottom() * m_zoom);
+    const QRect inside(topLeft - QPoint(1, 1), bottomRight);  // drawn from left() to left() + width()
+    painter.setPen(QPen(inner, 0));
+    painter.drawRect(QRect(inside.topLeft(), QSize(bottomRight.x() - inside.x(), bottomRight.y() - inside.y())));
+    painter.setPen(QPen(outer, 0));
+    painter.drawRect(QRect(inside.topLeft() - QPoint(1, 1),
+                           QSize(bottomRight.x() - inside.x() + 2, bottomRight.y() - inside.y() + 2)));
+  }
+  if (m_band) {
+    QColor fill = outer;
+    fill.setAlpha(48);
+    const QRect band = ToWidget(*m_band);
+    painter.fillRect(band, fill);
+    painter.setPen(QPen(outer, 0, Qt::DashLine));
+    painter.drawRect(band);
+  }
 }
 
 void TPreviewCanvas::mousePressEvent(QMouseEvent* event) {
@@ -82,7 +128,13 @@ void TPreviewCanvas::wheelEvent(QWheelEvent* event) {
 
 void TPreviewCanvas::keyPressEvent(QKeyEvent* event) {
   const bool large = event->modifiers() & Qt::ShiftModifier;
+  if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    emit menuKeyPressed();
+    event->accept();
+    return;
+  }
   switch (event->key()) {
+    case Qt::Key_Escape: emit escapePressed(); break;
     case Qt::Key_Left: emit arrowPressed(-1, 0, large); break;
     case Qt::Key_Right: emit arrowPressed(1, 0, large); break;
     case Qt::Key_Up: emit arrowPressed(0, -1, large); break;

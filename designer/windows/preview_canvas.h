@@ -1,11 +1,18 @@
 #pragma once
 // Image1: the widget that shows the preview, magnified by the zoom (whole pixels, nearest
 // neighbour, so they stay crisp). It paints the picture it is given and hands its mouse, wheel
-// and arrow-key input on in gadget pixels; the editing lives elsewhere.
+// and key input on in gadget pixels; the editing lives elsewhere.
+//
+// The selection frames and the rubber band are painted over the picture at screen resolution,
+// in the palette's highlight colours: they belong to the window alone, never to a picture of
+// the theme, and stay one screen pixel wide at every zoom.
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QMouseEvent;
 
@@ -27,8 +34,14 @@ class TPreviewCanvas : public QWidget {
   QSize SurfaceSize() const;
   // At least this many gadget pixels stay reachable (scrolled to when the view is smaller).
   void SetContentSize(QSize gadgetPixels);
-  // A widget position in gadget pixels.
+  // A widget position in gadget pixels, and a gadget rectangle on the widget.
   QPoint ToGadget(QPointF position) const;
+  QRect ToWidget(const QRect& gadget) const;
+  // The frames of the selected objects and the rubber band, in gadget pixels (edges included,
+  // as the hit test counts them).
+  void ShowSelection(std::vector<QRect> frames, std::optional<QRect> band);
+  // Where the background outside the gadget comes from: the window's palette.
+  void SetSurfaceColor(const QColor& color);
 
  signals:
   void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint gadget);
@@ -36,6 +49,9 @@ class TPreviewCanvas : public QWidget {
   void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint gadget);
   void zoomStepped(int steps);  // Ctrl+wheel: positive in, negative out
   void arrowPressed(int dx, int dy, bool largeStep);
+  void escapePressed();
+  // The Menu key or Shift+F10: the object menu at the selection.
+  void menuKeyPressed();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,7 +64,12 @@ class TPreviewCanvas : public QWidget {
  private:
   void UpdateMinimumSize();
 
+  void PaintSelection(QPainter& painter) const;
+
   QImage m_image;
+  std::vector<QRect> m_frames;
+  std::optional<QRect> m_band;
+  QColor m_surface;
   int m_zoom = 1;
   QSize m_content;
 };

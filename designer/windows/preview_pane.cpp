@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "designer/dialogs/value_selector.h"
@@ -71,13 +72,26 @@ PreviewPane::PreviewPane(PreviewHost host, ErrorReporter reportError)
   // A drag writes live but the fields, like the key list, catch up on release.
   connect(m_host.document, &document::ThemeVariables::changed, this, [this] {
     if (!m_editor.Dragging()) FollowQuickFields(false);
+    // Items come and go only with rows; a move leaves the count alone and costs nothing here.
+    const int rows = m_host.document->RowCount();
+    if (rows != m_rowCount) {
+      m_rowCount = rows;
+      Selection().Prune([this](const ObjectRef& object) { return m_editor.Exists(object); });
+    }
   });
+  connect(&m_editor.Selection(), &ItemSelection::selectionChanged, this, &PreviewPane::ShowSelection);
+  m_nudgePause.setSingleShot(true);
+  m_nudgePause.setInterval(kNudgePauseMilliseconds);
+  connect(&m_nudgePause, &QTimer::timeout, this, &PreviewPane::EndNudges);
   StartAnimation();
   m_timer2.start();
 }
 
 // The item list window refers to the item list that dies with the pane.
-PreviewPane::~PreviewPane() { delete m_itemListWindow; }
+PreviewPane::~PreviewPane() {
+  qApp->removeEventFilter(this);
+  delete m_itemListWindow;
+}
 
 QWidget* PreviewPane::Widget() { return m_panel; }
 
@@ -158,10 +172,102 @@ void PreviewPane::BuildPanel() {
   connect(m_image1, &TPreviewCanvas::mouseMoved, this, &PreviewPane::Image1MouseMove);
   connect(m_image1, &TPreviewCanvas::mouseReleased, this, &PreviewPane::Image1MouseUp);
   connect(m_image1, &TPreviewCanvas::zoomStepped, this, &PreviewPane::StepZoom);
-  connect(m_image1, &TPreviewCanvas::arrowPressed, this, [this](int dx, int dy, bool large) {
-    const PreviewState& state = m_renderer.State();
-    Apply(m_editor.Nudge(dx * (large ? std::max(state.GridWidth, 1) : 1), dy * (large ? std::max(state.GridHeight, 1) : 1)));
-  });
+  connect(m_image1, &TPreviewCanvas::arrowPressed, this, &PreviewPane::Nudge);
+  connect(m_image1, &TPreviewCanvas::escapePressed, this, [this] { Selection().Clear(); });
+  connect(m_image1, &TPreviewCanvas::menuKeyPressed, this, &PreviewPane::OpenObjectMenuAtSelection);
+}
+
+void PreviewPane::Nudge(int dx, int dy, bool gridStep) {
+  const PreviewState& state = m_renderer.State();
+  if (gridStep) {
+    dx *= std::max(state.GridWidth, 1);
+    dy *= std::max(state.GridHeight, 1);
+  }
+  const bool starting = !m_editor.Nudging();
+  CanvasFeedback feedback = m_editor.Nudge(dx, dy);
+  if (!m_editor.Nudging()) return;
+  // The presses that queue up while a frame is drawn are all taken before the next one: the
+  // preview follows with one frame for all of them.
+  if (feedback.render && !m_redrawQueued) {
+    m_redrawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+      m_redrawQueued = false;
+      RenderPreview(false);
+    });
+  }
+  feedback.render = false;
+  Apply(feedback);
+  m_nudgePause.start();
+  // Any other key or click ends the burst first, so that it is one step of its own.
+  if (starting) qApp->installEventFilter(this);
+}
+
+void PreviewPane::EndNudges() {
+  if (!m_editor.Nudging()) return;
+  m_nudgePause.stop();
+  qApp->removeEventFilter(this);
+  Apply(m_editor.EndNudges());
+}
+
+void PreviewPane::OpenObjectMenuAtSelection() {
+  PreviewState& state = m_renderer.State();
+  const std::optional<ObjectRef> current = Selection().Current();
+  state.MenuObject = current ? FindDrawn(state.Objects, *current) : -1;
+  QPoint at = m_image1->rect().center();
+  if (state.MenuObject >= 0) {
+    const TSelectableObject& object = state.Objects[static_cast<std::size_t>(state.MenuObject)];
+    at = m_image1->ToWidget(QRect(QPoint(object.Left, object.Bottom), QSize(1, 1))).topLeft() + QPoint(0, 2);
+  }
+  if (m_objectMenu) m_objectMenu(m_image1->mapToGlobal(at));
+}
+
+void PreviewPane::InsertItem() {
+  if (m_editor.CurrentTool == kPointerTool) {
+    emit statusMessage(tr("Choose \"New Image Element\" or \"New Text Element\" first."));
+    return;
+  }
+  const PreviewState& state = m_renderer.State();
+  const QPoint at = m_image1->underMouse() ? m_pointer : QPoint(state.GadgetWidth / 2, state.GadgetHeight / 2);
+  CanvasFeedback feedback = m_editor.PlaceWithTool(at.x(), at.y());
+  feedback.render = feedback.reload = true;
+  Apply(feedback);
+}
+
+void PreviewPane::ShowSelection() {
+  const PreviewState& state = m_renderer.State();
+  std::vector<QRect> frames;
+  for (const ObjectRef& ref : Selection().Objects()) {
+    const int index = FindDrawn(state.Objects, ref);
+    if (index < 0) continue;
+    const TSelectableObject& object = state.Objects[static_cast<std::size_t>(index)];
+    frames.emplace_back(QPoint(object.Left, object.Top), QPoint(object.Right, object.Bottom));
+  }
+  m_image1->ShowSelection(std::move(frames), m_editor.Band());
+  emit selectionStatusChanged(SelectionSummary());
+}
+
+QString PreviewPane::SelectionSummary() const {
+  const ItemSelection& selection = m_editor.Selection();
+  const std::optional<ObjectRef> current = selection.Current();
+  if (!current) return {};
+  const PreviewState& state = m_renderer.State();
+  const int index = FindDrawn(state.Objects, *current);
+  QString text = ObjectDescription(*current);
+  if (index >= 0) {
+    const TSelectableObject& object = state.Objects[static_cast<std::size_t>(index)];
+    text = tr("%1 \u2014 key list row %2 \u2014 %3 \u00d7 %4 px")
+               .arg(text)
+               .arg(object.KeyRow + 1)
+               .arg(object.Right - object.Left)
+               .arg(object.Bottom - object.Top);
+  }
+  if (selection.Count() > 1) text = tr("%1 selected; %2").arg(selection.Count()).arg(text);
+  return text;
+}
+
+void PreviewPane::ShowPointer(QPoint at) {
+  m_pointer = at;
+  emit pointerStatusChanged(tr("%1, %2").arg(at.x()).arg(at.y()));
 }
 
 void PreviewPane::BuildZoomMenu() {
@@ -233,6 +339,7 @@ void PreviewPane::Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
 }
 
 void PreviewPane::Image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
+  ShowPointer(at);
   Apply(m_editor.MouseMove(ModifiersOf(modifiers), at.x(), at.y()));
 }
 
@@ -291,6 +398,11 @@ void PreviewPane::Button1Click() {
 
 void PreviewPane::ResetSelection() { ShowQuickFields(m_editor.ResetSelection()); }
 
+void PreviewPane::ForgetPointer() {
+  EndNudges();
+  ShowQuickFields(m_editor.ForgetPointer());
+}
+
 void PreviewPane::ChooseValue(const QString& key, const QString& value, int row, bool forced) {
   ChooseEnumeratedValue(key, value, row, forced);
 }
@@ -305,7 +417,27 @@ QString PreviewPane::ChooseEnumeratedValue(const QString& key, const QString& va
   return chosen;
 }
 
+namespace {
+
+bool IsArrowOrModifier(int key) {
+  switch (key) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+  if (m_editor.Nudging()) {
+    const QEvent::Type type = event->type();
+    const bool key = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
+    if ((key && !IsArrowOrModifier(static_cast<QKeyEvent*>(event)->key())) || type == QEvent::MouseButtonPress)
+      EndNudges();
+  }
   // A click in a quick field selects its whole text, ready to be typed over.
   if (event->type() == QEvent::MouseButtonPress && (watched == m_quickX || watched == m_quickY)) {
     auto* edit = static_cast<QLineEdit*>(watched);
@@ -340,7 +472,10 @@ void PreviewPane::RenderPreview(bool reloadBackground) {
   ShowOverlays();
 }
 
-void PreviewPane::ShowOverlays() { m_image1->ShowImage(m_renderer.ComposeImage1()); }
+void PreviewPane::ShowOverlays() {
+  m_image1->ShowImage(m_renderer.ComposeImage1());
+  ShowSelection();
+}
 
 void PreviewPane::StopAnimation() {
   m_timer1.stop();
@@ -366,6 +501,8 @@ void PreviewPane::RefreshItemList() {
 
 void PreviewPane::ModeComboSelect(int index) {
   m_renderer.State().PreviewMode = ModeOfComboIndex(index);
+  // The other mode has items of its own.
+  Selection().Clear();
   RefreshItemList();
   SuspendedRedraw suspended(*this);
   RenderPreview(true);
@@ -373,6 +510,7 @@ void PreviewPane::ModeComboSelect(int index) {
 
 void PreviewPane::DrawAccountsComboSelect(int index) {
   m_renderer.State().PreviewMailboxCount = std::clamp(index, 0, kMaxPreviewMailboxes);
+  Selection().Prune([this](const ObjectRef& object) { return m_editor.Exists(object); });
   SuspendedRedraw suspended(*this);
   RefreshItemList();
   RenderPreview(true);

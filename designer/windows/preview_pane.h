@@ -33,6 +33,8 @@ class TValueSelector;
 
 inline constexpr int kTimer1Milliseconds = 100;
 inline constexpr int kTimer2Milliseconds = 10;
+// Arrow presses closer together than this are one burst: one undo step, one reloading render.
+inline constexpr int kNudgePauseMilliseconds = 500;
 
 // What the pane needs of the window that holds it, handed over when the pane is made. The pane
 // never knows the window's class: it tells the window what the author picked through its
@@ -66,6 +68,8 @@ class PreviewPane : public QObject, public document::PreviewArea {
   void StartAnimation() override;
   void ClearItemList() override { m_items.Clear(); }
   void ResetSelection() override;
+  void ForgetPointer() override;
+  void FinishEdit() override { EndNudges(); }
   void ChooseValue(const QString& key, const QString& value, int row, bool forced) override;
 
   // ChooseEnumeratedValue: for a key with a fixed set of values, the value selector when forced
@@ -121,11 +125,27 @@ class PreviewPane : public QObject, public document::PreviewArea {
   // Redraws Image1 from PreviewCache with the current overlays, without a new render.
   void ShowOverlays();
 
+  // The objects the author has marked (copy, paste and the menus act on them).
+  ItemSelection& Selection() { return m_editor.Selection(); }
+  // The object menu at the current selected object (the Menu key, Shift+F10).
+  void OpenObjectMenuAtSelection();
+  // Insert: the chosen tool's item at the pointer when it is over the preview, else at the
+  // gadget's centre.
+  void InsertItem();
+  // The arrow keys' burst of moves ends (a pause, or any other input).
+  void EndNudges();
+  // The status bar's text for the selection ("Text 3 — key list row 146 — 64 × 16 px").
+  QString SelectionSummary() const;
+
  signals:
   // A click on the canvas picked the object whose key list row is row.
   void rowPicked(int row);
   // The value selector chose value for the key of row.
   void rowValueChosen(int row, const QString& value);
+  // For the status bar: the pointer's place in gadget pixels, the selection, a passing message.
+  void pointerStatusChanged(const QString& text);
+  void selectionStatusChanged(const QString& text);
+  void statusMessage(const QString& text);
 
  private:
   void PrepareEnvironment();
@@ -137,6 +157,9 @@ class PreviewPane : public QObject, public document::PreviewArea {
   // elsewhere); a field the author is typing in keeps its text unless overTyping.
   void FollowQuickFields(bool overTyping);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void Nudge(int dx, int dy, bool gridStep);
+  void ShowSelection();
+  void ShowPointer(QPoint at);
 
   PreviewHost m_host;
   ErrorReporter m_reportError;
@@ -159,6 +182,10 @@ class PreviewPane : public QObject, public document::PreviewArea {
   THideShowItems* m_itemListWindow;
   QTimer m_timer1;
   QTimer m_timer2;
+  QTimer m_nudgePause;  // ends a burst of arrow presses
+  int m_rowCount = 0;   // the document's rows when the selection was last checked
+  QPoint m_pointer;     // the pointer over Image1, in gadget pixels
+  bool m_redrawQueued = false;
   bool m_rendering = false;
   int m_renderCount = 0;
 };

@@ -17,6 +17,9 @@ std::unique_ptr<PreviewPane> PreviewPaneFor(document::TKestrine& window, Preview
   auto pane = std::make_unique<PreviewPane>(std::move(host), std::move(reportError));
   QObject::connect(pane.get(), &PreviewPane::rowPicked, &window, &document::TKestrine::SelectRow);
   QObject::connect(pane.get(), &PreviewPane::rowValueChosen, &window, &document::TKestrine::EditRowValue);
+  QObject::connect(pane.get(), &PreviewPane::pointerStatusChanged, &window, &document::TKestrine::SetPointerStatus);
+  QObject::connect(pane.get(), &PreviewPane::selectionStatusChanged, &window, &document::TKestrine::SetSelectionStatus);
+  QObject::connect(pane.get(), &PreviewPane::statusMessage, &window, &document::TKestrine::ShowStatusMessage);
   window.SetLinkAction(QStringLiteral("Label11"), [pane = pane.get()] { pane->ToggleItemListWindow(); });
   return pane;
 }

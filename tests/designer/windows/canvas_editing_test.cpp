@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QMenu>
 #include <QWheelEvent>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "designer/model/lenient_number.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/variable_rows.h"
+#include "designer/render/sample_text.h"
 #include "designer/windows/preview_canvas.h"
 #include "tests/designer/windows/window_fixture.h"
 
@@ -535,7 +537,7 @@ TEST_P(CanvasEditingTest, QuickEditOfTheFirstCaptionRaisesTheGadgetHeight) {
   EXPECT_EQ(Document().GetVariable("mailboxrowadd_header_small"), "0");
 }
 
-TEST_P(CanvasEditingTest, ArrowKeysMoveTheLastClickedObjectOneStepEach) {
+TEST_P(CanvasEditingTest, ArrowKeysMoveTheSelectionAndABurstIsOneUndoStep) {
   NewTheme();
   AddText(180, 20);
   Render();
@@ -549,9 +551,145 @@ TEST_P(CanvasEditingTest, ArrowKeysMoveTheLastClickedObjectOneStepEach) {
   QTest::keyClick(Image1(), Qt::Key_Left);
   EXPECT_EQ(Value("additional_textx_small"), 180);
   EXPECT_EQ(Value("additional_texty_small"), 20 + State().GridHeight);
-  EXPECT_EQ(Document().UndoStack().count(), steps + 3);
-  m_window->UndoAction()->trigger();
+  // The presses came together: one step, which Ctrl+Z takes back whole.
+  QTest::keyClick(Image1(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Document().UndoStack().count(), steps + 1);
+  EXPECT_EQ(Value("additional_texty_small"), 20);
+  m_window->RedoAction()->trigger();
+  EXPECT_EQ(Value("additional_texty_small"), 20 + State().GridHeight);
+  // A press after a pause is a step of its own.
+  QTest::keyClick(Image1(), Qt::Key_Right);
+  QTRY_COMPARE_WITH_TIMEOUT(Document().EditInProgress(), false, 5000);
+  EXPECT_EQ(Document().UndoStack().count(), steps + 2);
   EXPECT_EQ(Value("additional_textx_small"), 181);
+  // Esc clears the selection: the arrows then move nothing.
+  QTest::keyClick(Image1(), Qt::Key_Escape);
+  QTest::keyClick(Image1(), Qt::Key_Right);
+  EXPECT_EQ(Value("additional_textx_small"), 181);
+}
+
+TEST_P(CanvasEditingTest, ShiftCtrlAndARubberBandSelectSeveralThatMoveAsOneStep) {
+  NewTheme();
+  AddText(180, 20);
+  AddText(180, 60);
+  AddPicture(250, 100);
+  Render();
+  const QPoint a = Center(*Find(okText, 0)), b = Center(*Find(okText, 1)), c = Center(*Find(okPicture, 0));
+  const QPoint ground{300, 10};
+  const auto click = [&](QPoint at, Qt::KeyboardModifiers modifiers) {
+    Move(ground);  // the key let go in between: no guide lingers to align with
+    Move(at, modifiers);
+    Press(at, Qt::LeftButton, modifiers);
+    Release(at, Qt::LeftButton, modifiers);
+  };
+  const auto selected = [&] { return m_pane->Selection().Objects(); };
+  const ObjectRef textA{okText, 0}, textB{okText, 1}, picture{okPicture, 0};
+
+  // A click selects one object, Shift adds one, Ctrl adds or takes out; nothing moves meanwhile.
+  click(a, {});
+  click(b, Qt::ShiftModifier);
+  click(c, Qt::ControlModifier);
+  click(b, Qt::ControlModifier);
+  EXPECT_EQ(selected(), (std::vector<ObjectRef>{textA, picture}));
+  EXPECT_EQ(Value("additional_textx_small"), 180);
+  EXPECT_EQ(Value("additional_textx_small", 1), 180);
+
+  // Dragging one of them moves both, as one step; undo puts both back.
+  const int steps = Document().UndoStack().count();
+  Drag(a, {10, 6});
+  EXPECT_EQ(Value("additional_textx_small"), 190);
+  EXPECT_EQ(Value("additional_texty_small"), 26);
+  EXPECT_EQ(Value("additional_imagex_small"), 260);
+  EXPECT_EQ(Value("additional_imagey_small"), 106);
+  EXPECT_EQ(Value("additional_textx_small", 1), 180);
+  EXPECT_EQ(Document().UndoStack().count(), steps + 1);
+  QTest::keyClick(Image1(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Value("additional_textx_small"), 180);
+  EXPECT_EQ(Value("additional_imagey_small"), 100);
+  Render();
+
+  // A rubber band from empty ground takes what lies wholly inside it; the arrows move those.
+  const TSelectableObject first = *Find(okText, 0), second = *Find(okText, 1);
+  Move(ground);
+  const QPoint from{first.Left - 3, first.Top - 3}, to{second.Right + 3, second.Bottom + 3};
+  Press(from);
+  Move((from + to) / 2);
+  Move(to);
+  Release(to);
+  EXPECT_EQ(selected(), (std::vector<ObjectRef>{textA, textB}));
+  QTest::keyClick(Image1(), Qt::Key_Down);
+  EXPECT_EQ(Value("additional_texty_small"), 21);
+  EXPECT_EQ(Value("additional_texty_small", 1), 61);
+  EXPECT_EQ(Value("additional_imagey_small"), 100);
+
+  // With the guide of a Shift-click on the picture, a Shift-click on a selected text lines up
+  // the whole selection, in one step; the guide's own object stays.
+  QTest::keyClick(Image1(), Qt::Key_Escape);
+  EXPECT_TRUE(selected().empty());
+  Render();
+  Move(ground);
+  Press(from);
+  Move(to);
+  Release(to);
+  const int beforeAlign = Document().UndoStack().count();
+  Move(c, Qt::ShiftModifier);
+  Press(c, Qt::LeftButton, Qt::ShiftModifier);
+  Release(c, Qt::LeftButton, Qt::ShiftModifier);
+  Move(a, Qt::ShiftModifier);
+  Press(a, Qt::LeftButton, Qt::ShiftModifier);
+  Release(a, Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(Value("additional_textx_small"), Value("additional_textx_small", 1));
+  EXPECT_NE(Value("additional_textx_small"), 180);
+  EXPECT_EQ(Value("additional_imagex_small"), 250);
+  EXPECT_EQ(Document().UndoStack().count(), beforeAlign + 1);
+}
+
+TEST_P(CanvasEditingTest, SelectionFrameShowsInTheWindowAndNeverInARender) {
+  const QString theme = m_designer.path() + "/Themes/Framed/theme.xml";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(theme).path()));
+  {
+    ThemeVariables document;
+    document::NewThemeDocument(document);
+    ASSERT_TRUE(document::SaveThemeDocument(document, theme));
+  }
+  m_window->OpenThemeFile(theme);
+  m_pane->SnapToGrid()->setChecked(false);
+  StopTimers();
+  m_pane->Renderer().State().Samples = SampleCounts::Fixed(2);
+  Render();
+  const TSelectableObject caption = *Find(okCaption, 0);
+  Move(Center(caption));
+  Press(Center(caption));
+  Release(Center(caption));
+  Move({State().GadgetWidth - 10, 2});  // no hover outline
+  const QColor outer = Image1()->palette().color(QPalette::Active, QPalette::Highlight);
+  const QColor inner = Image1()->palette().color(QPalette::Active, QPalette::HighlightedText);
+  const int middle = Center(caption).y() * Zoom();
+  const auto windowPixel = [&](int x, int y) { return Image1()->grab().toImage().pixelColor(x, y); };
+  EXPECT_EQ(windowPixel(caption.Left * Zoom() - 2, middle), outer);
+  EXPECT_EQ(windowPixel(caption.Left * Zoom() - 1, middle), inner);
+  EXPECT_EQ(windowPixel(caption.Right * Zoom(), middle), inner);
+  EXPECT_EQ(windowPixel(caption.Right * Zoom() + 1, middle), outer);
+
+  // The headless render of the same theme has the gadget's own pixels there, as the saved
+  // picture of the window has.
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRINE_PROGRAM), m_designer.path() + "/kestrine"));
+  QProcess render;
+  render.start(m_designer.path() + "/kestrine", {"--render", theme, m_designer.path() + "/headless.png"});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+  const QImage headless(m_designer.path() + "/headless.png");
+  const QImage saved = m_pane->LastRenderedPreview();
+  ASSERT_EQ(headless.size(), saved.size());
+  EXPECT_EQ(headless.convertToFormat(QImage::Format_RGB32), saved.convertToFormat(QImage::Format_RGB32));
+  for (const int x : {caption.Left - 2, caption.Left - 1}) {
+    ASSERT_GE(x, 0);
+    EXPECT_NE(headless.pixelColor(x, Center(caption).y()), outer) << x;
+  }
+
+  // Esc takes the frame away.
+  QTest::keyClick(Image1(), Qt::Key_Escape);
+  EXPECT_NE(windowPixel(caption.Left * Zoom() - 2, middle), outer);
 }
 
 TEST_P(CanvasEditingTest, ValueSelectorForKeysWithAFixedSet) {
