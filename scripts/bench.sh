@@ -20,6 +20,8 @@ echo "== Designer theme work (sort, write, lookups on a large theme)"
 "$bench/designer/designer_theme_bench"
 echo "== Preview frames (default theme; 100 texts, 100 pictures, 21 mailboxes)"
 "$bench/designer/preview_bench"
+echo "== Large themes (first frame of 2,500 to 20,000 pictures; memory of resaving 60 MB)"
+"$bench/designer/large_theme_bench"
 if [ "${1:-}" != "--quick" ]; then
   echo "== Mail checks (against the test mail server; needs root for Dovecot)"
   "$bench/checking/check_speed_bench"

@@ -65,7 +65,12 @@ EngineReply RunEngine(const EngineCall& call, const std::function<void()>& while
 
   const qsizetype zero = collected.indexOf('\0');
   if (zero >= 0) collected.truncate(zero);
-  reply.text = QString::fromStdU16String(bf::text::FromCp1252(std::string_view(collected.constData(), collected.size())));
+  // Decoded straight into the reply's text and the bytes let go: a theme's reply may be tens of
+  // megabytes, and an intermediate copy would add its size twice over.
+  reply.text = QString(collected.size(), Qt::Uninitialized);
+  bf::text::FromCp1252Into(std::string_view(collected.constData(), collected.size()),
+                           reinterpret_cast<char16_t*>(reply.text.data()));
+  collected = QByteArray();
   return reply;
 }
 

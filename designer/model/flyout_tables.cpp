@@ -251,14 +251,30 @@ bool IsFlyoutTableKey(const QString& key) {
          lower.contains(u"tablebordercolorlight_") || lower.contains(kDownloadInfoKey);
 }
 
+namespace {
+
+// Whether the list already is its other variables followed by exactly these table variables,
+// as a store would leave it; answered without a copy of a list that may be very long.
+bool TablesAlreadyStored(const std::vector<document::TThemeVariable>& list, const std::vector<FlyoutVariable>& tables) {
+  if (list.size() < tables.size()) return false;
+  const std::size_t first = list.size() - tables.size();
+  for (std::size_t i = 0; i < first; ++i)
+    if (IsFlyoutTableKey(list[i].key)) return false;
+  for (std::size_t i = 0; i < tables.size(); ++i)
+    if (list[first + i].key != tables[i].key || list[first + i].value != tables[i].value) return false;
+  return true;
+}
+
+}  // namespace
+
 void StoreFlyoutTables(document::ThemeVariables& document, const FlyoutTables& flyout) {
+  std::vector<FlyoutVariable> tables = FlyoutTableVariables(flyout);
+  if (TablesAlreadyStored(document.List(), tables)) return;
   std::vector<document::TThemeVariable> next;
   next.reserve(document.List().size());
   for (const document::TThemeVariable& variable : document.List())
     if (!IsFlyoutTableKey(variable.key)) next.push_back(variable);
-  for (FlyoutVariable& variable : FlyoutTableVariables(flyout))
-    next.push_back({std::move(variable.key), std::move(variable.value)});
-  if (next == document.List()) return;
+  for (FlyoutVariable& variable : tables) next.push_back({std::move(variable.key), std::move(variable.value)});
   // One rebuild instead of a delete per key: a big table has thousands of keys, and deleting
   // them one pattern at a time costs a scan of the whole list each. The rebuild is one step, so
   // it is undone as a whole and the history copies the list once, not once per key.

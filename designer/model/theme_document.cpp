@@ -43,6 +43,7 @@ OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, cons
   }
   document.SetOpening(true);
   const LoadResult load = LoadThemeVariables(document, path, [&reply](const QString&) { return reply; });
+  reply = ThemeReply();  // the variables hold it all now; a large theme's reply need not outlive its reading
   result.opened = true;
   result.pairs = load.pairs;
   result.defaultsMissing = ApplyThemeDefaults(document);

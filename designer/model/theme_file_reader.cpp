@@ -1,6 +1,8 @@
 #include "designer/model/theme_file_reader.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QStringView>
 
 namespace kestrine::document {
 
@@ -37,11 +39,22 @@ LoadResult LoadThemeVariables(ThemeVariables& document, const QString& path, con
     result.failure = reply.failure;
     return result;
   }
-  const QStringList fields = SplitOnChar(reply.text, u'\t');
+  // The reply is read pair by pair in place: a list of all its fields would hold a second copy
+  // of a large theme beside the reply. Keys repeat (every item carries its family's keys), so
+  // each distinct key is stored once and shared by its rows.
+  const QString& text = reply.text;
+  QHash<QStringView, QString> keys;
   document.Clear();
-  for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
-    document.AppendVariable(fields[i], UnescapeReaderValue(fields[i + 1]));
+  for (qsizetype start = 0;;) {
+    const qsizetype keyEnd = text.indexOf(u'\t', start);
+    const qsizetype valueEnd = keyEnd < 0 ? -1 : text.indexOf(u'\t', keyEnd + 1);
+    if (valueEnd < 0) break;
+    const QStringView key = QStringView(text).mid(start, keyEnd - start);
+    auto shared = keys.constFind(key);
+    if (shared == keys.cend()) shared = keys.insert(key, key.toString());
+    document.AppendVariable(*shared, UnescapeReaderValue(text.mid(keyEnd + 1, valueEnd - keyEnd - 1)));
     ++result.pairs;
+    start = valueEnd + 1;
   }
   result.loaded = true;
   return result;

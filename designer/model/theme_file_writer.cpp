@@ -26,21 +26,26 @@ QString ObjectOpenedBy(const QString& key) {
   return {};
 }
 
+// Hands each line of the file to a sink, one at a time, so the bytes of a large theme are made
+// without a second copy of the whole text held as lines.
 class LineWriter {
  public:
-  void Line(int tabs, const QString& text) { m_lines.push_back(QString(std::max(tabs, 0), u'\t') + text); }
+  using Sink = std::function<void(const QString& line)>;
+  explicit LineWriter(Sink sink) : m_sink(std::move(sink)) {}
+  void Line(int tabs, const QString& text) {
+    m_line.clear();
+    m_line.append(QString(std::max(tabs, 0), u'\t')).append(text);
+    m_sink(m_line);
+  }
   void Open(int tabs, const QString& name) { Line(tabs, u'<' + name + u'>'); }
   void Close(int tabs, const QString& name) { Line(tabs, QStringLiteral("</") + name + u'>'); }
-  std::vector<QString> Take() { return std::move(m_lines); }
 
  private:
-  std::vector<QString> m_lines;
+  Sink m_sink;
+  QString m_line;  // reused: its buffer grows to the longest line once
 };
 
-}  // namespace
-
-std::vector<QString> ThemeFileLines(const std::vector<TThemeVariable>& rows) {
-  LineWriter out;
+void WriteThemeLines(const std::vector<TThemeVariable>& rows, LineWriter& out) {
   out.Line(0, QString::fromLatin1(kThemeDeclaration));
   int depth = 0;
   bool generalOpen = false;
@@ -75,15 +80,29 @@ std::vector<QString> ThemeFileLines(const std::vector<TThemeVariable>& rows) {
   if (!openObject.isEmpty()) out.Close(depth-- - 1, openObject);
   if (!previousGroup.isEmpty()) out.Close(depth - 1, previousGroup);
   if (generalOpen) out.Close(0, QStringLiteral("general"));
-  return out.Take();
+}
+
+}  // namespace
+
+std::vector<QString> ThemeFileLines(const std::vector<TThemeVariable>& rows) {
+  std::vector<QString> lines;
+  LineWriter out([&lines](const QString& line) { lines.push_back(line); });
+  WriteThemeLines(rows, out);
+  return lines;
 }
 
 QByteArray ThemeFileBytes(const std::vector<TThemeVariable>& rows) {
+  // Every row is one line of at least its key twice and its value; reserving that much spares
+  // the doubling copies of a growing buffer.
+  qsizetype estimate = 0;
+  for (const TThemeVariable& row : rows) estimate += 2 * row.key.size() + row.value.size() + 16;
   QByteArray bytes;
-  for (const QString& line : ThemeFileLines(rows)) {
+  bytes.reserve(estimate);
+  LineWriter out([&bytes](const QString& line) {
     bytes += QByteArray::fromStdString(bf::text::ToCp1252(line.toStdU16String()));
     bytes += "\r\n";
-  }
+  });
+  WriteThemeLines(rows, out);
   return bytes;
 }
 

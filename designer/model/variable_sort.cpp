@@ -151,8 +151,10 @@ void EmitGroup(const std::vector<SortEntry>& keys, std::size_t first, std::size_
 
 // Walks the sorted keys group by group and emits each group record by record: all keys of
 // occurrence 0, then of occurrence 1, ..., the id key first.
-std::vector<TThemeVariable> EmitPairs(std::vector<SortEntry>& keys, const OccurrenceIndex& index) {
+std::vector<TThemeVariable> EmitPairs(std::vector<SortEntry>& keys, const OccurrenceIndex& index,
+                                      std::size_t expectedPairs) {
   std::vector<TThemeVariable> pairs;
+  pairs.reserve(expectedPairs);
   QString previousGroup;
   std::size_t i = 0;
   while (i < keys.size()) {
@@ -188,13 +190,13 @@ void ThemeVariables::SortVariables(const std::function<void(int)>& progress) {
   report(1);
   std::vector<SortEntry> keys = SortedKeys(m_list, report);
   report(5);
-  std::vector<TThemeVariable> pairs = EmitPairs(keys, OccurrenceIndex(m_list));
+  std::vector<TThemeVariable> pairs = EmitPairs(keys, OccurrenceIndex(m_list), m_list.size());
   report(6);
 
   // Rebuild the list as AddVariable would one pair at a time: a repeated unique key is dropped,
-  // background pieces may repeat. The folded-key set replaces AddVariable's linear walk.
-  std::vector<TThemeVariable> sorted;
-  sorted.reserve(pairs.size());
+  // background pieces may repeat. The folded-key set replaces AddVariable's linear walk. The
+  // pairs kept move up in place: a second list would cost a large theme its size once more.
+  std::size_t kept = 0;
   QSet<QString> present;
   const std::size_t total = pairs.size();
   int shown = 6;
@@ -204,11 +206,13 @@ void ThemeVariables::SortVariables(const std::function<void(int)>& progress) {
     const bool repeats = pair.key.contains(u"background_") || IsRepeatingKey(pair.key);
     if (!repeats && present.contains(folded)) continue;
     present.insert(folded);
-    sorted.push_back(std::move(pair));
+    if (kept != done) pairs[kept] = std::move(pair);
+    ++kept;
     const int step = 6 + static_cast<int>(4 * (done + 1) / total);
     if (step != shown) report(shown = step);
   }
-  ReplaceList(std::move(sorted));
+  pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(kept), pairs.end());
+  ReplaceList(std::move(pairs));
   if (shown != 10) report(10);
   RenumberItemIds();
 }

@@ -19,7 +19,13 @@ void ItemList::RegisterItem(const QString& name, const ThemeSnapshot& variables,
   if (!m_redrawRunning || Find(name)) return;
   m_rowOfName.insert(name, static_cast<int>(m_entries.size()));
   m_entries.push_back({name, true, name});
-  RefreshItemList(variables, mode, mailboxCount);
+  // The new entry is drawn or hidden in this very render, so its link counts at once.
+  RefreshEntry(m_entries.back(), variables, ModeSuffix(mode), mailboxCount);
+  m_registeredUnrefreshed = true;
+}
+
+void ItemList::FinishRegistering(const ThemeSnapshot& variables, GadgetMode mode, int mailboxCount) {
+  if (m_registeredUnrefreshed) RefreshItemList(variables, mode, mailboxCount);
 }
 
 bool ItemList::IsItemVisible(const QString& name) const {
@@ -28,20 +34,24 @@ bool ItemList::IsItemVisible(const QString& name) const {
   return !entry || entry->shown;
 }
 
+void ItemList::RefreshEntry(ItemListEntry& entry, const ThemeSnapshot& variables, const QString& suffix,
+                            int mailboxCount) {
+  if (!entry.name.contains(u'_')) {
+    entry.value = entry.name;
+    return;
+  }
+  const int index = ItemIndex(entry.name);
+  const bool isText = entry.name.contains(QLatin1String("additionaltext"));
+  const QString family = isText ? QStringLiteral("additional_text") : QStringLiteral("additional_image");
+  entry.value = variables.Get(QString(family + (isText ? QLatin1String("") : QLatin1String("url")) + suffix), index);
+  const QString link = variables.Get(QString(family + QLatin1String("_mailboxref") + suffix), index);
+  if (!link.isEmpty() && link != u"-1") entry.shown = ReadLenientNumber(link) <= mailboxCount - 1;
+}
+
 void ItemList::RefreshItemList(const ThemeSnapshot& variables, GadgetMode mode, int mailboxCount) {
   const QString suffix = ModeSuffix(mode);
-  for (ItemListEntry& entry : m_entries) {
-    if (!entry.name.contains(u'_')) {
-      entry.value = entry.name;
-      continue;
-    }
-    const int index = ItemIndex(entry.name);
-    const bool isText = entry.name.contains(QLatin1String("additionaltext"));
-    const QString family = isText ? QStringLiteral("additional_text") : QStringLiteral("additional_image");
-    entry.value = variables.Get(QString(family + (isText ? QLatin1String("") : QLatin1String("url")) + suffix), index);
-    const QString link = variables.Get(QString(family + QLatin1String("_mailboxref") + suffix), index);
-    if (!link.isEmpty() && link != u"-1") entry.shown = ReadLenientNumber(link) <= mailboxCount - 1;
-  }
+  for (ItemListEntry& entry : m_entries) RefreshEntry(entry, variables, suffix, mailboxCount);
+  m_registeredUnrefreshed = false;
   Changed();
 }
 
@@ -53,6 +63,7 @@ void ItemList::ToggleShown(int row) {
 
 void ItemList::Clear() {
   m_entries.clear();
+  m_registeredUnrefreshed = false;
   m_rowOfName.clear();
   Changed();
 }

@@ -35,8 +35,12 @@ class ItemList {
   void SetPeriodicRedrawRunning(bool running) { m_redrawRunning = running; }
   bool PeriodicRedrawRunning() const { return m_redrawRunning; }
 
-  // Adds an entry for an unknown name (only while the periodic redraw runs) and refreshes.
+  // Adds an entry for an unknown name (only while the periodic redraw runs), its value and link
+  // read at once. The other entries follow in FinishRegistering.
   void RegisterItem(const QString& name, const ThemeSnapshot& variables, GadgetMode mode, int mailboxCount);
+  // Ends a render's registrations: when it added entries, the whole list is refreshed once and
+  // the listener told once. A render of n new items therefore costs n, not n squared.
+  void FinishRegistering(const ThemeSnapshot& variables, GadgetMode mode, int mailboxCount);
   bool IsItemVisible(const QString& name) const;
   // Brings values and mailbox links up to date for the given mode and mailbox count.
   void RefreshItemList(const ThemeSnapshot& variables, GadgetMode mode, int mailboxCount);
@@ -49,10 +53,13 @@ class ItemList {
 
  private:
   void Changed() const;
+  static void RefreshEntry(ItemListEntry& entry, const ThemeSnapshot& variables, const QString& suffix,
+                           int mailboxCount);
 
   std::vector<ItemListEntry> m_entries;
   QHash<QString, int> m_rowOfName;  // the render looks names up for every item of every frame
   bool m_redrawRunning = true;
+  bool m_registeredUnrefreshed = false;  // entries added since the last whole refresh
   ChangeListener m_listener;
 };
 

@@ -124,6 +124,7 @@ QString PreviewRenderer::RenderPreview(bool reloadBackground, const ThemeSnapsho
     DrawTexts(painter, variables, layout);
     DrawMailboxRows(painter, variables, layout);
   }
+  m_items.FinishRegistering(variables, state.PreviewMode, state.PreviewMailboxCount);
   state.PreviewCache = std::move(surface);
   state.GadgetDrawn = true;
   return {};

@@ -47,10 +47,13 @@ std::string ToCp1252(std::u16string_view text) {
 }
 
 std::u16string FromCp1252(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) out.push_back(DecodeByte(static_cast<unsigned char>(c)));
+  std::u16string out(bytes.size(), u'\0');
+  FromCp1252Into(bytes, out.data());
   return out;
+}
+
+void FromCp1252Into(std::string_view bytes, char16_t* out) {
+  for (const char c : bytes) *out++ = DecodeByte(static_cast<unsigned char>(c));
 }
 
 std::string Utf8ToCp1252(std::string_view utf8) { return ToCp1252(Utf8ToUtf16(utf8)); }

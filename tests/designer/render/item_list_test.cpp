@@ -93,5 +93,28 @@ TEST(ItemList, SuspendedRedrawRegistersNothingAndHidesEverything) {
   EXPECT_EQ(items.Entries().size(), 1u);
 }
 
+TEST(ItemList, ARenderOfNewItemsRefreshesTheListAndTellsItOnce) {
+  Theme before({{"additional_text_small", "old"}, {"additional_text_small", "second"}});
+  ItemList items;
+  int told = 0;
+  items.SetChangeListener([&told] { ++told; });
+  items.RegisterItem(QStringLiteral("additionaltext_0"), before.Snapshot(), GadgetMode::Docked, 2);
+  items.FinishRegistering(before.Snapshot(), GadgetMode::Docked, 2);
+  ASSERT_EQ(told, 1);
+  // The next render meets a changed first text and a new second one: both entries follow.
+  Theme after({{"additional_text_small", "new"}, {"additional_text_small", "second"}});
+  const ThemeSnapshot variables = after.Snapshot();
+  items.RegisterItem(QStringLiteral("additionaltext_1"), variables, GadgetMode::Docked, 2);
+  items.RegisterItem(QStringLiteral("additionaltext_0"), variables, GadgetMode::Docked, 2);
+  EXPECT_EQ(told, 1) << "nobody is told before the render ends";
+  items.FinishRegistering(variables, GadgetMode::Docked, 2);
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(items.Entries()[0].value, QStringLiteral("new"));
+  EXPECT_EQ(items.Entries()[1].value, QStringLiteral("second"));
+  // A render that registers nothing new leaves the list alone.
+  items.FinishRegistering(variables, GadgetMode::Docked, 2);
+  EXPECT_EQ(told, 2);
+}
+
 }  // namespace
 }  // namespace kestrine::canvas
