@@ -51,4 +51,35 @@ bf::Status WriteSetting(const QString& name, int value, const QString& key, cons
   return store.SetValue(SettingKey(key, subKey), name.toStdU16String(), bf::store::Value::Integer(value));
 }
 
+std::optional<QString> ReadSettingText(const QString& name, const QString& key, const QString& subKey,
+                                       bf::store::Registry& store) {
+  const auto value = store.GetValue(SettingKey(key, subKey), name.toStdU16String(), true);
+  if (!value || value->kind != bf::store::ValueKind::String) return std::nullopt;
+  const std::optional<std::u16string> text = value->AsString();
+  if (!text) return std::nullopt;
+  return QString::fromStdU16String(*text);
+}
+
+bf::Status WriteSettingText(const QString& name, const QString& text, const QString& key, const QString& subKey,
+                            bf::store::Registry& store) {
+  return store.SetValue(SettingKey(key, subKey), name.toStdU16String(), bf::store::Value::String(text.toStdU16String()));
+}
+
+std::optional<QByteArray> ReadSettingBytes(const QString& name, const QString& key, const QString& subKey,
+                                           bf::store::Registry& store) {
+  const auto value = store.GetValue(SettingKey(key, subKey), name.toStdU16String(), true);
+  if (!value || value->kind != bf::store::ValueKind::Binary) return std::nullopt;
+  return QByteArray::fromStdString(value->data);
+}
+
+bf::Status WriteSettingBytes(const QString& name, const QByteArray& bytes, const QString& key, const QString& subKey,
+                             bf::store::Registry& store) {
+  return store.SetValue(SettingKey(key, subKey), name.toStdU16String(), bf::store::Value::Binary(bytes.toStdString()));
+}
+
+bf::Status DeleteSetting(const QString& name, const QString& key, const QString& subKey, bf::store::Registry& store) {
+  bf::Result<bf::store::Removal> removed = store.DeleteValue(SettingKey(key, subKey), name.toStdU16String());
+  return removed.ok() ? bf::Status() : removed.status();
+}
+
 }  // namespace kestrine::document

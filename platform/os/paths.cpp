@@ -66,6 +66,7 @@ std::string HomeFolder() {
 
 std::string ConfigHome() { return EnvironmentFolder("XDG_CONFIG_HOME", "/.config"); }
 std::string DataHome() { return EnvironmentFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string StateHome() { return EnvironmentFolder("XDG_STATE_HOME", "/.local/state"); }
 
 std::string DocumentsFolder() {
   std::string folder = DocumentsFromUserDirs();

@@ -14,6 +14,8 @@ Result<std::string> ProgramFolder();
 std::string ConfigHome();
 // $XDG_DATA_HOME, else $HOME/.local/share.
 std::string DataHome();
+// $XDG_STATE_HOME, else $HOME/.local/state.
+std::string StateHome();
 // The XDG documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs), else $HOME.
 std::string DocumentsFolder();
 std::string HomeFolder();

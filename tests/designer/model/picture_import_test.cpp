@@ -1,0 +1,156 @@
+// Pictures brought into a theme folder: where they may come from, where they may go, and what
+// happens to a different file of the same name.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "designer/model/picture_import.h"
+#include "tests/designer/support/qt_printers.h"
+
+namespace kestrine::document {
+namespace {
+
+class PictureImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir().mkpath(From() + "icons"));
+    ASSERT_TRUE(QDir().mkpath(To()));
+    Put(From() + "theme.xml", "<name>From</name>\n");
+    Put(To() + "theme.xml", "<name>To</name>\n");
+    Picture(From() + "star.png", Qt::yellow);
+    Picture(From() + "icons/Mail.png", Qt::blue);
+    Put(From() + "notes.png", "not a picture");
+    Picture(m_root.path() + "/outside.png", Qt::red);
+  }
+  QString From() const { return m_root.path() + "/From/"; }
+  QString To() const { return m_root.path() + "/To/"; }
+  static void Put(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  static void Picture(const QString& path, QColor colour) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "PNG"));
+  }
+  static QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir m_root;
+};
+
+TEST_F(PictureImportTest, PlacesStayInsideTheThemeFolder) {
+  ASSERT_TRUE(QFile::link(m_root.path(), To() + "up"));
+  ASSERT_TRUE(QFile::link(m_root.path() + "/outside.png", To() + "away.png"));
+  ASSERT_TRUE(QDir().mkpath(To() + "pictures"));
+  struct Case {
+    const char* relative;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"star.png", true},        {"pictures/star.png", true}, {"new/folder/star.png", true},
+      {"../star.png", false},    {"/etc/star.png", false},    {"pictures/../../star.png", false},
+      {"./star.png", false},     {"", false},                 {"pictures//star.png", false},
+      {"up/star.png", false},    {"away.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative);
+    bf::Result<QString> place = PlaceInsideFolder(To(), c.relative);
+    EXPECT_EQ(place.ok(), c.allowed) << (place.ok() ? place->toStdString() : place.message());
+  }
+}
+
+TEST_F(PictureImportTest, PastedPicturesComeOnlyFromInsideTheirThemeAndMustBePictures) {
+  struct Case {
+    const char* name;
+    QString folder;
+    const char* relative;
+    bool allowed;
+  };
+  QTemporaryDir noTheme;
+  const Case cases[] = {
+      {"a picture of the theme", From(), "star.png", true},
+      {"in a subfolder, spelt in another case", From(), "ICONS/mail.PNG", true},
+      {"no picture", From(), "notes.png", false},
+      {"missing", From(), "moon.png", false},
+      {"outside the theme", From(), "../outside.png", false},
+      {"a folder that holds no theme", noTheme.path() + "/", "star.png", false},
+      {"no folder known", QString(), "star.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bf::Result<QString> source = PastedPictureSource(c.folder, c.relative);
+    EXPECT_EQ(source.ok(), c.allowed) << (source.ok() ? source->toStdString() : source.message());
+  }
+  EXPECT_EQ(*PastedPictureSource(From(), "ICONS/mail.PNG"), QDir(From()).canonicalPath() + "/icons/Mail.png");
+}
+
+TEST_F(PictureImportTest, ADifferentFileInTheWayIsReplacedKeptBesideOrLeftAsTheAuthorSays) {
+  Picture(To() + "star.png", Qt::green);
+  Picture(To() + "star 2.png", Qt::green);
+  struct Case {
+    const char* name;
+    PictureClash answer;
+    bool copies;
+    const char* relative;
+  };
+  const Case cases[] = {
+      {"replace", PictureClash::Replace, true, "star.png"},
+      {"keep both", PictureClash::KeepBoth, true, "star 3.png"},
+      {"cancel", PictureClash::Cancel, false, "star.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList asked;
+    bf::Result<PicturePlan> plan = PlanPictureCopy(From() + "star.png", To(), "star.png", [&](const QString& relative) {
+      asked << relative;
+      return c.answer;
+    });
+    ASSERT_TRUE(plan.ok()) << plan.message();
+    EXPECT_EQ(asked, QStringList{"star.png"});
+    EXPECT_EQ(plan->cancelled, c.answer == PictureClash::Cancel);
+    EXPECT_EQ(plan->copy.has_value(), c.copies);
+    EXPECT_EQ(plan->relative, c.relative);
+  }
+}
+
+TEST_F(PictureImportTest, TheSameFileIsNotCopiedAgainAndACopyMakesItsFolders) {
+  Picture(To() + "star.png", Qt::yellow);
+  const auto never = [](const QString&) {
+    ADD_FAILURE() << "asked about the same file";
+    return PictureClash::Cancel;
+  };
+  bf::Result<PicturePlan> same = PlanPictureCopy(From() + "star.png", To(), "star.png", never);
+  ASSERT_TRUE(same.ok());
+  EXPECT_FALSE(same->copy);
+  EXPECT_FALSE(same->cancelled);
+
+  bf::Result<PicturePlan> plan = PlanPictureCopy(From() + "icons/Mail.png", To(), "icons/Mail.png", never);
+  ASSERT_TRUE(plan.ok() && plan->copy);
+  ASSERT_TRUE(CopyPicture(*plan->copy, To()).ok());
+  EXPECT_EQ(Bytes(To() + "icons/Mail.png"), Bytes(From() + "icons/Mail.png"));
+}
+
+TEST(FileSignatures, PicturesAreKnownByTheirFirstBytes) {
+  QTemporaryDir folder;
+  const std::pair<const char*, QByteArray> files[] = {
+      {"png", QByteArray("\x89PNG\r\n\x1a\n rest", 13)}, {"gif", "GIF89a rest"}, {"text", "PNG, honestly"}};
+  for (const auto& [name, bytes] : files) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  EXPECT_TRUE(IsPngFile(folder.filePath("png")));
+  EXPECT_FALSE(IsPngFile(folder.filePath("gif")));
+  EXPECT_TRUE(IsPictureFile(folder.filePath("gif")));
+  EXPECT_FALSE(IsPictureFile(folder.filePath("text")));
+}
+
+}  // namespace
+}  // namespace kestrine::document
