@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <QSplitter>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTreeView>
@@ -90,6 +91,19 @@ Prompts Prompts::Interactive() {
   prompts.inform = [](QWidget* parent, const QString& message) {
     QMessageBox::information(parent, QApplication::applicationName(), message);
   };
+  prompts.choose = [](QWidget* parent, const QString& question, const QStringList& answers) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question, QMessageBox::NoButton, parent);
+    std::vector<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+      buttons.push_back(box.addButton(answers[i], i + 1 == answers.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (!buttons.empty()) {
+      box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+      box.setEscapeButton(buttons.back());
+    }
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? -1 : static_cast<int>(chosen - buttons.begin());
+  };
   prompts.openFile = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
   };
@@ -140,11 +154,21 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   holderLayout->setContentsMargins(0, 0, 0, 0);
   holderLayout->addWidget(m_preview->Widget());
   middle->addWidget(m_previewHolder, 1);
-  layout->addLayout(middle, 1);
+  // The preview and the key list share the width the link panel leaves, split where the author
+  // drags the handle.
+  m_splitter = new QSplitter(Qt::Horizontal, central);
+  m_splitter->setObjectName(QStringLiteral("MainSplitter"));
+  m_splitter->setChildrenCollapsible(false);
+  auto* previewSide = new QWidget(m_splitter);
+  previewSide->setObjectName(QStringLiteral("PreviewSide"));
+  previewSide->setLayout(middle);
+  middle->setContentsMargins(0, 0, 0, 0);
+  m_splitter->addWidget(previewSide);
+  layout->addWidget(m_splitter, 1);
   SetCombosEnabled(false);
 
   BuildKeyList();
-  auto* keys = new QWidget(central);
+  auto* keys = new QWidget(m_splitter);
   keys->setObjectName(QStringLiteral("KeyPanel"));
   auto* keysLayout = new QVBoxLayout(keys);
   keysLayout->setContentsMargins(0, 0, 0, 0);
@@ -152,10 +176,10 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   keysLayout->addWidget(m_listView, 1);
   m_listView->setParent(keys);
   m_keyFilter->setParent(keys);
-  layout->addWidget(keys);
+  m_splitter->addWidget(keys);
   // The key list takes a share of any width the window gains, the preview the rest.
-  layout->setStretch(layout->indexOf(keys), 1);
-  layout->setStretch(1, 2);
+  m_splitter->setStretchFactor(0, 2);
+  m_splitter->setStretchFactor(1, 1);
 
   CreateDialogs();
   BuildMenuBar();
@@ -165,6 +189,7 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   connect(&m_document, &ThemeVariables::modifiedChanged, this, &TKestrine::ListView1Change);
   connect(&m_document, &ThemeVariables::changed, this, &TKestrine::UpdateTitle);
   resize(1100, 680);
+  RestoreWindowLayout();
 }
 
 QString MainWindowTitle(bool themeOpen, const QString& name, const QString& path, bool modified) {
@@ -192,6 +217,7 @@ void TKestrine::BuildMenuBar() {
   m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
   add(m_fileMenu, QStringLiteral("ActionNew"), tr("&New theme"), {QKeySequence::New}, [this] { NewTheme(); });
   add(m_fileMenu, QStringLiteral("ActionOpen"), tr("&Open theme..."), {QKeySequence::Open}, [this] { OpenTheme(); });
+  BuildRecentMenu();
   m_saveAction = add(m_fileMenu, QStringLiteral("ActionSave"), tr("&Save theme"), {QKeySequence::Save},
                      [this] { SaveTheme(); });
   add(m_fileMenu, QStringLiteral("ActionSaveAs"), tr("Save theme &as..."),
@@ -340,7 +366,8 @@ void TKestrine::BuildKeyList() {
   m_listView->setColumnWidth(VariableRows::kKeyColumn, 220);
   m_listView->setMinimumWidth(330);
   connect(&m_document.Rows(), &QAbstractItemModel::modelReset, this,
-          [this] { m_listView->resizeColumnToContents(VariableRows::kKeyColumn); });
+          [this] { FitKeyColumn(); });
+  connect(header, &QHeaderView::sectionResized, this, &TKestrine::KeyColumnResized);
   m_listView->installEventFilter(this);
   m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_listView, &QWidget::customContextMenuRequested, this, &TKestrine::PopupMenu2Popup);
@@ -402,6 +429,7 @@ void TKestrine::InstallPreview(std::unique_ptr<PreviewArea> preview) {
   old->deleteLater();
   m_preview = std::move(preview);
   m_previewHolder->layout()->addWidget(m_preview->Widget());
+  if (m_rememberedZoom > 0) m_preview->SetZoom(m_rememberedZoom);
 }
 
 void TKestrine::RenderPreview(bool reloadBackground) { m_preview->RenderPreview(reloadBackground); }
@@ -441,13 +469,13 @@ void TKestrine::NewTheme() {
   RenderPreview(true);
   SetCombosEnabled(true);
   m_preview->ResetSelection();
-  m_listView->resizeColumnToContents(VariableRows::kKeyColumn);
+  FitKeyColumn();
   UpdateTitle();
 }
 
 void TKestrine::OpenTheme() {
   if (!SettleUnsavedChanges()) return;
-  const QString path = m_prompts.openFile(this, tr("Open"), ThemesFolder(), tr(kThemeFilter));
+  const QString path = m_prompts.openFile(this, tr("Open"), ChooserFolder(), tr(kThemeFilter));
   if (!path.isEmpty()) OpenThemeFile(path);
 }
 
@@ -499,8 +527,9 @@ void TKestrine::OpenThemeFile(const QString& path) {
   SetSaveAndInstallEnabled(true);
   SetEditingCommandsEnabled(true);
   RemoveModifiedMark();
-  m_listView->resizeColumnToContents(VariableRows::kKeyColumn);
+  FitKeyColumn();
   UpdateTitle();
+  RememberTheme(path);
 }
 
 void TKestrine::SaveTheme(bool installing) { SaveThemeFrom(ThemeFolder(), installing); }
@@ -515,9 +544,9 @@ bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
     Tell(message);
   };
   steps.choosePath = [this] {
-    const QString path = ThemeFileForChoice(m_prompts.saveFile(this, tr("Save as..."), ThemesFolder(),
+    const QString path = ThemeFileForChoice(m_prompts.saveFile(this, tr("Save as..."), ChooserFolder(),
                                                                QStringLiteral("theme.xml"), tr(kThemeFilter)),
-                                            ThemesFolder(), m_document.GetVariable(QStringLiteral("name")));
+                                            ChooserFolder(), m_document.GetVariable(QStringLiteral("name")));
     if (!path.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
     return path;
   };
@@ -544,7 +573,10 @@ bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
   const SaveOutcome outcome = SaveThemeWithChecks(m_document, m_themePath, installing, steps);
   m_loadingScreen->hide();
   SetThemePath(outcome.path);
-  if (outcome.written) SetSaveAndInstallEnabled(true);
+  if (outcome.written) {
+    SetSaveAndInstallEnabled(true);
+    RememberTheme(outcome.path);
+  }
   return outcome.written;
 }
 
@@ -687,6 +719,7 @@ void TKestrine::closeEvent(QCloseEvent* event) {
     m_preview->StartAnimation();
     return;
   }
+  StoreWindowLayout();
   event->accept();
 }
 

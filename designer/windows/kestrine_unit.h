@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QSortFilterProxyModel;
+class QSplitter;
 class QTreeView;
 
 namespace kestrine::document {
@@ -39,6 +40,9 @@ struct Prompts {
   // Save / Discard / Cancel. Without it the Yes / No question stands in (Yes discards).
   std::function<SaveChoice(QWidget* parent, const QString& question)> chooseSave;
   std::function<void(QWidget* parent, const QString& message)> inform;
+  // One of several answers, given as the texts of their buttons, the last being the one that
+  // leaves things as they are: the index chosen, -1 when the question was closed.
+  std::function<int(QWidget* parent, const QString& question, const QStringList& answers)> choose;
   // A file to open / a file name to save; empty when cancelled.
   std::function<QString(QWidget* parent, const QString& title, const QString& folder, const QString& filter)> openFile;
   std::function<QString(QWidget* parent, const QString& title, const QString& folder, const QString& name,
@@ -149,6 +153,15 @@ class TKestrine : public QMainWindow {
   void ModifyKey();
   void DeleteKey();
 
+  // File > Open Recent: the themes opened or saved last, newest first.
+  QMenu* RecentMenu() const { return m_recentMenu; }
+  void OpenRecentTheme(const QString& path);
+  void ClearRecentThemes();
+  // Where Open and Save as start: the folder of themes used last while it exists, else the
+  // designer's themes folder.
+  QString ChooserFolder() const;
+  QSplitter* Splitter() const { return m_splitter; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -181,6 +194,16 @@ class TKestrine : public QMainWindow {
   bool SaveThemeFrom(const QString& filesFolder, bool installing);
   void Tell(const QString& message);
   bool Ask(const QString& question);
+  // What the window remembers between starts (kestrine_memory.cpp).
+  void BuildRecentMenu();
+  void FillRecentMenu();
+  // A theme opened or saved: the head of the recent list, its folder's folder the last folder.
+  void RememberTheme(const QString& path);
+  void RestoreWindowLayout();
+  void StoreWindowLayout();
+  // The key column follows its longest visible key until the author sizes it by hand.
+  void FitKeyColumn();
+  void KeyColumnResized(int column, int oldWidth, int newWidth);
 
   QString m_designerFolder;
   Prompts m_prompts;
@@ -205,6 +228,11 @@ class TKestrine : public QMainWindow {
   QMenu* m_popupMenu2 = nullptr;
   QLabel* m_pointerStatus = nullptr;
   QLabel* m_selectionStatus = nullptr;
+  QMenu* m_recentMenu = nullptr;
+  QSplitter* m_splitter = nullptr;
+  int m_keyColumnByHand = 0;      // the width the author gave the key column; 0 none
+  bool m_fittingKeyColumn = false;
+  int m_rememberedZoom = 0;
   std::map<QString, QLabel*> m_links;
   std::map<QString, std::function<void()>> m_linkActions;
   std::function<void(bool)> m_themeProperties;

@@ -306,6 +306,8 @@ void PreviewPane::SetZoom(int zoom) {
   RenderPreview(false);
 }
 
+int PreviewPane::Zoom() const { return m_image1->Zoom(); }
+
 void PreviewPane::StepZoom(int steps) {
   const int* at = std::find(std::begin(kZoomLevels), std::end(kZoomLevels), m_image1->Zoom());
   const int index = static_cast<int>(at - std::begin(kZoomLevels)) + steps;

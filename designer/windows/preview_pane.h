@@ -91,7 +91,8 @@ class PreviewPane : public QObject, public document::PreviewArea {
   // Enter in QuickX / QuickY and "Set".
   void Button1Click();
   // Zoom: one of kZoomLevels (1, 2, 4, 8), or a step along them.
-  void SetZoom(int zoom);
+  void SetZoom(int zoom) override;
+  int Zoom() const override;
   void StepZoom(int steps);
 
   // The main window's control handlers.

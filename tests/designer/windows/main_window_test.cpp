@@ -900,18 +900,3 @@ TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {
 
 }  // namespace
 }  // namespace kestrine::document
-
-int main(int argc, char** argv) {
-  QTemporaryDir runtime;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-  // The designer's settings store and the user gadget root stay private to this run; the store
-  // is opened once here, before the tests point XDG_CONFIG_HOME at their engine sandboxes.
-  qputenv("XDG_CONFIG_HOME", runtime.path().toUtf8() + "/config");
-  qputenv("XDG_DATA_HOME", runtime.path().toUtf8() + "/data");
-  qputenv("TARNWICK_SYSTEM_GADGETS", runtime.path().toUtf8() + "/system-gadgets/");
-  bf::store::Registry::User().Open().Ignore();
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
