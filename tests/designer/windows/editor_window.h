@@ -99,6 +99,13 @@ class EditorWindowTest : public ::testing::Test {
     return window;
   }
 
+  // Open (Ctrl+O) answered with the theme of that name.
+  void OpenWithKeys(document::TKestrine& window, WindowPrompts& prompts, const QString& name) {
+    prompts.openPath = ThemeFile(name);
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(window.ThemePath(), ThemeFile(name));
+  }
+
   bf::testing::EngineSandbox m_sandbox;
   QTemporaryDir m_designer;
   QStringList m_errors;

@@ -41,11 +41,7 @@ TEST_F(WindowMemoryTest, OpenRecentAfterARestartOpensTheThemeFromTheKeyboard) {
   WindowPrompts prompts;
   {
     auto first = StartWindow(prompts);
-    for (const char* name : {"Slate", "Ember"}) {
-      prompts.openPath = ThemeFile(name);
-      QTest::keyClick(first.get(), Qt::Key_O, Qt::ControlModifier);
-      ASSERT_EQ(first->ThemePath(), ThemeFile(name));
-    }
+    for (const char* name : {"Slate", "Ember"}) OpenWithKeys(*first, prompts, name);
     QTest::keyClick(first.get(), Qt::Key_Q, Qt::ControlModifier);
     ASSERT_FALSE(first->isVisible());
   }
@@ -64,10 +60,7 @@ TEST_F(WindowMemoryTest, OpenRecentAfterARestartOpensTheThemeFromTheKeyboard) {
 TEST_F(WindowMemoryTest, AThemeThatHasGoneIsSaidSoAndLeavesTheListWhichClearEmpties) {
   WindowPrompts prompts;
   auto window = StartWindow(prompts);
-  for (const char* name : {"Slate", "Ember"}) {
-    prompts.openPath = ThemeFile(name);
-    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
-  }
+  for (const char* name : {"Slate", "Ember"}) OpenWithKeys(*window, prompts, name);
   ASSERT_TRUE(QDir(ThemesFolder() + "/Slate").removeRecursively());
   PressMenuKeys(*window, Qt::Key_F, {Qt::Key_R, Qt::Key_2});
   QTRY_COMPARE(prompts.told, QStringList{"There is no theme file at " + ThemeFile("Slate") + "."});
@@ -85,8 +78,7 @@ TEST_F(WindowMemoryTest, SizeSplitterKeyColumnAndZoomComeBackAfterARestart) {
   int keyColumn = 0;
   {
     auto first = StartWindow(prompts);
-    prompts.openPath = ThemeFile("Ember");
-    QTest::keyClick(first.get(), Qt::Key_O, Qt::ControlModifier);
+    OpenWithKeys(*first, prompts, "Ember");
     first->resize(1180, 720);
     QTRY_COMPARE(first->size(), QSize(1180, 720));
     // The splitter's handle and the key column's edge dragged with the mouse, the zoom from the keys.
@@ -118,8 +110,7 @@ TEST_F(WindowMemoryTest, SizeSplitterKeyColumnAndZoomComeBackAfterARestart) {
   EXPECT_EQ(second->Splitter()->sizes(), splitSizes);
   EXPECT_EQ(second->Preview().Zoom(), 2);
   // The width the author gave the key column holds for the next theme too.
-  prompts.openPath = ThemeFile("Slate");
-  QTest::keyClick(second.get(), Qt::Key_O, Qt::ControlModifier);
+  OpenWithKeys(*second, prompts, "Slate");
   EXPECT_EQ(second->ListView1()->header()->sectionSize(document::VariableRows::kKeyColumn), keyColumn);
 }
 
