@@ -72,11 +72,11 @@ bool FirstFrame(const QTemporaryDir& folder, const QString& designerFolder, int 
   document::ThemeVariables theme;
   QElapsedTimer timer;
   timer.start();
-  const document::OpenResult opened =
+  const bf::Result<document::OpenedDocument> opened =
       document::OpenThemeDocument(theme, path, document::EngineThemeReader(designerFolder));
   const double open = Milliseconds(timer);
-  if (!opened.opened) {
-    std::fprintf(stderr, "%d pictures: the theme did not open: %s\n", pictures, qPrintable(opened.failure));
+  if (!opened) {
+    std::fprintf(stderr, "%d pictures: the theme did not open: %s\n", pictures, opened.message().c_str());
     return false;
   }
   canvas::ItemList items;

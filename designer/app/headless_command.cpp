@@ -80,10 +80,10 @@ bf::Result<OpenedTheme> OpenThemeWithoutWindow(ThemeVariables& document, const Q
   bf::Result<ThemeReply> reply = ReadThemeReply(opened.path, EngineThemeReader(designerFolder));
   if (!reply) return reply.status();
   if (bf::Status theme = RecognizeTheme(path, *reply); !theme) return theme;
-  const OpenResult result =
+  const bf::Result<OpenedDocument> result =
       OpenThemeDocument(document, opened.path, [&reply](const QString&) { return *reply; });
-  if (!result.opened) return Failure(result.failure);
-  opened.defaultsMissing = result.defaultsMissing;
+  if (!result) return result.status();
+  opened.defaultsMissing = result->defaultsMissing;
   return opened;
 }
 

@@ -18,10 +18,9 @@ bf::Status RunResave(int argc, char** argv, const QString& designerFolder) {
   const bf::Result<OpenedTheme> opened = OpenThemeWithoutWindow(document, places->themePath, designerFolder);
   if (!opened) return opened.status();
   if (opened->defaultsMissing) SayOnStandardError(QString::fromLatin1(kMandatoryFieldsMissing));
-  QString error;
-  if (!SaveThemeDocument(document, places->outputPath, &error))
-    return Failure(QStringLiteral("%1: %2").arg(places->outputPath, error));
-  return {};
+  const bf::Status saved = SaveThemeDocument(document, places->outputPath);
+  if (!saved) return Failure(QStringLiteral("%1: %2").arg(places->outputPath, ReasonOf(saved)));
+  return saved;
 }
 
 }  // namespace kestrine::document

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "designer/model/theme_document.h"
+#include "designer/model/standard_error.h"
 #include "designer/model/theme_files.h"
 #include "designer/render/thumbnail.h"
 
@@ -44,9 +45,8 @@ SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, b
   };
   if (!outcome.path.isEmpty()) {
     BringThemeFiles(document, steps, ThemeFolderOf(outcome.path));
-    QString error;
-    if (!SaveThemeDocument(document, outcome.path, &error, progress)) {
-      steps.tell(QObject::tr(kSaveFailed).arg(QDir::toNativeSeparators(outcome.path), error));
+    if (const bf::Status saved = SaveThemeDocument(document, outcome.path, progress); !saved) {
+      steps.tell(QObject::tr(kSaveFailed).arg(QDir::toNativeSeparators(outcome.path), ReasonOf(saved)));
       return outcome;
     }
     outcome.written = true;
@@ -55,11 +55,10 @@ SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, b
     if (steps.updateThumbnails && !thumbnail.isEmpty() && steps.gadgetPicture) {
       const QString folder = ThemeFolderOf(outcome.path);
       const bf::Result<QImage> gadget = steps.gadgetPicture(folder);
-      QString thumbnailError;
       if (!gadget.ok())
-        steps.tell(QString::fromStdString(gadget.message()));
-      else if (!MakeThumbnail(folder + thumbnail, gadget.value(), &thumbnailError))
-        steps.tell(thumbnailError);
+        steps.tell(ReasonOf(gadget.status()));
+      else if (const bf::Status made = MakeThumbnail(folder + thumbnail, gadget.value()); !made)
+        steps.tell(ReasonOf(made));
     }
     progress(10);
   }

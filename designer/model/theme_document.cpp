@@ -27,25 +27,22 @@ bf::Result<ThemeReply> ReadThemeReply(const QString& path, const ThemeReader& re
   return reply;
 }
 
-OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
-                             const Progress& progress, const std::function<void()>& defaultsMissing) {
-  OpenResult result;
+bf::Result<OpenedDocument> OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
+                                             const Progress& progress, const std::function<void()>& defaultsMissing) {
   // The reply is fetched before the document is touched: a failed read leaves the document, its
   // history and its modified flag exactly as they were.
   ThemeReply reply;
   if (QFileInfo(path).isFile()) {
     bf::Result<ThemeReply> read = ReadThemeReply(path, reader);
-    if (!read) {
-      result.failure = ReasonOf(read.status());
-      return result;
-    }
+    if (!read) return read.status();
     reply = std::move(read).value();
   }
   document.SetOpening(true);
-  const LoadResult load = LoadThemeVariables(document, path, [&reply](const QString&) { return reply; });
+  // The reply is in hand, so this load cannot fail.
+  const bf::Result<int> pairs = LoadThemeVariables(document, path, [&reply](const QString&) { return reply; });
   reply = ThemeReply();  // the variables hold it all now; a large theme's reply need not outlive its reading
-  result.opened = true;
-  result.pairs = load.pairs;
+  OpenedDocument result;
+  result.pairs = pairs.ok() ? *pairs : 0;
   result.defaultsMissing = ApplyThemeDefaults(document);
   if (result.defaultsMissing && defaultsMissing) defaultsMissing();
   flyout::NormalizeFlyoutTables(document);
@@ -81,7 +78,7 @@ void NewThemeDocument(ThemeVariables& document, const Progress& progress) {
   document.SetModified(true);
 }
 
-bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error, const Progress& progress) {
+bf::Status SaveThemeDocument(ThemeVariables& document, const QString& path, const Progress& progress) {
   {
     // The form every saved theme is brought into is no edit of the author's.
     UpkeepStep upkeep(document);
@@ -89,7 +86,7 @@ bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* e
     MatchFileNamesToFolder(document, ThemeFolderOf(path));
     document.SortVariables(progress);
   }
-  return WriteThemeFile(document, path, error, [&] {
+  return WriteThemeFile(document, path, [&] {
     if (progress) progress(5);
   });
 }

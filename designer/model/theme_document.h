@@ -18,11 +18,9 @@ inline constexpr char kUnreadableThemeFile[] = "The theme file %1 cannot be read
 
 using Progress = std::function<void(int)>;
 
-struct OpenResult {
-  bool opened = false;           // false: the reader failed and the document is as it was
+struct OpenedDocument {
   bool defaultsMissing = false;  // defaults had to be added
-  int pairs = 0;                 // the variables the file gave; none for a file that is no theme
-  QString failure;               // why the reader failed, for the author
+  int pairs = 0;                 // the variables the file gave
 };
 
 // What the reader makes of the file at path, or why there is nothing to trust: the file cannot
@@ -33,9 +31,10 @@ bf::Result<ThemeReply> ReadThemeReply(const QString& path, const ThemeReader& re
 // sorted. The opening flag is held meanwhile and both flags are clear afterwards. When defaults
 // had to be added, defaultsMissing runs before the sort (the window tells the author at that
 // point). A reader that fails, or a file that cannot be read, changes nothing, so that the
-// document open before stays whole.
-OpenResult OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
-                             const Progress& progress = {}, const std::function<void()>& defaultsMissing = {});
+// document open before stays whole; the failure says why, for the author.
+bf::Result<OpenedDocument> OpenThemeDocument(ThemeVariables& document, const QString& path, const ThemeReader& reader,
+                                             const Progress& progress = {},
+                                             const std::function<void()>& defaultsMissing = {});
 
 // SYSTEMTHEME of the engine in designerFolder, run without an event loop, its reply taken whole
 // or refused (the engine not started, died, stuck, or wrote more than any theme holds).
@@ -49,9 +48,8 @@ ThemeReply ReadThemeWithEngine(const QString& designerFolder, const QString& the
 void NewThemeDocument(ThemeVariables& document, const Progress& progress = {});
 
 // Saving: file names spelt as the files of the target's folder are (MatchFileNamesToFolder),
-// sorted, then written. False with error set when the file could not be written.
-bool SaveThemeDocument(ThemeVariables& document, const QString& path, QString* error = nullptr,
-                       const Progress& progress = {});
+// sorted, then written. Fails with the system's reason when the file could not be written.
+bf::Status SaveThemeDocument(ThemeVariables& document, const QString& path, const Progress& progress = {});
 
 // The path of a file chosen inside the theme folder relative to that folder (case-sensitive
 // prefix), or empty when it lies outside. themeFolder ends with "/".

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QStringView>
 
+#include "designer/model/standard_error.h"
+
 namespace kestrine::document {
 
 QStringList SplitOnChar(const QString& text, QChar separator) {
@@ -31,20 +33,17 @@ QString UnescapeReaderValue(QString value) {
   return value;
 }
 
-LoadResult LoadThemeVariables(ThemeVariables& document, const QString& path, const ThemeReader& reader) {
-  LoadResult result;
-  if (!QFileInfo(path).isFile()) return result;
+bf::Result<int> LoadThemeVariables(ThemeVariables& document, const QString& path, const ThemeReader& reader) {
+  if (!QFileInfo(path).isFile()) return 0;
   const ThemeReply reply = reader(path);
-  if (!reply.failure.isEmpty()) {
-    result.failure = reply.failure;
-    return result;
-  }
+  if (!reply.failure.isEmpty()) return Failure(reply.failure);
   // The reply is read pair by pair in place: a list of all its fields would hold a second copy
   // of a large theme beside the reply. Keys repeat (every item carries its family's keys), so
   // each distinct key is stored once and shared by its rows.
   const QString& text = reply.text;
   QHash<QStringView, QString> keys;
   document.Clear();
+  int pairs = 0;
   for (qsizetype start = 0;;) {
     const qsizetype keyEnd = text.indexOf(u'\t', start);
     const qsizetype valueEnd = keyEnd < 0 ? -1 : text.indexOf(u'\t', keyEnd + 1);
@@ -53,11 +52,10 @@ LoadResult LoadThemeVariables(ThemeVariables& document, const QString& path, con
     auto shared = keys.constFind(key);
     if (shared == keys.cend()) shared = keys.insert(key, key.toString());
     document.AppendVariable(*shared, UnescapeReaderValue(text.mid(keyEnd + 1, valueEnd - keyEnd - 1)));
-    ++result.pairs;
+    ++pairs;
     start = valueEnd + 1;
   }
-  result.loaded = true;
-  return result;
+  return pairs;
 }
 
 }  // namespace kestrine::document

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "designer/model/theme_variables.h"
+#include "platform/base/status.h"
 
 namespace kestrine::document {
 
@@ -29,14 +30,9 @@ using ThemeReader = std::function<ThemeReply(const QString& themePath)>;
 // that a value saved as it was read comes back byte for byte on the next open.
 QString UnescapeReaderValue(QString value);
 
-struct LoadResult {
-  bool loaded = false;  // the document was replaced by the file's variables
-  int pairs = 0;        // the variables the file gave (none for a file that is no theme)
-  QString failure;      // set when the reader failed; the document is then untouched
-};
-
-// Replaces the document with the variables of the file at path. Nothing happens when there is
-// no file there or when the reader fails.
-LoadResult LoadThemeVariables(ThemeVariables& document, const QString& path, const ThemeReader& reader);
+// Replaces the document with the variables of the file at path and answers how many the file
+// gave. Nothing happens when there is no file there (no variables), or when the reader fails
+// (its reason).
+bf::Result<int> LoadThemeVariables(ThemeVariables& document, const QString& path, const ThemeReader& reader);
 
 }  // namespace kestrine::document

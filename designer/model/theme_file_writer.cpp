@@ -106,15 +106,12 @@ QByteArray ThemeFileBytes(const std::vector<TThemeVariable>& rows) {
   return bytes;
 }
 
-bool WriteThemeFile(const ThemeVariables& document, const QString& path, QString* error,
-                    const std::function<void()>& beforeWriting) {
+bf::Status WriteThemeFile(const ThemeVariables& document, const QString& path,
+                          const std::function<void()>& beforeWriting) {
   if (beforeWriting) beforeWriting();
   const QByteArray bytes = ThemeFileBytes(document.RowPairs());
-  const bf::Status written =
-      bf::os::WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()));
-  if (written) return true;
-  if (error) *error = QString::fromStdString(written.message());
-  return false;
+  return bf::os::WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                     std::string_view(bytes.constData(), bytes.size()));
 }
 
 }  // namespace kestrine::document

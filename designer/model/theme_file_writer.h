@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designer/model/theme_variables.h"
+#include "platform/base/status.h"
 
 namespace kestrine::document {
 
@@ -23,9 +24,9 @@ std::vector<QString> ThemeFileLines(const std::vector<TThemeVariable>& rows);
 QByteArray ThemeFileBytes(const std::vector<TThemeVariable>& rows);
 
 // Writes the document's rows to path, replacing the file as a whole. beforeWriting runs once,
-// before the text is made (a step of the save's progress). False with error set when the file could
-// not be written.
-bool WriteThemeFile(const ThemeVariables& document, const QString& path, QString* error = nullptr,
-                    const std::function<void()>& beforeWriting = {});
+// before the text is made (a step of the save's progress). Fails with the system's reason when
+// the file could not be written.
+bf::Status WriteThemeFile(const ThemeVariables& document, const QString& path,
+                          const std::function<void()>& beforeWriting = {});
 
 }  // namespace kestrine::document

@@ -6,10 +6,10 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include <optional>
 
 #include "designer/model/file_name_case.h"
 #include "designer/model/key_text.h"
+#include "designer/model/standard_error.h"
 
 namespace kestrine::document {
 namespace {
@@ -35,28 +35,19 @@ bool StaysInside(const QString& relative) {
   return true;
 }
 
-std::optional<QByteArray> ReadWhole(const QString& path, QString* error) {
+bf::Result<QByteArray> ReadWhole(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = file.errorString();
-    return std::nullopt;
-  }
-  if (file.size() > kMaxThemeFileBytes) {
-    *error = QObject::tr("larger than %1 MiB").arg(kMaxThemeFileBytes / (1024 * 1024));
-    return std::nullopt;
-  }
+  if (!file.open(QIODevice::ReadOnly)) return Failure(file.errorString());
+  if (file.size() > kMaxThemeFileBytes)
+    return Failure(QObject::tr("larger than %1 MiB").arg(kMaxThemeFileBytes / (1024 * 1024)));
   return file.readAll();
 }
 
-bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
-  if (!QDir().mkpath(QFileInfo(path).path())) {
-    *error = QObject::tr("cannot make its folder");
-    return false;
-  }
+bf::Status WriteWhole(const QString& path, const QByteArray& bytes) {
+  if (!QDir().mkpath(QFileInfo(path).path())) return Failure(QObject::tr("cannot make its folder"));
   QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-  *error = file.errorString();
-  return false;
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return {};
+  return Failure(file.errorString());
 }
 
 }  // namespace
@@ -85,23 +76,23 @@ ThemeFilesCopy CopyThemeOwnFiles(const ThemeVariables& document, const QString& 
                                  const std::function<bool(const QString& name)>& replace) {
   ThemeFilesCopy result;
   for (const QString& name : ThemeOwnFiles(document, fromFolder)) {
-    QString error;
-    const std::optional<QByteArray> bytes = ReadWhole(fromFolder + name, &error);
+    const bf::Result<QByteArray> bytes = ReadWhole(fromFolder + name);
     if (!bytes) {
-      result.failed << name + QStringLiteral(": ") + error;
+      result.failed << name + QStringLiteral(": ") + ReasonOf(bytes.status());
       continue;
     }
     const QString target = toFolder + name;
     if (QFileInfo::exists(target)) {
-      QString unread;
-      if (ReadWhole(target, &unread) == bytes) continue;
+      // A file there that cannot be read is no copy of this one.
+      const bf::Result<QByteArray> there = ReadWhole(target);
+      if (there.ok() && *there == *bytes) continue;
       if (!replace || !replace(name)) {
         result.kept << name;
         continue;
       }
     }
-    if (!WriteWhole(target, *bytes, &error)) {
-      result.failed << name + QStringLiteral(": ") + error;
+    if (const bf::Status written = WriteWhole(target, *bytes); !written) {
+      result.failed << name + QStringLiteral(": ") + ReasonOf(written);
       continue;
     }
     result.copied << name;

@@ -37,11 +37,17 @@ bool IsObjectKey(QStringView key) {
   return false;
 }
 
+// The reply's keys are looked at in place: a list of its fields would copy a large theme.
 bool HoldsThemeKey(const ThemeReply& reply) {
-  const QStringList fields = SplitOnChar(reply.text, u'\t');
-  for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
-    if (IsDefaultThemeKey(fields[i]) || IsObjectKey(fields[i])) return true;
-  return false;
+  const QStringView text(reply.text);
+  for (qsizetype start = 0;;) {
+    const qsizetype keyEnd = text.indexOf(u'\t', start);
+    const qsizetype valueEnd = keyEnd < 0 ? -1 : text.indexOf(u'\t', keyEnd + 1);
+    if (valueEnd < 0) return false;
+    const QStringView key = text.mid(start, keyEnd - start);
+    if (IsDefaultThemeKey(key) || IsObjectKey(key)) return true;
+    start = valueEnd + 1;
+  }
 }
 
 }  // namespace

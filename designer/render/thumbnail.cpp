@@ -51,19 +51,13 @@ QImage MakeThumbnailImage(const QImage& preview) {
   return thumbnail;
 }
 
-bool MakeThumbnail(const QString& target, const QImage& preview, QString* error) {
+bf::Status MakeThumbnail(const QString& target, const QImage& preview) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  std::string reason = "cannot encode the thumbnail " + QFile::encodeName(target).toStdString();
-  if (MakeThumbnailImage(preview).save(&buffer, "PNG")) {
-    const bf::Status written = bf::os::WriteFileAtomically(QFile::encodeName(target).toStdString(),
-                                                           std::string_view(png.constData(), png.size()));
-    if (written) return true;
-    reason = written.message();
-  }
-  if (error) *error = QString::fromStdString(reason);
-  return false;
+  if (!MakeThumbnailImage(preview).save(&buffer, "PNG"))
+    return bf::Status(bf::ErrorKind::kLocal, "cannot encode the thumbnail " + QFile::encodeName(target).toStdString());
+  return bf::os::WriteFileAtomically(QFile::encodeName(target).toStdString(), std::string_view(png.constData(), png.size()));
 }
 
 }  // namespace kestrine::document

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/base/status.h"
+
 namespace kestrine::document {
 
 inline constexpr int kThumbnailSize = 220;
@@ -14,8 +16,8 @@ QSize ThumbnailScaledSize(QSize preview);
 
 QImage MakeThumbnailImage(const QImage& preview);
 
-// Writes the thumbnail PNG to target, replacing it. False with error set when it could not be
-// written.
-bool MakeThumbnail(const QString& target, const QImage& preview, QString* error = nullptr);
+// Writes the thumbnail PNG to target, replacing it. Fails with the reason when it could not be
+// encoded or written.
+bf::Status MakeThumbnail(const QString& target, const QImage& preview);
 
 }  // namespace kestrine::document

@@ -28,6 +28,7 @@
 #include "designer/model/edit_step.h"
 #include "designer/model/engine_bridge.h"
 #include "designer/model/installed_gadgets.h"
+#include "designer/model/standard_error.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/variable_rows.h"
 #include "designer/render/gadget_picture.h"
@@ -502,7 +503,7 @@ void TKestrine::OpenThemeFile(const QString& path) {
   // The item list and the path go with the document: a failed read keeps all three, so that the
   // next save cannot write the previous theme (or the defaults) over the file that failed to
   // open. A path without a file replaces neither the document nor the item list.
-  const OpenResult opened = OpenThemeDocument(
+  const bf::Result<OpenedDocument> opened = OpenThemeDocument(
       m_document, path,
       [&](const QString& file) {
         ThemeReply reply = readTheme(file);
@@ -510,9 +511,9 @@ void TKestrine::OpenThemeFile(const QString& path) {
         return reply;
       },
       [this](int step) { m_loadingScreen->SetProgress(step); }, [this] { Tell(tr(kMandatoryFieldsMissing)); });
-  if (!opened.opened) {
+  if (!opened) {
     m_loadingScreen->hide();
-    Tell(opened.failure);
+    Tell(ReasonOf(opened.status()));
     return;
   }
   m_themeOpen = true;

@@ -125,12 +125,14 @@ TEST(LoadThemeVariables, PairsAndTheReadersEntitiesTurnedBack) {
   ThemeVariables document;
   document.AppendVariable("old", "x");
   const QString reply = "a_condition_operator_small\t&lt;\tb_condition_operator_small\t&gt;\tcaption\t&lt;\tlone\t";
-  const LoadResult loaded = LoadThemeVariables(document, path, [&](const QString&) { return reply; });
-  EXPECT_TRUE(loaded.loaded);
-  EXPECT_EQ(loaded.pairs, 3);
+  const bf::Result<int> loaded = LoadThemeVariables(document, path, [&](const QString&) { return reply; });
+  ASSERT_TRUE(loaded.ok()) << loaded.message();
+  EXPECT_EQ(*loaded, 3);
   EXPECT_EQ(document.List(), (std::vector<TThemeVariable>{
                                  {"a_condition_operator_small", "<"}, {"b_condition_operator_small", ">"}, {"caption", "<"}}));
-  EXPECT_FALSE(LoadThemeVariables(document, dir.path() + "/absent.xml", [&](const QString&) { return reply; }).loaded);
+  const bf::Result<int> absent = LoadThemeVariables(document, dir.path() + "/absent.xml", [&](const QString&) { return reply; });
+  ASSERT_TRUE(absent.ok()) << absent.message();
+  EXPECT_EQ(*absent, 0);
   EXPECT_EQ(document.RowCount(), 3);
 }
 
@@ -202,7 +204,10 @@ TEST(FileNameAsSpelt, MatchesTheOneFileThatDiffersInCase) {
 TEST(OpenThemeDocument, EmptyReplyGivesDefaultsAndReportsThem) {
   QTemporaryDir dir;
   ThemeVariables document;
-  EXPECT_TRUE(OpenThemeDocument(document, dir.path() + "/none.xml", [](const QString&) { return QString(); }).defaultsMissing);
+  const bf::Result<OpenedDocument> opened =
+      OpenThemeDocument(document, dir.path() + "/none.xml", [](const QString&) { return QString(); });
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  EXPECT_TRUE(opened->defaultsMissing);
   EXPECT_EQ(document.RowCount(), 107);
   EXPECT_FALSE(document.Modified());
 }
@@ -218,13 +223,13 @@ TEST(OpenThemeDocument, FailedReaderKeepsTheDocument) {
   document.SetVariable("name", "Mine");
   document.SetModified(true);
   const auto before = document.List();
-  const OpenResult opened = OpenThemeDocument(document, path, [](const QString&) {
+  const bf::Result<OpenedDocument> opened = OpenThemeDocument(document, path, [](const QString&) {
     ThemeReply reply(QStringLiteral("name\tCut"));
     reply.failure = QStringLiteral("The theme engine could not be started: gone");
     return reply;
   });
-  EXPECT_FALSE(opened.opened);
-  EXPECT_EQ(opened.failure, "The theme engine could not be started: gone");
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(opened.message(), "The theme engine could not be started: gone");
   EXPECT_EQ(document.List(), before);
   EXPECT_TRUE(document.Modified());
 }
@@ -254,14 +259,15 @@ TEST(OpenThemeDocument, FileThatCannotBeReadKeepsTheDocument) {
         document.SetVariable("name", "Mine");
         const auto before = document.List();
         bool engineRan = false;
-        const OpenResult opened = OpenThemeDocument(document, path, [&](const QString&) {
+        const bf::Result<OpenedDocument> opened = OpenThemeDocument(document, path, [&](const QString&) {
           engineRan = true;
           return ThemeReply(QString());
         });
-        const bool told = opened.failure.startsWith("The theme file " + path + " cannot be read: ") &&
-                          opened.failure.contains("ermission denied");
-        std::fprintf(stderr, "%s", qPrintable(opened.failure));
-        std::exit(!opened.opened && told && !engineRan && document.List() == before ? 0 : 1);
+        const QString failure = opened.ok() ? QString() : QString::fromStdString(opened.message());
+        const bool told = failure.startsWith("The theme file " + path + " cannot be read: ") &&
+                          failure.contains("ermission denied");
+        std::fprintf(stderr, "%s", qPrintable(failure));
+        std::exit(!opened.ok() && told && !engineRan && document.List() == before ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "cannot be read");
 }
@@ -271,7 +277,7 @@ TEST(SaveThemeDocument, SortShowsItsProgressThenTheDeclarationSetsFive) {
   ThemeVariables document;
   ApplyThemeDefaults(document);
   std::vector<int> steps;
-  ASSERT_TRUE(SaveThemeDocument(document, dir.path() + "/theme.xml", nullptr, [&](int step) { steps.push_back(step); }));
+  ASSERT_TRUE(SaveThemeDocument(document, dir.path() + "/theme.xml", [&](int step) { steps.push_back(step); }));
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 5}));
 }
 
@@ -290,11 +296,11 @@ TEST(Thumbnail, ScaledToFitAndCentred) {
   EXPECT_EQ(thumbnail.pixel(left + 112, 219), qRgba(240, 240, 240, 255));  // corner left out
   EXPECT_EQ(thumbnail.pixel(left + 109, 219), qRgba(10, 20, 30, 255));
   QTemporaryDir dir;
-  QString error;
   EXPECT_TRUE(MakeThumbnail(dir.path() + "/thumbnail.png", preview));
   EXPECT_EQ(QImage(dir.path() + "/thumbnail.png"), thumbnail);
-  EXPECT_FALSE(MakeThumbnail(dir.path() + "/missing/thumbnail.png", preview, &error));
-  EXPECT_TRUE(error.contains("No such file or directory")) << error.toStdString();
+  const bf::Status missing = MakeThumbnail(dir.path() + "/missing/thumbnail.png", preview);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.message().find("No such file or directory"), std::string::npos) << missing.message();
 }
 
 TEST(ThemeFolderName, SafeForTheFileSystem) {

@@ -28,10 +28,9 @@ void Set(ThemeVariables& document, const QString& key, const QString& value) {
 
 bool Save(ThemeVariables& document, const QString& path) {
   QDir().mkpath(QFileInfo(path).path());
-  QString error;
-  const bool saved = SaveThemeDocument(document, path, &error);
-  EXPECT_TRUE(saved) << error.toStdString();
-  return saved;
+  const bf::Status saved = SaveThemeDocument(document, path);
+  EXPECT_TRUE(saved.ok()) << saved.message();
+  return saved.ok();
 }
 
 class ThemeRoundTrip : public ::testing::Test {
@@ -44,14 +43,14 @@ class ThemeRoundTrip : public ::testing::Test {
   QString Designer() const { return m_designer.path() + "/"; }
   QString Work(const QString& name) const { return m_designer.path() + "/work/" + name; }
 
-  OpenResult Open(ThemeVariables& document, const QString& path) {
+  bf::Result<OpenedDocument> Open(ThemeVariables& document, const QString& path) {
     return OpenThemeDocument(document, path, EngineThemeReader(Designer()));
   }
   // Open then save, as "Open theme for editing" and "Save theme to disk" do; the saved bytes.
   QByteArray Resave(const QString& from, const QString& to) {
     ThemeVariables document;
-    const OpenResult opened = Open(document, from);
-    EXPECT_TRUE(opened.opened) << opened.failure.toStdString();
+    const bf::Result<OpenedDocument> opened = Open(document, from);
+    EXPECT_TRUE(opened.ok()) << opened.message();
     Save(document, to);
     return ReadBytes(to);
   }
@@ -99,7 +98,7 @@ TEST_F(ThemeRoundTrip, EscapedCharactersComeBackUnchanged) {
   for (const Case& c : cases) Set(document, c.key, c.value);
   const QByteArray saved = SaveAndResaveTwice(document);
   ThemeVariables reopened;
-  Open(reopened, Work("c/theme.xml"));
+  ASSERT_TRUE(Open(reopened, Work("c/theme.xml")).ok());
   for (const Case& c : cases) EXPECT_EQ(reopened.GetVariable(c.key), QString(c.value)) << c.key;
   EXPECT_TRUE(saved.contains("<name>A & B & C</name>"));
 }
@@ -114,7 +113,7 @@ TEST_F(ThemeRoundTrip, TypographicCharactersComeBackUnchanged) {
   const QByteArray saved = SaveAndResaveTwice(document);
   EXPECT_TRUE(saved.contains("<name>5\x80 \x96 \x93q\x94 \x85 \x8a\x9c caf\xe9</name>"));
   ThemeVariables reopened;
-  Open(reopened, Work("c/theme.xml"));
+  ASSERT_TRUE(Open(reopened, Work("c/theme.xml")).ok());
   EXPECT_EQ(reopened.GetVariable("name"), name);
 }
 
@@ -128,8 +127,9 @@ TEST_F(ThemeRoundTrip, LargeValueOpensWhole) {
   Set(document, "name", "After the large value");
   SaveAndResaveTwice(document);
   ThemeVariables reopened;
-  const OpenResult opened = Open(reopened, Work("c/theme.xml"));
-  EXPECT_FALSE(opened.defaultsMissing);
+  const bf::Result<OpenedDocument> opened = Open(reopened, Work("c/theme.xml"));
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  EXPECT_FALSE(opened->defaultsMissing);
   EXPECT_EQ(reopened.GetVariable("description"), large);
   EXPECT_EQ(reopened.GetVariable("name"), "After the large value");
 }
@@ -197,9 +197,9 @@ TEST_F(ThemeRoundTrip, EngineThatCannotRunKeepsTheDocument) {
   const auto before = document.List();
   QFile::remove(Designer() + "engine");
   QDir().mkpath(Designer() + "engine");
-  const OpenResult opened = Open(document, Work("a/theme.xml"));
-  EXPECT_FALSE(opened.opened);
-  EXPECT_TRUE(opened.failure.startsWith("The theme engine could not be started: ")) << opened.failure.toStdString();
+  const bf::Result<OpenedDocument> opened = Open(document, Work("a/theme.xml"));
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(opened.message().rfind("The theme engine could not be started: ", 0), 0u) << opened.message();
   EXPECT_EQ(document.List(), before);
 }
 

@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, NewAndOpenAskBeforeDroppingUnsavedChanges) {
     EXPECT_EQ(m_window->Document().Modified(), c.modifiedAfter);
     EXPECT_EQ(m_prompts.fileChoices, c.command == std::string("open") && c.choice != SaveChoice::Cancel ? 1 : 0);
     ThemeVariables onDisk;
-    OpenThemeDocument(onDisk, ThemePath(), EngineThemeReader(m_designer.path() + "/"));
+    EXPECT_TRUE(OpenThemeDocument(onDisk, ThemePath(), EngineThemeReader(m_designer.path() + "/")).ok());
     EXPECT_EQ(onDisk.GetVariable("name"), c.nameOnDisk);
   }
   // Nothing to lose: no question.
