@@ -1,5 +1,5 @@
 // Kestrine's entry: the designer window, or one of the commands without a window (--render,
-// --render-flyout, --resave, --install).
+// --render-flyout, --resave, --install, --check).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "designer/app/check_command.h"
 #include "designer/app/flyout_designer_installer.h"
 #include "designer/app/flyout_headless.h"
 #include "designer/app/headless_command.h"
@@ -32,6 +33,7 @@ constexpr char kUsage[] =
     "       kestrine --render-flyout THEME_XML OUT_PNG [--mails N]\n"
     "       kestrine --resave THEME_XML OUT_XML\n"
     "       kestrine --install THEME_XML [--as FOLDER]\n"
+    "       kestrine --check THEME_XML\n"
     "       kestrine --help | --version\n";
 
 bf::Status RunResaveCommand(int argc, char** argv) {
@@ -54,6 +56,7 @@ constexpr Command kCommands[] = {
     {"--render-flyout", kestrine::flyout::RunFlyoutRender},
     {"--resave", RunResaveCommand},
     {"--install", RunInstall},
+    {"--check", RunThemeCheck},
 };
 
 bool IsArgument(int argc, char** argv, std::initializer_list<const char*> names) {

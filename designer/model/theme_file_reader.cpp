@@ -33,28 +33,39 @@ QString UnescapeReaderValue(QString value) {
   return value;
 }
 
+void ForEachReplyPair(const QString& text, const std::function<void(QStringView key, QString value)>& take) {
+  // Read pair by pair in place: a list of all its fields would hold a second copy of a large
+  // theme beside the reply.
+  for (qsizetype start = 0;;) {
+    const qsizetype keyEnd = text.indexOf(u'\t', start);
+    const qsizetype valueEnd = keyEnd < 0 ? -1 : text.indexOf(u'\t', keyEnd + 1);
+    if (valueEnd < 0) return;
+    take(QStringView(text).mid(start, keyEnd - start), UnescapeReaderValue(text.mid(keyEnd + 1, valueEnd - keyEnd - 1)));
+    start = valueEnd + 1;
+  }
+}
+
+std::vector<TThemeVariable> PairsOfReply(const QString& replyText) {
+  std::vector<TThemeVariable> pairs;
+  ForEachReplyPair(replyText, [&pairs](QStringView key, QString value) { pairs.push_back({key.toString(), std::move(value)}); });
+  return pairs;
+}
+
 bf::Result<int> LoadThemeVariables(ThemeVariables& document, const QString& path, const ThemeReader& reader) {
   if (!QFileInfo(path).isFile()) return 0;
   const ThemeReply reply = reader(path);
   if (!reply.failure.isEmpty()) return Failure(reply.failure);
-  // The reply is read pair by pair in place: a list of all its fields would hold a second copy
-  // of a large theme beside the reply. Keys repeat (every item carries its family's keys), so
-  // each distinct key is stored once and shared by its rows.
-  const QString& text = reply.text;
+  // Keys repeat (every item carries its family's keys), so each distinct key is stored once and
+  // shared by its rows.
   QHash<QStringView, QString> keys;
   document.Clear();
   int pairs = 0;
-  for (qsizetype start = 0;;) {
-    const qsizetype keyEnd = text.indexOf(u'\t', start);
-    const qsizetype valueEnd = keyEnd < 0 ? -1 : text.indexOf(u'\t', keyEnd + 1);
-    if (valueEnd < 0) break;
-    const QStringView key = QStringView(text).mid(start, keyEnd - start);
+  ForEachReplyPair(reply.text, [&](QStringView key, QString value) {
     auto shared = keys.constFind(key);
     if (shared == keys.cend()) shared = keys.insert(key, key.toString());
-    document.AppendVariable(*shared, UnescapeReaderValue(text.mid(keyEnd + 1, valueEnd - keyEnd - 1)));
+    document.AppendVariable(*shared, std::move(value));
     ++pairs;
-    start = valueEnd + 1;
-  }
+  });
   return pairs;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 #include "designer/model/theme_variables.h"
 #include "platform/base/status.h"
@@ -29,6 +30,13 @@ using ThemeReader = std::function<ThemeReply(const QString& themePath)>;
 // reports. This turns them back, the first "&quot;", "&gt;", "&lt;" and "&amp;" in that order, so
 // that a value saved as it was read comes back byte for byte on the next open.
 QString UnescapeReaderValue(QString value);
+
+// Hands each pair of a reply to take in its order, the value unescaped; the key is a view into
+// text.
+void ForEachReplyPair(const QString& text, const std::function<void(QStringView key, QString value)>& take);
+
+// The pairs of a reply, in its order, their values unescaped.
+std::vector<TThemeVariable> PairsOfReply(const QString& replyText);
 
 // Replaces the document with the variables of the file at path and answers how many the file
 // gave. Nothing happens when there is no file there (no variables), or when the reader fails

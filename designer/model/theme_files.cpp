@@ -10,6 +10,7 @@
 #include "designer/model/file_name_case.h"
 #include "designer/model/key_text.h"
 #include "designer/model/standard_error.h"
+#include "designer/model/value_case.h"
 
 namespace kestrine::document {
 namespace {
@@ -17,16 +18,19 @@ namespace {
 // A theme's pictures and sounds are small; a bigger file is not read into memory to be copied.
 constexpr qint64 kMaxThemeFileBytes = 64 * 1024 * 1024;
 
-// Every text of a value that may name a file: the value itself and, in flyout cell values, the
-// picture of each button token ("%img:name%": the token's text from its fifth character on).
-QStringList NamedPaths(const TThemeVariable& pair) {
-  QStringList paths{pair.value};
+// The pictures of the button tokens of a flyout cell value ("%img:name%": the token's text from
+// its fifth character on).
+QStringList ButtonPictures(const TThemeVariable& pair) {
+  QStringList paths;
   if (!AsciiLowerText(pair.key).startsWith(u"flyouttable_spanning_contentvalue")) return paths;
   const QStringList pieces = pair.value.split(u'%');
   for (qsizetype i = 1; i + 1 < pieces.size(); i += 2)
     if (!pieces[i].startsWith(u"txt:")) paths << pieces[i].mid(4);
   return paths;
 }
+
+// Every text of a value that may name a file: the value itself and the button pictures.
+QStringList NamedPaths(const TThemeVariable& pair) { return QStringList{pair.value} + ButtonPictures(pair); }
 
 bool StaysInside(const QString& relative) {
   if (relative.isEmpty() || relative.startsWith(u'/') || relative.contains(u'\\')) return false;
@@ -52,18 +56,27 @@ bf::Status WriteWhole(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+QStringList FilesNamedBy(const TThemeVariable& pair) {
+  QStringList files = ButtonPictures(pair);
+  if (!pair.value.isEmpty() && IsThemeFileValue(pair.key, pair.value)) files.prepend(pair.value);
+  files.removeAll(QString());
+  return files;
+}
+
+bool HoldsThemeFile(const QString& folder, const QString& relative) {
+  if (folder.isEmpty() || !StaysInside(relative)) return false;
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  const QFileInfo file(folder + FileNameAsSpelt(folder, relative));
+  return !root.isEmpty() && file.isFile() && file.canonicalFilePath().startsWith(root + u'/');
+}
+
 QStringList ThemeOwnFiles(const ThemeVariables& document, const QString& folder) {
   QStringList files;
-  if (folder.isEmpty()) return files;
-  const QString root = QFileInfo(folder).canonicalFilePath();
-  if (root.isEmpty()) return files;
   QSet<QString> seen;
   for (const TThemeVariable& pair : document.List()) {
     for (const QString& named : NamedPaths(pair)) {
-      if (!StaysInside(named)) continue;
+      if (!HoldsThemeFile(folder, named)) continue;
       const QString spelt = FileNameAsSpelt(folder, named);
-      const QFileInfo file(folder + spelt);
-      if (!file.isFile() || !file.canonicalFilePath().startsWith(root + u'/')) continue;
       if (seen.contains(spelt)) continue;
       seen.insert(spelt);
       files << spelt;

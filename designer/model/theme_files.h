@@ -14,6 +14,14 @@
 
 namespace kestrine::document {
 
+// The files a pair names for certain: the value of a key that holds a file name (value_case.h)
+// and the pictures of flyout buttons; none for an empty value.
+QStringList FilesNamedBy(const TThemeVariable& pair);
+
+// folder (ending in "/") holds relative as a file of its own: the path stays inside it (no
+// absolute path, no "..", no link out of it), letter case matched as saving matches it.
+bool HoldsThemeFile(const QString& folder, const QString& relative);
+
 // The relative paths of the existing files inside folder (ending in "/") that the document
 // names, spelt as on disk, each once, in the order first named. Paths that are absolute, climb
 // out with "..", or lead outside the folder through a link are not the theme's own.

@@ -14,10 +14,8 @@ QImage GadgetPicture(const PreviewState& state) {
   return area.convertToFormat(QImage::Format_RGB32);  // the canvas is opaque
 }
 
-bf::Result<QImage> DrawGadget(const document::ThemeVariables& variables, const GadgetView& view,
-                              const QString& themeFolder, const QString& designerFolder, EngineRunner runEngine) {
-  ItemList items;
-  PreviewRenderer renderer(items);
+bf::Status RenderAsTheGadget(PreviewRenderer& renderer, const document::ThemeVariables& variables, const GadgetView& view,
+                             const QString& themeFolder, const QString& designerFolder, EngineRunner runEngine) {
   PreviewState& state = renderer.State();
   state.PreviewMode = view.mode;
   state.PreviewMailboxCount = view.mailboxes;
@@ -26,10 +24,18 @@ bf::Result<QImage> DrawGadget(const document::ThemeVariables& variables, const G
   environment.themeFolder = themeFolder;
   environment.designerFolder = designerFolder;
   environment.runEngine = std::move(runEngine);
-  const ThemeSnapshot snapshot(variables);
-  const QString failure = renderer.RenderPreview(true, snapshot);
-  if (!failure.isEmpty()) return bf::Result<QImage>(bf::ErrorKind::kLocal, failure.toStdString());
-  return GadgetPicture(state);
+  const QString failure = renderer.RenderPreview(true, ThemeSnapshot(variables));
+  if (!failure.isEmpty()) return bf::Status(bf::ErrorKind::kLocal, failure.toStdString());
+  return {};
+}
+
+bf::Result<QImage> DrawGadget(const document::ThemeVariables& variables, const GadgetView& view,
+                              const QString& themeFolder, const QString& designerFolder, EngineRunner runEngine) {
+  ItemList items;
+  PreviewRenderer renderer(items);
+  bf::Status drawn = RenderAsTheGadget(renderer, variables, view, themeFolder, designerFolder, std::move(runEngine));
+  if (!drawn) return drawn;
+  return GadgetPicture(renderer.State());
 }
 
 }  // namespace kestrine::canvas

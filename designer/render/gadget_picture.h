@@ -23,6 +23,11 @@ struct GadgetView {
   int mailboxes = 2;
 };
 
+// Sets renderer up for view and draws the theme as the gadget shows it (below); the failure says
+// why the background could not be loaded or built.
+bf::Status RenderAsTheGadget(PreviewRenderer& renderer, const document::ThemeVariables& variables, const GadgetView& view,
+                             const QString& themeFolder, const QString& designerFolder, EngineRunner runEngine = {});
+
 // The theme as the gadget shows it, with its pictures from themeFolder (ending in "/"): every
 // item drawn, fixed sample counts, no grid and no outline, whatever the window shows around its
 // preview. The failure says why the background could not be loaded or built.

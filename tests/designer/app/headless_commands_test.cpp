@@ -274,6 +274,82 @@ TEST_F(HeadlessRender, ReadOnlyInstallationDrawsEachThemesOwnBackground) {
   EXPECT_EQ(QImage(installed + QStringLiteral("engine/default.png")).pixel(0, 0), qRgb(0, 255, 0));
 }
 
+// kestrine --check: one line per problem on standard output, notes marked, the exit code by
+// what it found. Each theme is a small file written here; fonts the computer lacks are notes.
+TEST_F(HeadlessRender, CheckPrintsEveryProblemAndAnswersByExitCode) {
+  const QByteArray picture =
+      "\t<additional_image>\r\n\t\t<additional_image_id_small>0</additional_image_id_small>\r\n"
+      "\t\t<additional_imageurl_small>%1</additional_imageurl_small>\r\n"
+      "\t\t<additional_imagex_small>%2</additional_imagex_small>\r\n"
+      "\t\t<additional_imagey_small>2</additional_imagey_small>\r\n"
+      "\t\t<additional_image_condition_key_small>%3</additional_image_condition_key_small>\r\n"
+      "\t</additional_image>\r\n";
+  const QByteArray text =
+      "\t<additional_text>\r\n\t\t<additional_text_id_small>0</additional_text_id_small>\r\n"
+      "\t\t<additional_text_small>Hello</additional_text_small>\r\n"
+      "\t\t<additional_textx_small>%1</additional_textx_small>\r\n"
+      "\t\t<additional_texty_small>1</additional_texty_small>\r\n"
+      "\t\t<additional_text_font_small>%2</additional_text_font_small>\r\n"
+      "\t</additional_text>\r\n";
+  struct Case {
+    const char* name;
+    QString items;  // the extra items' lines
+    QStringList faults;
+    int exitCode;
+    const char* note = nullptr;  // a note that must be among the lines
+  };
+  const Case cases[] = {
+      {"clean", QString(picture).arg("Pic.png", "4", "%u%"), {}, 0},
+      {"missing picture", QString(picture).arg("Gone.png", "4", ""),
+       {"missing picture Gone.png (additional_imageurl_small, item 1)"}, 1},
+      {"condition on no known value", QString(picture).arg("Pic.png", "4", "%unread%"),
+       {"condition of picture 1 names no known value"}, 1},
+      {"picture beyond the right edge", QString(picture).arg("Pic.png", "400", "%env_HOME%"),
+       {"picture 1 lies outside the gadget in docked mode"}, 1},
+      {"text across the right edge", QString(text).arg("110", "Segoe UI"),
+       {"text 1 lies partly outside the gadget in docked mode"}, 1},
+      {"font not installed is a note", QString(text).arg("4", "Nosuchfont Qx"), {}, 0,
+       "note: font 'nosuchfont qx' is not installed here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = WriteTheme("\t<thumbnail></thumbnail>\r\n");
+    QImage small(6, 6, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(Work("Theme/Pic.png")));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::Append));
+      file.write("<additional>\r\n" + c.items.toUtf8() + "</additional>\r\n");
+    }
+    QString output;
+    const RenderRun run = RunKestrine({"--check", path}, &output);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+    QStringList faults;
+    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
+      if (!line.startsWith("note: ")) faults << line;
+    EXPECT_EQ(faults, c.faults) << output.toStdString();
+    if (c.note) EXPECT_TRUE(output.split(u'\n').contains(c.note)) << output.toStdString();
+    EXPECT_EQ(run.errors.isEmpty(), c.exitCode == 0) << run.errors.toStdString();
+  }
+
+  // The shipped themes pass; a file that is no theme is refused and prints nothing.
+  for (const char* theme : {"Ember", "Slate"}) {
+    QString output;
+    const RenderRun run = RunKestrine({"--check", QStringLiteral(BF_STAGE_DIR) + "Themes/" + theme + "/theme.xml"}, &output);
+    EXPECT_EQ(run.exitCode, 0) << theme << output.toStdString() << run.errors.toStdString();
+  }
+  QFile page(Work("page.xml"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html><body>hello</body></html>");
+  page.close();
+  QString output;
+  const RenderRun refused = RunKestrine({"--check", Work("page.xml")}, &output);
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_TRUE(output.isEmpty()) << output.toStdString();
+  EXPECT_TRUE(refused.errors.contains("not a theme")) << refused.errors.toStdString();
+}
+
 TEST_F(HeadlessRender, HelpAndVersionNeedNoDisplay) {
   QString output;
   RenderRun run = RunKestrine({QStringLiteral("--help")}, &output);
