@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "designer/model/standard_error.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/theme_recognition.h"
+#include "platform/os/atomic_file.h"
 
 namespace kestrine::document {
 namespace {
@@ -81,7 +82,7 @@ bf::Result<OpenedTheme> OpenThemeWithoutWindow(ThemeVariables& document, const Q
   if (!reply) return reply.status();
   if (bf::Status theme = RecognizeTheme(path, *reply); !theme) return theme;
   const bf::Result<OpenedDocument> result =
-      OpenThemeDocument(document, opened.path, [&reply](const QString&) { return *reply; });
+      OpenThemeDocument(document, opened.path, [&reply](const QString&) { return std::move(*reply); });
   if (!result) return result.status();
   opened.defaultsMissing = result->defaultsMissing;
   return opened;
@@ -100,9 +101,16 @@ void PrepareOffscreenPlatform() {
 }
 
 bf::Status WritePictureWhole(const QImage& image, const QString& path) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()) return {};
-  return Failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    return Failure(QStringLiteral("%1: the picture could not be encoded as PNG").arg(path));
+  // Written beside path and renamed over it: a symbolic link at path is replaced, never written
+  // through, so OUT names the one file the command may change.
+  const bf::Status written =
+      bf::os::WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  if (written) return {};
+  return Failure(QString::fromStdString(written.message()));
 }
 
 }  // namespace kestrine::document

@@ -70,8 +70,8 @@ bf::Result<OpenedTheme> OpenThemeWithoutWindow(ThemeVariables& document, const Q
 // the session has none. Call before the application object is made.
 void PrepareOffscreenPlatform();
 
-// Writes image as a PNG beside path and renames it over path. Fails with "path: reason" when
-// the picture could not be written.
+// Writes image as a PNG beside path and renames it over path (a link at path is replaced, not
+// followed). Fails with the reason, naming the file, when the picture could not be written.
 bf::Status WritePictureWhole(const QImage& image, const QString& path);
 
 }  // namespace kestrine::document

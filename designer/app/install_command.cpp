@@ -52,17 +52,15 @@ bf::Status RunInstallCommand(const QStringList& arguments, const QString& design
   const QStringList gadgets = FindInstalledGadgets(gadgetRoots);
   if (gadgets.isEmpty()) return Refusal(QString::fromLatin1(kGadgetNotInstalled));
   const QString themesFolder = InstalledThemesFolder(gadgets.first());
-  if (!QDir().mkpath(themesFolder)) {
-    SayOnStandardError(QStringLiteral("%1: cannot be created").arg(themesFolder));
-    return Failure(QString::fromLatin1(kInstallFailed));
-  }
+  if (!QDir().mkpath(themesFolder))
+    return Failure(QStringLiteral("Install failed: %1: cannot be created").arg(themesFolder));
   const InstallResult result =
       InstallTheme(themeXml.absolutePath(), themesFolder + request.folderName, started);
   for (const QString& skipped : result.skipped)
     SayOnStandardError(QStringLiteral("%1: not copied (a link out of the theme folder, or not a file)").arg(skipped));
+  if (result.outcome != InstallOutcome::Completed) return Failure(InstallMessage(result));
   if (!result.detail.isEmpty()) SayOnStandardError(result.detail);
-  if (result.outcome != InstallOutcome::Completed) return Failure(InstallMessage(result.outcome));
-  SayOnStandardError(InstallMessage(result.outcome));
+  SayOnStandardError(InstallMessage(result));
   return {};
 }
 

@@ -21,6 +21,14 @@ bf::Result<ThemeReply> ReadThemeReply(const QString& path, const ThemeReader& re
   QFile probe(path);
   if (!probe.open(QIODevice::ReadOnly))
     return Failure(QObject::tr(kUnreadableThemeFile).arg(QDir::toNativeSeparators(path), probe.errorString()));
+  if (probe.size() > kMaxThemeXmlBytes) {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    return Failure(QObject::tr(kThemeFileTooLarge)
+                       .arg(QDir::toNativeSeparators(path))
+                       .arg(probe.size() / kMiB, 0, 'f', 1)
+                       .arg(kMaxThemeXmlBytes >> 20),
+                   bf::ErrorKind::kRefused);
+  }
   probe.close();
   ThemeReply reply = reader(path);
   if (!reply.failure.isEmpty()) return Failure(reply.failure);
@@ -39,7 +47,7 @@ bf::Result<OpenedDocument> OpenThemeDocument(ThemeVariables& document, const QSt
   }
   document.SetOpening(true);
   // The reply is in hand, so this load cannot fail.
-  const bf::Result<int> pairs = LoadThemeVariables(document, path, [&reply](const QString&) { return reply; });
+  const bf::Result<int> pairs = LoadThemeVariables(document, path, [&reply](const QString&) { return std::move(reply); });
   reply = ThemeReply();  // the variables hold it all now; a large theme's reply need not outlive its reading
   OpenedDocument result;
   result.pairs = pairs.ok() ? *pairs : 0;

@@ -16,6 +16,12 @@ inline constexpr char kMandatoryFieldsMissing[] = "Mandatory fields missing, som
 // Said of a theme file the designer may not read (%1 the file, %2 the system's reason).
 inline constexpr char kUnreadableThemeFile[] = "The theme file %1 cannot be read: %2";
 
+// The engine reads no theme file larger than this; such a file is refused as too large rather
+// than read as one without variables.
+inline constexpr qint64 kMaxThemeXmlBytes = qint64{64} << 20;
+// Said of a theme file over that limit (%1 the file, %2 its size in MiB, %3 the limit in MiB).
+inline constexpr char kThemeFileTooLarge[] = "The theme file %1 is too large: %2 MiB, over the %3 MiB limit of theme files";
+
 using Progress = std::function<void(int)>;
 
 struct OpenedDocument {
@@ -24,7 +30,8 @@ struct OpenedDocument {
 };
 
 // What the reader makes of the file at path, or why there is nothing to trust: the file cannot
-// be opened for reading (kUnreadableThemeFile), or the reader failed.
+// be opened for reading (kUnreadableThemeFile), it is over kMaxThemeXmlBytes (kThemeFileTooLarge,
+// refused), or the reader failed.
 bf::Result<ThemeReply> ReadThemeReply(const QString& path, const ThemeReader& reader);
 
 // Opening: the file's variables through the reader, the missing defaults added, the whole

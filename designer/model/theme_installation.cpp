@@ -267,4 +267,10 @@ QString InstallMessage(InstallOutcome outcome) {
   return QString::fromLatin1(kInstallFailed);
 }
 
+QString InstallMessage(const InstallResult& result) {
+  if (result.outcome == InstallOutcome::Failed && !result.detail.isEmpty())
+    return QObject::tr("Install failed: %1").arg(result.detail);
+  return InstallMessage(result.outcome);
+}
+
 }  // namespace kestrine::document

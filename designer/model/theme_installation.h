@@ -90,5 +90,8 @@ InstallResult InstallTheme(const QString& themeFolder, const QString& target, co
 
 // The message the author is shown for an outcome.
 QString InstallMessage(InstallOutcome outcome);
+// The same for an install that ran: a failure whose cause is known says that cause ("Install
+// failed: ...: File name too long") instead of blaming the gadget.
+QString InstallMessage(const InstallResult& result);
 
 }  // namespace kestrine::document

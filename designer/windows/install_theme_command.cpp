@@ -55,7 +55,7 @@ void InstallThemeCommand(TKestrine& window, TInstallDialog& dialog) {
     Tell(&window, QObject::tr("These entries of the theme folder were not copied, as they are links out of it or "
                               "not files:\n%1")
                       .arg(result.skipped.join(u'\n')));
-  Tell(&window, InstallMessage(result.outcome));
+  Tell(&window, InstallMessage(result));
 }
 
 }  // namespace kestrine::document

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -214,6 +215,75 @@ TEST_F(HeadlessRender, EveryCommandAnswersEachInputAlike) {
   }
   EXPECT_TRUE(QFile::exists(gadgets + QStringLiteral("Tarnwick/Themes/Theme/theme.xml")));
   qunsetenv("TARNWICK_SYSTEM_GADGETS");
+}
+
+// A symbolic link at OUT is replaced by the new file; the file it pointed to stays as it was,
+// and nothing is left beside it.
+TEST_F(HeadlessRender, ALinkAtOutIsReplacedNotWrittenThrough) {
+  const QString theme = WriteTheme({});
+  QDir().mkpath(Work(QStringLiteral("elsewhere")));
+  const QString precious = Work(QStringLiteral("elsewhere/precious"));
+  for (const char* word : {"--render", "--render-flyout", "--resave"}) {
+    SCOPED_TRACE(word);
+    QFile file(precious);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    const QString out = Work(QStringLiteral("out"));
+    QFile::remove(out);
+    ASSERT_TRUE(QFile::link(precious, out));
+    const RenderRun run = RunKestrine({QString::fromLatin1(word), theme, out});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo(out).isSymLink());
+    EXPECT_GT(QFileInfo(out).size(), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep me");
+    EXPECT_EQ(QDir(Work(QStringLiteral("elsewhere"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("precious")});
+  }
+}
+
+// A file over the limit the engine reads is said to be too large, with the limit, by every
+// command; nothing is written.
+TEST_F(HeadlessRender, ATooLargeThemeIsRefusedAsTooLarge) {
+  QDir().mkpath(Work(QStringLiteral("Large")));
+  const QString path = Work(QStringLiteral("Large/theme.xml"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<?xml version=\"1.0\" type=\"brindlefold theme\"?>\r\n<general>\r\n");
+  ASSERT_TRUE(file.resize((qint64{64} << 20) + 1));  // sparse: no disk spent
+  file.close();
+  for (const char* word : {"--render", "--render-flyout", "--resave", "--install"}) {
+    SCOPED_TRACE(word);
+    const QString out = Work(QStringLiteral("out"));
+    QStringList arguments{QString::fromLatin1(word), path};
+    if (std::string_view(word) != "--install") arguments << out;
+    const RenderRun run = RunKestrine(arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("is too large"))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("64 MiB limit"))) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("not a theme"))) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+  }
+}
+
+// An install that fails says why, not that the gadget holds the theme.
+TEST_F(HeadlessRender, AFailedInstallNamesItsCause) {
+  const QString gadgets = Work(QStringLiteral("gadgets/"));
+  QDir().mkpath(gadgets + QStringLiteral("Tarnwick/Client"));
+  QFile engine(gadgets + QStringLiteral("Tarnwick/Client/ostrel"));
+  ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
+  engine.close();
+  qputenv("TARNWICK_SYSTEM_GADGETS", gadgets.toLocal8Bit());
+  const RenderRun run =
+      RunKestrine({QStringLiteral("--install"), WriteTheme({}), QStringLiteral("--as"), QString(300, u'a')});
+  qunsetenv("TARNWICK_SYSTEM_GADGETS");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains(QStringLiteral("Install failed: "))) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains(QStringLiteral("File name too long"))) << run.errors.toStdString();
+  EXPECT_FALSE(run.errors.contains(QStringLiteral("being used by gadget"))) << run.errors.toStdString();
+  EXPECT_EQ(QDir(gadgets + QStringLiteral("Tarnwick/Themes")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{});
 }
 
 bool CanCreateFileIn(const QString& folder) {
