@@ -21,6 +21,7 @@
 //
 // Answers are checked (message count, newest subject); a wrong answer fails the run.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <sys/resource.h>
@@ -68,6 +69,7 @@ struct ProcessCost {
   double wallMs = 0;
   double cpuMs = 0;
   double peakMb = 0;
+  double writtenKb = 0;  // what the process handed to write calls (the store's files, mostly)
 };
 
 ProcessCost CostOf(Clock::time_point start, const rusage& usage) {
@@ -76,14 +78,31 @@ ProcessCost CostOf(Clock::time_point start, const rusage& usage) {
 }
 
 struct Costs {
-  std::vector<double> wall, cpu, peak;
+  std::vector<double> wall, cpu, peak, written;
   void Add(const ProcessCost& cost) {
     wall.push_back(cost.wallMs);
     cpu.push_back(cost.cpuMs);
     peak.push_back(cost.peakMb);
+    written.push_back(cost.writtenKb);
   }
-  ProcessCost Median() const { return {::Median(wall), ::Median(cpu), *std::max_element(peak.begin(), peak.end())}; }
+  ProcessCost Median() const {
+    return {::Median(wall), ::Median(cpu), *std::max_element(peak.begin(), peak.end()), ::Median(written)};
+  }
 };
+
+// The bytes a finished child handed to write calls, read from /proc before it is reaped.
+double WrittenKb(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) return 0;
+  std::FILE* io = std::fopen(("/proc/" + std::to_string(pid) + "/io").c_str(), "r");
+  if (!io) return 0;
+  char line[128];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, io))
+    if (std::strncmp(line, "wchar: ", 7) == 0) kb = std::atof(line + 7) / 1024.0;
+  std::fclose(io);
+  return kb;
+}
 
 // --- the protocol floor ----------------------------------------------------------------------
 // Runs in a child process of its own; a failure there ends only the child, with exit code 1.
@@ -286,36 +305,46 @@ ProcessCost RunEngine(const bf::testing::EngineSandbox& box, const std::vector<s
   const pid_t pid = ::fork();
   if (pid < 0) Fail("cannot start the engine");
   if (pid == 0) {
+    // Replies (READREG's) are not the benchmark's to print.
+    if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) ::dup2(quiet, 1);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  const double written = WrittenKb(pid);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  return CostOf(start, usage);
+  ProcessCost cost = CostOf(start, usage);
+  cost.writtenKb = written;
+  return cost;
 }
 
 void ClearStoredLists(bf::testing::EngineSandbox& box) {
   for (const char* list : {"Uid", "MD5", "FullUidList"}) box.WriteString("ServerList\\bench", list, u"");
 }
 
-void CheckAnswer(bf::testing::EngineSandbox& box, const Mailbox& mailbox, bool firstLook) {
+// The check found the mailbox's messages, the newest one first, and this many new ones.
+void CheckNewItems(bf::testing::EngineSandbox& box, const Mailbox& mailbox, std::size_t expectedNew) {
   const auto total = static_cast<std::size_t>(box.ReadInteger("ServerList\\bench", "TotalCount"));
   const auto fresh = static_cast<std::size_t>(box.ReadInteger("ServerList\\bench", "NewItemsCount"));
   const auto subjects = ostrel::store::SplitList(box.ReadString("ServerList\\bench", "MailSubject"));
   const std::u16string newest = bf::text::U16("Message " + std::to_string(mailbox.newest));
   if (box.ReadInteger("ServerList\\bench", "Status") != 0 || total != mailbox.count || subjects.empty() ||
-      subjects[0] != newest || fresh != (firstLook ? mailbox.count : 0))
+      subjects[0] != newest || fresh != expectedNew)
     Fail("the engine's check of " + mailbox.Name() + " went wrong: " +
          bf::text::U8(box.ReadString("ServerList\\bench", "StatusInfo")));
 }
 
-void Prepare(bf::testing::EngineSandbox& box, const Mailbox& mailbox) {
+void CheckAnswer(bf::testing::EngineSandbox& box, const Mailbox& mailbox, bool firstLook) {
+  CheckNewItems(box, mailbox, firstLook ? mailbox.count : 0);
+}
+
+void Prepare(bf::testing::EngineSandbox& box, const Mailbox& mailbox, int retrieveCount = kNewest) {
   box.Run({"CLEARALL"});
   box.Run({"ADDSERVER", "bench"});
   box.Run({"UPDATESERVER", "bench", "?localhost", "?" + mailbox.protocol, "?" + std::to_string(mailbox.port),
-           "?" + mailbox.user, std::string("?") + kPassword, "?10", "?", "?", mailbox.tls ? "?1" : "?0", "?INBOX", "?",
-           "?", "?", "?", "?", "?"});
+           "?" + mailbox.user, std::string("?") + kPassword, "?" + std::to_string(retrieveCount), "?", "?",
+           mailbox.tls ? "?1" : "?0", "?INBOX", "?", "?", "?", "?", "?", "?"});
 }
 
 struct CaseCosts {
@@ -373,6 +402,192 @@ void MeasureFixedCosts(bf::testing::EngineSandbox& box, int runs) {
   std::fflush(stdout);
 }
 
+// --- what a check costs when little or nothing changed ---------------------------------------
+
+// Another program run the way the engine is (curl, a program that does nothing); what it
+// printed goes to output when asked, else nowhere. A failure fails the run.
+ProcessCost RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr) {
+  std::vector<std::string> strings = arguments;
+  std::vector<char*> argv;
+  for (auto& item : strings) argv.push_back(item.data());
+  argv.push_back(nullptr);
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) Fail("cannot make a pipe");
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) Fail("cannot start " + arguments[0]);
+  if (pid == 0) {
+    ::dup2(pipeEnds[1], 1);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  std::string printed;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(arguments[0] + " failed");
+  if (output) *output = std::move(printed);
+  return CostOf(start, usage);
+}
+
+// curl asking one thing of the server: the count-only clients a check is held against.
+std::vector<std::string> CurlAsking(const Mailbox& mailbox, const std::string& request) {
+  const std::string scheme = mailbox.protocol == "IMAP4" ? "imap" : "pop3";
+  return {"curl", "-s", scheme + "://localhost:" + std::to_string(mailbox.port) + "/", "-u",
+          mailbox.user + ":" + kPassword, "-X", request};
+}
+
+void PrintGoal(const char* what, double ratio, double goal) {
+  std::printf("    %-58s %6.2fx (goal <= %.1fx)%s\n", what, ratio, goal, ratio <= goal ? "" : "  MISSED");
+}
+
+void FillUser(bf::testing::MailServer& server, const std::string& user, std::size_t count) {
+  if (!server.AddUser(user, kPassword)) Fail(server.Error());
+  constexpr std::size_t kFillChunk = 10000;
+  for (std::size_t filled = 0; filled < count; filled += kFillChunk)
+    if (!server.Fill(user, static_cast<int>(std::min(kFillChunk, count - filled)))) Fail(server.Error());
+}
+
+// The steady check of an unchanged IMAP4 mailbox against one STATUS; its CPU at 100,000
+// messages against that at 1,000.
+void MeasureSteadyAgainstStatus(bf::testing::EngineSandbox& box, bf::testing::MailServer& server,
+                                const std::vector<std::size_t>& sizes, int runs) {
+  std::map<std::size_t, ProcessCost> steadyBySize;
+  for (const std::size_t size : sizes) {
+    const std::string user = "steady" + std::to_string(size);
+    FillUser(server, user, size);
+    const Mailbox mailbox{"IMAP4", false, server.ImapPort(), user, size, std::min<std::size_t>(size, 10000)};
+    Prepare(box, mailbox);
+    RunEngine(box, {"INSTANTCHECK", "0"});
+    std::string answer;
+    RunProgram(CurlAsking(mailbox, "STATUS INBOX (MESSAGES)"), &answer);
+    if (answer.find("MESSAGES " + std::to_string(size)) == std::string::npos) Fail("curl's STATUS answered " + answer);
+    Costs steady, status;
+    for (int run = 0; run < runs; ++run) {
+      steady.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
+      CheckAnswer(box, mailbox, false);
+      status.Add(RunProgram(CurlAsking(mailbox, "STATUS INBOX (MESSAGES)")));
+    }
+    steadyBySize[size] = steady.Median();
+    std::printf("IMAP4 plain %zu, nothing changed  (median of %d)\n", size, runs);
+    PrintRatio("steady", steady.Median(), status.Median());
+    PrintGoal("wall against curl's one STATUS", steady.Median().wallMs / status.Median().wallMs, 1.0);
+  }
+  if (steadyBySize.contains(1000) && steadyBySize.contains(100000))
+    PrintGoal("steady CPU at 100,000 against 1,000", steadyBySize[100000].cpuMs / steadyBySize[1000].cpuMs, 1.5);
+  std::fflush(stdout);
+}
+
+// Ten new messages among 10,000 against the floor client, and what the check writes to the
+// store; beside it the same check made to walk the whole mailbox (its state blanked), as every
+// check did before the state was kept.
+void MeasureTenNew(bf::testing::EngineSandbox& box, bf::testing::MailServer& server, int runs) {
+  const std::string user = "tennew10000";
+  FillUser(server, user, 10000);
+  Mailbox mailbox{"IMAP4", false, server.ImapPort(), user, 10000, 10000};
+  Prepare(box, mailbox);
+  RunEngine(box, {"INSTANTCHECK", "0"});
+  RunEngine(box, {"INSTANTCHECK", "0"});
+  Costs floor, quick, walk;
+  for (int run = 0; run < runs; ++run) {
+    for (const bool walks : {false, true}) {
+      if (!server.Fill(user, 10)) Fail(server.Error());
+      mailbox.count += 10;
+      mailbox.newest = 10;
+      // Dovecot takes new files into its index when a client first looks; that is the
+      // server's work, paid here, untimed, by neither side.
+      RunProgram(CurlAsking(mailbox, "STATUS INBOX (MESSAGES)"));
+      if (!walks) floor.Add(RunFloor(mailbox, {}, false));
+      if (walks) box.WriteString("ServerList\\bench", "MailboxSync", u"");
+      (walks ? walk : quick).Add(RunEngine(box, {"INSTANTCHECK", "0"}));
+      CheckNewItems(box, mailbox, 10);
+    }
+  }
+  std::printf("IMAP4 plain 10,000, ten new since the last check  (median of %d)\n", runs);
+  PrintRatio("quick", quick.Median(), floor.Median());
+  PrintRatio("walk", walk.Median(), floor.Median());
+  PrintGoal("wall against the floor client", quick.Median().wallMs / floor.Median().wallMs, 1.0);
+  std::printf("    written by the check: %.1f KB (goal < 64 KB%s); by the walk: %.1f KB\n", quick.Median().writtenKb,
+              quick.Median().writtenKb < 64 ? "" : ", MISSED", walk.Median().writtenKb);
+  std::fflush(stdout);
+}
+
+// POP3 with every one of 20,000 messages recorded (RetrieveCount 20,000): the check that finds
+// them all known against the first, which fetched every header.
+void MeasurePop3Recorded(bf::testing::EngineSandbox& box, bf::testing::MailServer& server, int runs) {
+  const std::string user = "recorded20000";
+  FillUser(server, user, 20000);
+  const Mailbox mailbox{"POP3", false, server.Pop3Port(), user, 20000, 10000};
+  Prepare(box, mailbox, 20000);
+  RunEngine(box, {"INSTANTCHECK", "0"});
+  Costs first, again;
+  for (int run = 0; run < runs; ++run) {
+    ClearStoredLists(box);
+    first.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
+    CheckAnswer(box, mailbox, true);
+    again.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
+    CheckAnswer(box, mailbox, false);
+  }
+  std::printf("POP3 plain 20,000, all recorded  (median of %d)\n", runs);
+  PrintRatio("again", again.Median(), first.Median());
+  PrintGoal("re-check wall against the first check", again.Median().wallMs / first.Median().wallMs, 1.2);
+  std::fflush(stdout);
+}
+
+// POP3 has no way to tell that nothing changed: its steady check against curl's UIDL (one
+// session, the unique-id listing) and its CPU against the floor client's.
+void MeasurePop3Steady(bf::testing::EngineSandbox& box, bf::testing::MailServer& server, int runs) {
+  const std::string user = "popsteady10000";
+  FillUser(server, user, 10000);
+  const Mailbox mailbox{"POP3", false, server.Pop3Port(), user, 10000, 10000};
+  Prepare(box, mailbox);
+  RunEngine(box, {"INSTANTCHECK", "0"});
+  RunEngine(box, {"INSTANTCHECK", "0"});
+  Costs steady, uidl, floor;
+  for (int run = 0; run < runs; ++run) {
+    steady.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
+    CheckAnswer(box, mailbox, false);
+    uidl.Add(RunProgram(CurlAsking(mailbox, "UIDL")));
+    floor.Add(RunFloor(mailbox, {}, false));
+  }
+  std::printf("POP3 plain 10,000, nothing changed  (median of %d)\n", runs);
+  PrintRatio("steady", steady.Median(), uidl.Median());
+  PrintGoal("wall against curl's UIDL", steady.Median().wallMs / uidl.Median().wallMs, 1.0);
+  PrintGoal("CPU against the floor client", steady.Median().cpuMs / floor.Median().cpuMs, 2.0);
+  std::fflush(stdout);
+}
+
+// READREG against a program that does nothing, both started the same way.
+void MeasureReadReg(bf::testing::EngineSandbox& box, int runs) {
+  box.Run({"WRITEREG", "?Greeting", "?hello"});
+  Costs nothing, readReg;
+  for (int run = 0; run < 20 * runs; ++run) {
+    nothing.Add(RunProgram({"true"}));
+    readReg.Add(RunEngine(box, {"READREG", "?Greeting"}));
+  }
+  std::printf("READREG  (median of %d)\n", 20 * runs);
+  PrintRatio("READREG", readReg.Median(), nothing.Median());
+  PrintGoal("wall against a do-nothing start", readReg.Median().wallMs / nothing.Median().wallMs, 1.5);
+  std::fflush(stdout);
+}
+
+void MeasureWhatChanged(bf::testing::MailServer& server, bool large, int runs) {
+  bf::testing::EngineSandbox box;
+  std::printf("== what a check costs when little or nothing changed\n");
+  MeasureReadReg(box, runs);
+  MeasureSteadyAgainstStatus(box, server, large ? std::vector<std::size_t>{1000, 100000} : std::vector<std::size_t>{1000},
+                             std::min(runs, 5));
+  MeasureTenNew(box, server, runs);
+  MeasurePop3Steady(box, server, runs);
+  MeasurePop3Recorded(box, server, std::min(runs, 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -384,18 +599,23 @@ int main(int argc, char** argv) {
     return FloorRun(mailbox, std::strcmp(argv[8], "-") == 0 ? std::string() : argv[8]);
   }
   int runs = 5;
-  bool large = true, tls = true;
+  bool large = true, tls = true, changesOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (argument == "--no-large") large = false;
     else if (argument == "--no-tls") tls = false;
-    else Fail("usage: check_speed_bench [--runs N] [--no-large] [--no-tls]");
+    else if (argument == "--changes-only") changesOnly = true;
+    else Fail("usage: check_speed_bench [--runs N] [--no-large] [--no-tls] [--changes-only]");
   }
   bf::testing::MailServer server;
   if (!server.Running()) Fail(server.Error());
   // The engine verifies the server against the test CA, as the floor client does.
   ::setenv("SSL_CERT_FILE", server.CaFile().c_str(), 1);
+  if (changesOnly) {
+    MeasureWhatChanged(server, large, runs);
+    return 0;
+  }
   bf::testing::EngineSandbox box;
 
   MeasureFixedCosts(box, runs);
@@ -441,5 +661,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  MeasureWhatChanged(server, large, runs);
   return 0;
 }

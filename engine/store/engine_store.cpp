@@ -169,13 +169,41 @@ std::string ReadLongStringAsUtf8(std::u16string_view name, std::u16string_view k
   return text;
 }
 
+namespace {
+
+// The first bytes of a stored string value, where a scrambled one names its value key; nothing
+// for a missing value, another kind or a shorter one.
+std::optional<std::string> StoredHeader(std::u16string_view name, std::u16string_view key1, std::u16string_view key2) {
+  std::optional<std::string> header;
+  const Presence found = Found(Tree().ReadValuePieces(
+                                   PathOf(key1, key2), name,
+                                   [&](ValueKind kind, std::size_t size) {
+                                     return kind == ValueKind::String && size >= kScrambledHeaderBytes;
+                                   },
+                                   [&](std::string_view piece) {
+                                     header = std::string(piece.substr(0, kScrambledHeaderBytes));
+                                     return false;
+                                   }),
+                               Presence::kMissing);
+  if (found != Presence::kPresent || !header || header->size() != kScrambledHeaderBytes) return std::nullopt;
+  return header;
+}
+
+}  // namespace
+
 void WriteAsciiString(std::u16string_view name, std::string_view asciiText, std::u16string_view key1,
                       std::u16string_view key2) {
   Tell(Tree().Atomically([&] {
     if (StringIs(name, asciiText, key1, key2)) return;
-    const ScrambledAscii form(asciiText);
-    Tell(Tree().SetValuePieces(PathOf(key1, key2), name, ValueKind::String, form.Size(),
-                               [&](std::size_t offset, std::span<char> piece) { form.Fill(offset, piece); }));
+    // Under the stored value's own key the unchanged parts of the text keep their stored bytes,
+    // and the store, which keeps long values in chunks, writes only the chunks that changed: a
+    // list that gained a few UIDs costs a few kilobytes, not its length. A fresh key would
+    // change every byte.
+    std::optional<ScrambledAscii> form;
+    if (const auto header = StoredHeader(name, key1, key2)) form = ScrambledAscii::UnderStoredKey(asciiText, *header);
+    if (!form) form.emplace(asciiText);
+    Tell(Tree().SetValuePieces(PathOf(key1, key2), name, ValueKind::String, form->Size(),
+                               [&](std::size_t offset, std::span<char> piece) { form->Fill(offset, piece); }));
   }));
 }
 

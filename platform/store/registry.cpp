@@ -13,18 +13,22 @@
 #include <bit>
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/store/sqlite_handles.h"
 #include "platform/store/store_location.h"
+#include "platform/store/value_chunks.h"
 #include "platform/text/utf.h"
 
 namespace bf::store {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2: long values may be kept in chunks (table chunk). A file of version 1 is brought to 2 the
+// first time it is opened; its values stay as they are.
+constexpr int kSchemaVersion = 2;
 // PRAGMA application_id of our files ("BFRG"): tells them from other programs' databases.
 constexpr std::int32_t kApplicationId = 0x42465247;
 constexpr std::int64_t kRootId = 1;
@@ -109,6 +113,37 @@ CREATE TABLE IF NOT EXISTS value(
   data BLOB NOT NULL,
   UNIQUE(key, folded));
 )sql";
+
+// A value kept in chunks (value_chunks.h) has kChunked added to its kind and holds, as its data,
+// the ids of its chunks in order, eight little-endian bytes each. Each chunk names the value's
+// row as its owner, so that removing the value removes its chunks.
+constexpr std::int64_t kChunked = 0x100;
+constexpr const char* kChunkSchema = R"sql(
+CREATE TABLE IF NOT EXISTS chunk(
+  id INTEGER PRIMARY KEY,
+  owner INTEGER NOT NULL,
+  hash INTEGER NOT NULL,
+  data BLOB NOT NULL);
+CREATE INDEX IF NOT EXISTS chunk_owner ON chunk(owner);
+)sql";
+
+ValueKind KindOf(std::int64_t stored) { return static_cast<ValueKind>(stored & ~kChunked); }
+bool IsChunked(std::int64_t stored) { return (stored & kChunked) != 0; }
+
+std::vector<std::int64_t> ChunkIds(std::string_view list) {
+  std::vector<std::int64_t> ids(list.size() / 8);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    std::uint64_t id = 0;
+    for (int b = 7; b >= 0; --b) id = (id << 8) | static_cast<unsigned char>(list[i * 8 + b]);
+    ids[i] = static_cast<std::int64_t>(id);
+  }
+  return ids;
+}
+
+void AppendChunkId(std::string& list, std::int64_t id) {
+  auto bits = static_cast<std::uint64_t>(id);
+  for (int b = 0; b < 8; ++b, bits >>= 8) list.push_back(static_cast<char>(bits & 0xFF));
+}
 
 }  // namespace
 
@@ -249,6 +284,23 @@ class Registry::Impl {
   void SetValuePieces(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
                       const PieceFill& fill);
   BlobPtr OpenBlob(std::int64_t row, bool write);
+  // Values kept in chunks: their bytes, one chunk at a time, in order; all of them at once;
+  // their length.
+  void ForEachChunk(std::string_view idList, const std::function<void(std::string_view)>& use);
+  std::string ChunkedBytes(std::string_view idList);
+  std::size_t ChunkedSize(std::int64_t row);
+  // Removes the chunks of the value in this row, when it has any.
+  void DropChunks(std::int64_t row);
+  // Removes the chunks of a value that no longer holds them: one just written whole, or about
+  // to be deleted.
+  void DropChunksOfReplaced(std::int64_t key, std::u16string_view name);
+  // Writes a long value in chunks, keeping those of its old chunks that it holds again.
+  void WriteChunked(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
+                    const PieceFill& fill);
+  Value ValueOfRow(std::int64_t kind, std::string data) {
+    if (IsChunked(kind)) return Value{KindOf(kind), ChunkedBytes(data)};
+    return Value{KindOf(kind), std::move(data)};
+  }
   void RemoveKeyTree(std::int64_t key);
   void CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName);
   std::vector<std::pair<std::u16string, std::int64_t>> Children(std::int64_t key);
@@ -403,12 +455,16 @@ void Registry::Impl::RefuseForeignData() {
   if (applicationId != 0 && applicationId != kApplicationId)
     throw StoreFailure(SQLITE_NOTADB, "the file belongs to another program");
   const std::int64_t version = SchemaVersion();
-  Statement tables(Db(), "SELECT count(*), count(CASE WHEN name IN ('key', 'value') THEN 1 END) FROM sqlite_master");
+  Statement tables(Db(),
+                   "SELECT count(*), count(CASE WHEN name IN ('key', 'value') THEN 1 END), "
+                   "count(CASE WHEN name = 'chunk' THEN 1 END) FROM sqlite_master WHERE type = 'table'");
   if (!tables.Valid()) Fail(sqlite3_errcode(Db()));
   if (const int rc = tables.Step(); rc != SQLITE_ROW) Fail(rc);
   const std::int64_t objects = tables.ColumnInt(0);
-  if (version == kSchemaVersion) {
-    if (tables.ColumnInt(1) != 2) throw StoreFailure(SQLITE_NOTADB, "the file holds another program's tables");
+  // Version 1 is ours too, without chunks yet: InitializeSchema adds them.
+  if (version == kSchemaVersion || version == 1) {
+    if (tables.ColumnInt(1) != 2 || tables.ColumnInt(2) != (version == 1 ? 0 : 1))
+      throw StoreFailure(SQLITE_NOTADB, "the file holds another program's tables");
     return;
   }
   if (version != 0)
@@ -420,16 +476,20 @@ void Registry::Impl::InitializeSchema() {
   RefuseForeignData();
   if (SchemaVersion() == kSchemaVersion) return;
   // The journal mode is kept in the file: set once, when the database is made.
-  Exec("PRAGMA journal_mode=WAL");
+  if (SchemaVersion() == 0) Exec("PRAGMA journal_mode=WAL");
   Begin(true);
-  // Another engine may have made it meanwhile.
+  // Another engine may have made it, or brought it up to date, meanwhile.
   RefuseForeignData();
-  if (SchemaVersion() != kSchemaVersion) {
+  const std::int64_t version = SchemaVersion();
+  if (version == 0) {
     Exec(kSchema);
     Exec("INSERT OR IGNORE INTO key(id, parent, name, folded) VALUES(1, NULL, x'', x'')");
     if (!FindChild(kRootId, u"Software")) CreateChild(kRootId, u"Software");
     Exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
-    Exec("PRAGMA user_version=1");
+  }
+  if (version != kSchemaVersion) {
+    Exec(kChunkSchema);
+    Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
   }
   Commit();
 }
@@ -589,7 +649,10 @@ std::optional<Value> Registry::Impl::ReadValue(std::int64_t key, std::u16string_
   const int rc = read.Step();
   Check(rc);
   if (rc != SQLITE_ROW) return std::nullopt;
-  return Value{static_cast<ValueKind>(read.ColumnInt(0)), read.ColumnBlob(1)};
+  const std::int64_t kind = read.ColumnInt(0);
+  std::string data = read.ColumnBlob(1);
+  read.Reset();
+  return ValueOfRow(kind, std::move(data));
 }
 
 Presence Registry::Impl::UseValue(std::int64_t key, std::u16string_view name, const ValueUse& use) {
@@ -598,7 +661,14 @@ Presence Registry::Impl::UseValue(std::int64_t key, std::u16string_view name, co
   const int rc = read.Step();
   Check(rc);
   if (rc != SQLITE_ROW) return Presence::kMissing;
-  use(static_cast<ValueKind>(read.ColumnInt(0)), read.ColumnBytes(1));
+  const std::int64_t kind = read.ColumnInt(0);
+  if (IsChunked(kind)) {
+    const std::string ids = read.ColumnBlob(1);
+    read.Reset();
+    use(KindOf(kind), ChunkedBytes(ids));
+    return Presence::kPresent;
+  }
+  use(KindOf(kind), read.ColumnBytes(1));
   read.Reset();  // lets SQLite free its copy of a long value now
   return Presence::kPresent;
 }
@@ -613,13 +683,39 @@ BlobPtr Registry::Impl::OpenBlob(std::int64_t row, bool write) {
 
 Presence Registry::Impl::ReadValuePieces(std::int64_t key, std::u16string_view name, const PieceStart& begin,
                                          const PieceUse& use) {
-  Statement& find = Prepared("SELECT rowid, kind, length(data) FROM value WHERE key=?1 AND folded=?2");
+  Statement& find = Prepared("SELECT rowid, kind, length(data), CASE WHEN kind & 256 THEN data END FROM value "
+                             "WHERE key=?1 AND folded=?2");
   find.Bind(1, key).BindBlob(2, FoldedName(name));
   const int rc = find.Step();
   Check(rc);
   if (rc != SQLITE_ROW) return Presence::kMissing;
   const std::int64_t row = find.ColumnInt(0);
-  const auto kind = static_cast<ValueKind>(find.ColumnInt(1));
+  const std::int64_t storedKind = find.ColumnInt(1);
+  if (IsChunked(storedKind)) {
+    const std::string ids = find.ColumnBlob(3);
+    find.Reset();
+    const std::size_t size = ChunkedSize(row);
+    if (!begin(KindOf(storedKind), size) || size == 0) return Presence::kPresent;
+    // Handed over in the same pieces as a value kept whole: whole pieces of kValuePieceBytes,
+    // whatever the chunks' lengths.
+    std::string piece;
+    piece.reserve(std::min(size, kValuePieceBytes));
+    bool wanted = true;
+    ForEachChunk(ids, [&](std::string_view chunk) {
+      while (wanted && !chunk.empty()) {
+        const std::size_t taken = std::min(chunk.size(), kValuePieceBytes - piece.size());
+        piece.append(chunk.substr(0, taken));
+        chunk.remove_prefix(taken);
+        if (piece.size() == kValuePieceBytes) {
+          wanted = use(piece);
+          piece.clear();
+        }
+      }
+    });
+    if (wanted && !piece.empty()) use(piece);
+    return Presence::kPresent;
+  }
+  const auto kind = KindOf(storedKind);
   const auto size = static_cast<std::size_t>(find.ColumnInt(2));
   find.Reset();
   if (!begin(kind, size) || size == 0) return Presence::kPresent;
@@ -635,6 +731,19 @@ Presence Registry::Impl::ReadValuePieces(std::int64_t key, std::u16string_view n
 
 void Registry::Impl::SetValuePieces(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
                                     const PieceFill& fill) {
+  if (size >= kChunkedFromBytes) {
+    WriteChunked(key, name, kind, size, fill);
+    return;
+  }
+  Statement& old = Prepared("SELECT rowid FROM value WHERE key=?1 AND folded=?2 AND kind & 256");
+  old.Bind(1, key).BindBlob(2, FoldedName(name));
+  if (const int rc = old.Step(); rc == SQLITE_ROW) {
+    const std::int64_t row = old.ColumnInt(0);
+    old.Reset();
+    DropChunks(row);
+  } else {
+    Check(rc);
+  }
   Statement& write = Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, zeroblob(?5)) "
                               "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data");
   write.Bind(1, key).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
@@ -658,6 +767,134 @@ void Registry::Impl::SetValuePieces(std::int64_t key, std::u16string_view name, 
   }
 }
 
+void Registry::Impl::ForEachChunk(std::string_view idList, const std::function<void(std::string_view)>& use) {
+  Statement& read = Prepared("SELECT data FROM chunk WHERE id=?1");
+  for (const std::int64_t id : ChunkIds(idList)) {
+    read.Reset().Bind(1, id);
+    const int rc = read.Step();
+    Check(rc);
+    // A chunk the list names is part of the value; without it the value is not whole.
+    if (rc != SQLITE_ROW) throw StoreFailure(SQLITE_CORRUPT, "a chunk of a long value is missing");
+    use(read.ColumnBytes(0));
+  }
+  read.Reset();
+}
+
+std::string Registry::Impl::ChunkedBytes(std::string_view idList) {
+  std::string bytes;
+  ForEachChunk(idList, [&](std::string_view chunk) { bytes.append(chunk); });
+  return bytes;
+}
+
+std::size_t Registry::Impl::ChunkedSize(std::int64_t row) {
+  Statement& sum = Prepared("SELECT total(length(data)) FROM chunk WHERE owner=?1");
+  sum.Bind(1, row);
+  const int rc = sum.Step();
+  Check(rc);
+  const auto size = static_cast<std::size_t>(sum.ColumnInt(0));
+  sum.Reset();
+  return size;
+}
+
+void Registry::Impl::DropChunksOfReplaced(std::int64_t key, std::u16string_view name) {
+  Statement& drop = Prepared("DELETE FROM chunk WHERE owner IN (SELECT rowid FROM value WHERE key=?1 AND folded=?2)");
+  drop.Bind(1, key).BindBlob(2, FoldedName(name));
+  Check(drop.Step());
+}
+
+void Registry::Impl::DropChunks(std::int64_t row) {
+  Statement& drop = Prepared("DELETE FROM chunk WHERE owner=?1");
+  drop.Bind(1, row);
+  Check(drop.Step());
+}
+
+void Registry::Impl::WriteChunked(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
+                                  const PieceFill& fill) {
+  // The row first, for its id, which owns the chunks; its kind and list follow at the end.
+  Statement& row = Prepared("SELECT rowid, kind, data FROM value WHERE key=?1 AND folded=?2");
+  row.Bind(1, key).BindBlob(2, FoldedName(name));
+  const int rc = row.Step();
+  Check(rc);
+  std::int64_t owner = 0, oldKind = 0;
+  std::string oldIds;
+  if (rc == SQLITE_ROW) {
+    owner = row.ColumnInt(0);
+    oldKind = row.ColumnInt(1);
+    if (IsChunked(oldKind)) oldIds = row.ColumnBlob(2);
+    row.Reset();
+  } else {
+    Statement& insert = Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, x'')");
+    insert.Bind(1, key).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
+    insert.Bind(4, static_cast<std::int64_t>(kind) | kChunked);
+    Check(insert.Step());
+    owner = sqlite3_last_insert_rowid(Db());
+  }
+  const bool wasChunked = IsChunked(oldKind);
+
+  // The old chunks by hash and length: a new chunk equal to one of them keeps it.
+  std::unordered_multimap<std::uint64_t, std::pair<std::int64_t, std::size_t>> old;
+  if (wasChunked) {
+    Statement& list = Prepared("SELECT id, hash, length(data) FROM chunk WHERE owner=?1");
+    list.Bind(1, owner);
+    int step;
+    while ((step = list.Step()) == SQLITE_ROW)
+      old.emplace(static_cast<std::uint64_t>(list.ColumnInt(1)),
+                  std::pair{list.ColumnInt(0), static_cast<std::size_t>(list.ColumnInt(2))});
+    Check(step);
+    list.Reset();
+  }
+  Statement& read = Prepared("SELECT data FROM chunk WHERE id=?1");
+  Statement& insert = Prepared("INSERT INTO chunk(owner, hash, data) VALUES(?1, ?2, ?3)");
+  const auto keptOld = [&](std::string_view chunk, std::uint64_t hash) -> std::optional<std::int64_t> {
+    const auto [first, last] = old.equal_range(hash);
+    for (auto candidate = first; candidate != last; ++candidate) {
+      if (candidate->second.second != chunk.size()) continue;
+      read.Reset().Bind(1, candidate->second.first);
+      const int found = read.Step();
+      Check(found);
+      const bool same = found == SQLITE_ROW && read.ColumnBytes(0) == chunk;
+      read.Reset();
+      if (!same) continue;
+      const std::int64_t id = candidate->second.first;
+      old.erase(candidate);  // each old chunk serves one place
+      return id;
+    }
+    return std::nullopt;
+  };
+  std::string ids;
+  const auto store = [&](std::string_view chunk) {
+    const std::uint64_t hash = ChunkHash(chunk);
+    if (const auto kept = keptOld(chunk, hash)) {
+      AppendChunkId(ids, *kept);
+      return;
+    }
+    insert.Reset().Bind(1, owner).Bind(2, static_cast<std::int64_t>(hash)).BindBlob(3, chunk);
+    Check(insert.Step());
+    AppendChunkId(ids, sqlite3_last_insert_rowid(Db()));
+  };
+  ChunkCutter cutter;
+  std::string piece;
+  for (std::size_t offset = 0; offset < size; offset += piece.size()) {
+    piece.resize(std::min(kValuePieceBytes, size - offset));
+    fill(offset, piece);
+    cutter.Feed(piece, store);
+  }
+  cutter.Finish(store);
+
+  Statement& drop = Prepared("DELETE FROM chunk WHERE id=?1");
+  for (const auto& [hash, chunk] : old) {
+    drop.Reset().Bind(1, chunk.first);
+    Check(drop.Step());
+  }
+  // The same chunks in the same order under the same kind: the row stays as it is, and a
+  // value written again unchanged writes nothing.
+  const std::int64_t storedKind = static_cast<std::int64_t>(kind) | kChunked;
+  if (oldKind == storedKind && ids == oldIds) return;
+  Statement& finish = Prepared("UPDATE value SET kind=?1, data=?2 WHERE rowid=?3");
+  finish.Bind(1, storedKind).BindBlob(2, ids).Bind(3, owner);
+  Check(finish.Step());
+}
+
 std::vector<std::pair<std::u16string, std::int64_t>> Registry::Impl::Children(std::int64_t key) {
   Statement& list = Prepared("SELECT name, id FROM key WHERE parent=?1 ORDER BY folded");
   list.Bind(1, key);
@@ -672,6 +909,10 @@ void Registry::Impl::RemoveKeyTree(std::int64_t key) {
   m_keyIds.clear();
   static constexpr const char* kTree =
       "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT key.id FROM key JOIN tree ON key.parent = tree.id) ";
+  Statement& chunks = Prepared(std::string(kTree) +
+                              "DELETE FROM chunk WHERE owner IN (SELECT rowid FROM value WHERE key IN tree AND kind & 256)");
+  chunks.Bind(1, key);
+  Check(chunks.Step());
   Statement& values = Prepared(std::string(kTree) + "DELETE FROM value WHERE key IN tree");
   values.Bind(1, key);
   Check(values.Step());
@@ -682,10 +923,25 @@ void Registry::Impl::RemoveKeyTree(std::int64_t key) {
 
 void Registry::Impl::CopyKeyTree(std::int64_t source, std::int64_t targetParent, std::u16string_view targetName) {
   const std::int64_t target = CreateChild(targetParent, targetName);
+  // Chunks belong to one value: a copy gets chunks of its own, written in the same order.
   Statement& copy = Prepared("INSERT INTO value(key, name, folded, kind, data) "
                              "SELECT ?1, name, folded, kind, data FROM value WHERE key=?2 ORDER BY rowid");
   copy.Bind(1, target).Bind(2, source);
   Check(copy.Step());
+  Statement& chunked = Prepared("SELECT name, kind, data FROM value WHERE key=?1 AND kind & 256 ORDER BY rowid");
+  chunked.Bind(1, source);
+  std::vector<std::tuple<std::u16string, std::int64_t, std::string>> longValues;
+  int rc;
+  while ((rc = chunked.Step()) == SQLITE_ROW)
+    longValues.emplace_back(FromUtf16Le(chunked.ColumnBlob(0)), chunked.ColumnInt(1), chunked.ColumnBlob(2));
+  Check(rc);
+  chunked.Reset();
+  for (const auto& [name, kind, ids] : longValues) {
+    const std::string bytes = ChunkedBytes(ids);
+    WriteChunked(target, name, KindOf(kind), bytes.size(), [&](std::size_t offset, std::span<char> piece) {
+      std::memcpy(piece.data(), bytes.data() + offset, piece.size());
+    });
+  }
   for (const auto& [name, child] : Children(source)) CopyKeyTree(child, target, name);
 }
 
@@ -737,12 +993,21 @@ bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, cons
 bf::Status Registry::SetValue(const KeyPath& key, std::u16string_view name, ValueKind kind, std::string_view data) {
   return m_impl->Done(m_impl->Transact(true, [&] {
     const std::int64_t id = m_impl->EnsureKey(key);
+    if (data.size() >= kChunkedFromBytes) {
+      m_impl->SetValuePieces(id, name, kind, data.size(), [&](std::size_t offset, std::span<char> piece) {
+        std::memcpy(piece.data(), data.data() + offset, piece.size());
+      });
+      return true;
+    }
+    // A value that was kept in chunks leaves them: the row holds it whole from now on. The
+    // RETURNING row comes only from an insert or an update that changed something.
     Statement& write = m_impl->Prepared("INSERT INTO value(key, name, folded, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
                                         "ON CONFLICT(key, folded) DO UPDATE SET kind=excluded.kind, data=excluded.data "
                                         "WHERE kind IS NOT excluded.kind OR data IS NOT excluded.data");
     write.Bind(1, id).BindBlob(2, StoredName(name)).BindBlob(3, FoldedName(name));
     write.Bind(4, static_cast<int>(kind)).BindBlob(5, data);
     m_impl->Check(write.Step());
+    m_impl->DropChunksOfReplaced(id, name);
     return true;
   }).has_value());
 }
@@ -765,6 +1030,7 @@ bf::Result<Removal> Registry::DeleteValue(const KeyPath& key, std::u16string_vie
   return m_impl->Answer(m_impl->Transact(true, [&] {
     const auto id = m_impl->FindKey(key);
     if (!id) return Removal::kMissing;
+    m_impl->DropChunksOfReplaced(*id, name);
     Statement& remove = m_impl->Prepared("DELETE FROM value WHERE key=?1 AND folded=?2");
     remove.Bind(1, *id).BindBlob(2, FoldedName(name));
     m_impl->Check(remove.Step());
@@ -799,9 +1065,15 @@ bf::Result<std::vector<NamedValue>> Registry::Values(const KeyPath& key) {
     Statement& list = m_impl->Prepared("SELECT name, kind, data FROM value WHERE key=?1 ORDER BY rowid");
     list.Bind(1, id);
     int rc;
-    while ((rc = list.Step()) == SQLITE_ROW)
-      values.push_back({FromUtf16Le(list.ColumnBlob(0)), Value{static_cast<ValueKind>(list.ColumnInt(1)), list.ColumnBlob(2)}});
+    std::vector<std::pair<std::size_t, std::int64_t>> chunked;  // which values hold chunk lists
+    while ((rc = list.Step()) == SQLITE_ROW) {
+      const std::int64_t kind = list.ColumnInt(1);
+      if (IsChunked(kind)) chunked.emplace_back(values.size(), kind);
+      values.push_back({FromUtf16Le(list.ColumnBlob(0)), Value{KindOf(kind), list.ColumnBlob(2)}});
+    }
     m_impl->Check(rc);
+    list.Reset();
+    for (const auto& [index, kind] : chunked) values[index].value = m_impl->ValueOfRow(kind, values[index].value.data);
     return values;
   });
 }

@@ -577,6 +577,13 @@ std::string PatternBytes(std::size_t size, char seed) {
   return bytes;
 }
 
+// A UID list as the engine keeps it: decimal UIDs, newest first, each closed by the separator.
+std::string UidListBytes(std::uint32_t newest, std::uint32_t oldest) {
+  std::string list;
+  for (std::uint32_t uid = newest; uid >= oldest && uid > 0; --uid) list += std::to_string(uid) + "\tbf%%_:\t";
+  return list;
+}
+
 bf::Status WritePieces(Registry& store, const KeyPath& key, std::u16string_view name, const std::string& bytes) {
   return store.SetValuePieces(key, name, bf::store::ValueKind::Binary, bytes.size(),
                        [&](std::size_t offset, std::span<char> piece) {
@@ -642,44 +649,164 @@ TEST_F(RegistryTest, LongValuesInPiecesAreTheWholeValues) {
 }
 
 // A long value written in pieces is one change: cut by an I/O fault anywhere, the file is
-// sound and holds the old value or the new one, whole.
+// sound and holds the old value or the new one, whole. So it is when the new value keeps most
+// of the old one's chunks (a UID list that gained a few at its front).
 TEST_F(RegistryTest, ALongValueCutByAnIoFaultIsAllOldOrAllNew) {
   bf::testing::RegisterFaultyVfs();
-  const std::string oldBytes = PatternBytes(Registry::kValuePieceBytes + 5, 'o');
-  const std::string newBytes = PatternBytes(2 * Registry::kValuePieceBytes + 9, 'n');
+  const struct {
+    const char* name;
+    std::string oldBytes, newBytes;
+  } cases[] = {
+      {"all new", PatternBytes(Registry::kValuePieceBytes + 5, 'o'), PatternBytes(2 * Registry::kValuePieceBytes + 9, 'n')},
+      {"old chunks kept", UidListBytes(12000, 1), UidListBytes(12010, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(m_path.c_str());
+    const std::string& oldBytes = c.oldBytes;
+    const std::string& newBytes = c.newBytes;
+    {
+      Registry store(m_path);
+      ASSERT_TRUE(Succeeded(WritePieces(store, kBase, u"List", oldBytes)));
+    }
+    std::string pristine;
+    ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, pristine)));
+    int faults = 0;
+    for (int failAt = 1; failAt < 500; ++failAt) {
+      SCOPED_TRACE(failAt);
+      ASSERT_TRUE(Succeeded(RestoreStore(pristine)));
+      bf::testing::ArmFault(failAt);
+      bool written = false;
+      {
+        Registry store(m_path, bf::testing::kFaultyVfs);
+        written = WritePieces(store, kBase, u"List", newBytes).ok();
+      }
+      const bool fired = bf::testing::FaultFired();
+      bf::testing::ArmFault(0);
+
+      EXPECT_EQ(IntegrityCheck(m_path), "ok");
+
+      Registry after(m_path);
+      const auto value = after.GetValue(kBase, u"List", false);
+      ASSERT_TRUE(value.has_value());
+      EXPECT_TRUE(value->data == oldBytes || value->data == newBytes);
+      if (written) {
+        EXPECT_EQ(value->data, newBytes) << "a write told as done did not last";
+      }
+      if (!fired) {
+        EXPECT_EQ(value->data, newBytes);
+        break;
+      }
+      ++faults;
+    }
+    EXPECT_GT(faults, 3);
+  }
+}
+
+namespace {
+
+// One number the file's own tables answer, through a connection of the test's own.
+std::int64_t Count(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return -1;
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+  const std::int64_t answer = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : -1;
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return answer;
+}
+
+// The chunks of the file that no value's list names, and the chunks lists name that are not
+// there: both must stay none.
+std::int64_t LooseChunks(const std::string& path) {
+  return Count(path, "SELECT (SELECT count(*) FROM chunk) - (SELECT coalesce(sum(length(data) / 8), 0) FROM value "
+                     "WHERE kind & 256)");
+}
+
+}  // namespace
+
+// A long list that gains items at its front or its end keeps the rest of its chunks: the
+// write stores a few new ones, whatever the list's length, and reads give the new list whole.
+TEST_F(RegistryTest, ALongValueRewrittenKeepsItsUnchangedChunks) {
+  Registry store(m_path);
+  const std::string first = UidListBytes(100000, 1);  // some 1.3 MB
+  ASSERT_TRUE(Succeeded(WritePieces(store, kBase, u"FullUidList", first)));
+  const std::int64_t chunks = Count(m_path, "SELECT count(*) FROM chunk");
+  ASSERT_GT(chunks, 100);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } rewrites[] = {
+      {"ten new at the front", UidListBytes(100010, 1)},
+      {"ten more at the end", UidListBytes(100010, 1) + "0\tbf%%_:\t" + UidListBytes(9, 1)},
+      {"one gone in the middle", UidListBytes(100010, 50001) + UidListBytes(49999, 1)},
+  };
+  for (const auto& rewrite : rewrites) {
+    SCOPED_TRACE(rewrite.name);
+    const std::int64_t newestBefore = Count(m_path, "SELECT max(id) FROM chunk");
+    ASSERT_TRUE(Succeeded(WritePieces(store, kBase, u"FullUidList", rewrite.bytes)));
+    const auto value = store.GetValue(kBase, u"FullUidList", false);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->data, rewrite.bytes);
+    EXPECT_EQ(ReadPieces(store, kBase, u"FullUidList"), rewrite.bytes);
+    const std::int64_t written =
+        Count(m_path, ("SELECT count(*) FROM chunk WHERE id > " + std::to_string(newestBefore)).c_str());
+    EXPECT_LE(written, 4) << "of " << chunks;
+    EXPECT_EQ(LooseChunks(m_path), 0);
+  }
+}
+
+// Every way a long value leaves its place takes its chunks along; a moved key's long value
+// reads back whole from its new place.
+TEST_F(RegistryTest, ALongValueReplacedMovedOrDeletedLeavesNoChunkBehind) {
+  Registry store(m_path);
+  const std::string bytes = UidListBytes(20000, 1);
+  ASSERT_TRUE(Succeeded(WritePieces(store, Below({u"Old"}), u"List", bytes)));
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"Old"}), u"Whole", Value::Binary(bytes))));
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"Old"}), u"Other", Value::Integer(7))));
+  ASSERT_GT(Count(m_path, "SELECT count(*) FROM chunk"), 0);
+  EXPECT_EQ(Found(store.MoveKey(kBase, u"Old", u"New")), Move::kMoved);
+  EXPECT_EQ(LooseChunks(m_path), 0);
+  for (const char16_t* name : {u"List", u"Whole"}) {
+    const auto moved = store.GetValue(Below({u"New"}), name, false);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->data, bytes);
+  }
+  const auto values = Found(store.Values(Below({u"New"})));
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].value.data, bytes);
+
+  ASSERT_TRUE(Succeeded(store.SetValue(Below({u"New"}), u"List", Value::Binary("short"))));
+  EXPECT_EQ(store.GetValue(Below({u"New"}), u"List", false)->data, "short");
+  EXPECT_EQ(LooseChunks(m_path), 0);
+  EXPECT_EQ(Found(store.DeleteValue(Below({u"New"}), u"Whole")), Removal::kRemoved);
+  EXPECT_EQ(Count(m_path, "SELECT count(*) FROM chunk"), 0);
+  ASSERT_TRUE(Succeeded(WritePieces(store, Below({u"New"}), u"List", bytes)));
+  EXPECT_EQ(Found(store.DeleteKey(Below({u"New"}))), Removal::kRemoved);
+  EXPECT_EQ(Count(m_path, "SELECT count(*) FROM chunk"), 0);
+  EXPECT_EQ(IntegrityCheck(m_path), "ok");
+}
+
+// A file from before long values were kept in chunks is ours: it opens, keeps its values, and
+// takes chunks from then on.
+TEST_F(RegistryTest, AFileOfTheFirstSchemaVersionIsBroughtUpToDate) {
   {
     Registry store(m_path);
-    ASSERT_TRUE(Succeeded(WritePieces(store, kBase, u"List", oldBytes)));
+    ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"Kept", Value::String(u"old value"))));
   }
-  std::string pristine;
-  ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, pristine)));
-  int faults = 0;
-  for (int failAt = 1; failAt < 500; ++failAt) {
-    SCOPED_TRACE(failAt);
-    ASSERT_TRUE(Succeeded(RestoreStore(pristine)));
-    bf::testing::ArmFault(failAt);
-    bool written = false;
-    {
-      Registry store(m_path, bf::testing::kFaultyVfs);
-      written = WritePieces(store, kBase, u"List", newBytes).ok();
-    }
-    const bool fired = bf::testing::FaultFired();
-    bf::testing::ArmFault(0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(m_path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE chunk; PRAGMA user_version=1;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
 
-    EXPECT_EQ(IntegrityCheck(m_path), "ok");
-
-    Registry after(m_path);
-    const auto value = after.GetValue(kBase, u"List", false);
-    ASSERT_TRUE(value.has_value());
-    EXPECT_TRUE(value->data == oldBytes || value->data == newBytes);
-    if (written) {
-      EXPECT_EQ(value->data, newBytes) << "a write told as done did not last";
-    }
-    if (!fired) {
-      EXPECT_EQ(value->data, newBytes);
-      break;
-    }
-    ++faults;
-  }
-  EXPECT_GT(faults, 3);
+  Registry store(m_path);
+  const auto kept = store.GetValue(kBase, u"Kept", false);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->AsString(), u"old value");
+  const std::string bytes = UidListBytes(20000, 1);
+  ASSERT_TRUE(Succeeded(WritePieces(store, kBase, u"List", bytes)));
+  EXPECT_EQ(store.GetValue(kBase, u"List", false)->data, bytes);
+  EXPECT_EQ(Count(m_path, "PRAGMA user_version"), 2);
+  EXPECT_EQ(IntegrityCheck(m_path), "ok");
 }
