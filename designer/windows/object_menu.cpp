@@ -29,6 +29,31 @@ QString PickProgramWithFileDialog(QWidget* parent, const QString& folder) {
   return QFileDialog::getOpenFileName(parent, QObject::tr("Execute Action"), folder, QObject::tr("All Files (*)"));
 }
 
+// The entries that change the object as one undo step, in the one shape the menu's table takes.
+void Animate(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame) {
+  ToggleAnimate(document, target);
+}
+void Float(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame) {
+  ToggleFloating(document, target);
+}
+void Delete(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame) { DeleteItem(document, target); }
+void Replicate(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame gadget) {
+  ToggleReplicate(document, target, gadget);
+}
+void AnchorBottom(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame gadget) {
+  ApplyAnchor(document, target, AnchorEdge::Bottom, gadget);
+}
+void AnchorRight(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame gadget) {
+  ApplyAnchor(document, target, AnchorEdge::Right, gadget);
+}
+
+// The entries that change only what the preview shows of a mailbox's rows and counts.
+void ShowUnreadRow(PreviewState& state, int mailbox, std::mt19937&) { ToggleUnreadRow(state.Rows, mailbox); }
+void ShowTotalRow(PreviewState& state, int mailbox, std::mt19937&) { ToggleTotalRow(state.Rows, mailbox); }
+void ChooseAmounts(PreviewState& state, int mailbox, std::mt19937& random) {
+  SetAmounts(state.Samples, mailbox, random);
+}
+
 }  // namespace
 
 TObjectMenu::TObjectMenu(document::TKestrine& window, PreviewPane& pane)
@@ -63,30 +88,58 @@ TObjectMenu::TObjectMenu(document::TKestrine& window, PreviewPane& pane)
   // The heading line stays even with every entry hidden (no object under the pointer).
   m_menu->setSeparatorsCollapsible(false);
   m_menu->addSeparator();
-  m_entries = {
-      {MenuEntry::EditText, AddEntry(m_menu, "ChangeCaption1", tr("Edit Text..."), &TObjectMenu::ChangeCaption1Click)},
-      {MenuEntry::SelectPicture,
-       AddEntry(m_menu, "ChangeItem1", tr("Select Picture..."), &TObjectMenu::ChangeItem1Click)},
-      {MenuEntry::Animate, AddEntry(m_menu, "AnimateObject1", tr("Animate Object"), &TObjectMenu::AnimateObject1Click)},
-      {MenuEntry::Floating, AddEntry(m_menu, "Floatingtext1", tr("Floating text"), &TObjectMenu::Floatingtext1Click)},
-      {MenuEntry::Format, AddEntry(m_menu, "ChangeFont1", tr("Format..."), &TObjectMenu::ChangeFont1Click)},
-      {MenuEntry::Delete, AddEntry(m_menu, "DeleteItem1", tr("Delete"), &TObjectMenu::DeleteItem1Click)},
-      {MenuEntry::Replicate,
-       AddEntry(m_menu, "ReplicateItem1", tr("Replicate Item"), &TObjectMenu::ReplicateItem1Click)},
-      {MenuEntry::AnchorBottom, AddEntry(m_menu, "Anchor1", tr("Anchor Bottom"), &TObjectMenu::Anchor1Click)},
-      {MenuEntry::AnchorRight, AddEntry(m_menu, "AnchorRight1", tr("Anchor Right"), &TObjectMenu::AnchorRight1Click)},
+  const auto step = [this](const char* label,
+                           void (*change)(document::ThemeVariables&, const MenuTarget&, GadgetFrame)) {
+    return [this, label, change](const MenuTarget& target) { ChangeAsOneStep(label, target, change); };
+  };
+  const auto shown = [this](void (*change)(PreviewState&, int mailbox, std::mt19937& random)) {
+    return [this, change](const MenuTarget& target) {
+      change(m_pane.Renderer().State(), target.index, m_random);
+      Redraw();
+    };
+  };
+  // Every entry: the menu it sits in, what it serves (the menu offers it by the object's kind),
+  // its name (tests and the check marks find it by it), its text and what it does to the object.
+  const struct {
+    QMenu* menu;
+    MenuEntry entry;
+    const char* name;
+    QString text;
+    Operation run;
+  } entries[] = {
+      {m_menu, MenuEntry::EditText, "ChangeCaption1", tr("Edit Text..."),
+       [this](const MenuTarget& t) { ChangeCaption(t); }},
+      {m_menu, MenuEntry::SelectPicture, "ChangeItem1", tr("Select Picture..."),
+       [this](const MenuTarget& t) { ChangePicture(t); }},
+      {m_menu, MenuEntry::Animate, "AnimateObject1", tr("Animate Object"), step(QT_TR_NOOP("Animate object"), Animate)},
+      {m_menu, MenuEntry::Floating, "Floatingtext1", tr("Floating text"), step(QT_TR_NOOP("Floating text"), Float)},
+      {m_menu, MenuEntry::Format, "ChangeFont1", tr("Format..."), [this](const MenuTarget& t) { ChangeFormat(t); }},
+      {m_menu, MenuEntry::Delete, "DeleteItem1", tr("Delete"), step(QT_TR_NOOP("Delete item"), Delete)},
+      {m_menu, MenuEntry::Replicate, "ReplicateItem1", tr("Replicate Item"),
+       step(QT_TR_NOOP("Replicate item"), Replicate)},
+      {m_menu, MenuEntry::AnchorBottom, "Anchor1", tr("Anchor Bottom"),
+       step(QT_TR_NOOP("Anchor bottom"), AnchorBottom)},
+      {m_menu, MenuEntry::AnchorRight, "AnchorRight1", tr("Anchor Right"),
+       step(QT_TR_NOOP("Anchor right"), AnchorRight)},
+      {m_showMenu, MenuEntry::Show, "ShowUnreadCount1", tr("Show Unread Count"), shown(ShowUnreadRow)},
+      {m_showMenu, MenuEntry::Show, "ShowTotalCount1", tr("Show Total Count"), shown(ShowTotalRow)},
+      {m_showMenu, MenuEntry::Show, "SetAmounts1", tr("Set Amounts..."), shown(ChooseAmounts)},
+      {m_menu, MenuEntry::Properties, "Properties1", tr("Properties..."),
+       [this](const MenuTarget& t) { EditProperties(t); }},
+      {m_menu, MenuEntry::Conditions, "Condition1", tr("Conditions and Events..."),
+       [this](const MenuTarget& t) { EditConditions(t); }},
   };
   m_showMenu->setObjectName(QStringLiteral("Show1"));
   m_showMenu->menuAction()->setObjectName(QStringLiteral("Show1"));
-  AddEntry(m_showMenu, "ShowUnreadCount1", tr("Show Unread Count"), &TObjectMenu::ShowUnreadCount1Click);
-  AddEntry(m_showMenu, "ShowTotalCount1", tr("Show Total Count"), &TObjectMenu::ShowTotalCount1Click);
-  AddEntry(m_showMenu, "SetAmounts1", tr("Set Amounts..."), &TObjectMenu::SetAmounts1Click);
-  m_menu->addMenu(m_showMenu);
-  m_entries.emplace_back(MenuEntry::Show, m_showMenu->menuAction());
-  m_entries.emplace_back(MenuEntry::Properties,
-                         AddEntry(m_menu, "Properties1", tr("Properties..."), &TObjectMenu::Properties1Click));
-  m_entries.emplace_back(MenuEntry::Conditions, AddEntry(m_menu, "Condition1", tr("Conditions and Events..."),
-                                                         &TObjectMenu::Condition1Click));
+  for (const auto& e : entries) {
+    // The Show submenu joins the menu before Properties, and is offered as a whole.
+    if (e.entry == MenuEntry::Properties) {
+      m_menu->addMenu(m_showMenu);
+      m_entries.emplace_back(MenuEntry::Show, m_showMenu->menuAction());
+    }
+    QAction* action = AddEntry(e.menu, e.name, e.text, e.entry, e.run);
+    if (e.menu == m_menu) m_entries.emplace_back(e.entry, action);
+  }
   m_linkMenu->setObjectName(QStringLiteral("LinktoMailbox1"));
   m_linkMenu->menuAction()->setObjectName(QStringLiteral("LinktoMailbox1"));
   m_menu->addMenu(m_linkMenu);
@@ -105,11 +158,22 @@ TObjectMenu::TObjectMenu(document::TKestrine& window, PreviewPane& pane)
 
 TObjectMenu::~TObjectMenu() = default;
 
-QAction* TObjectMenu::AddEntry(QMenu* menu, const char* name, const QString& text, void (TObjectMenu::*handler)()) {
+QAction* TObjectMenu::AddEntry(QMenu* menu, const char* name, const QString& text, MenuEntry entry, Operation run) {
   QAction* action = menu->addAction(text);
   action->setObjectName(QLatin1String(name));
-  connect(action, &QAction::triggered, this, handler);
+  connect(action, &QAction::triggered, this, [this, entry, run = std::move(run)] {
+    if (const std::optional<MenuTarget> target = TargetFor(entry)) run(*target);
+  });
   return action;
+}
+
+void TObjectMenu::ChangeAsOneStep(const char* label, const MenuTarget& target,
+                                  void (*change)(document::ThemeVariables&, const MenuTarget&, GadgetFrame)) {
+  {
+    EditStep step(m_window.Document(), tr(label));
+    change(m_window.Document(), target, Gadget());
+  }
+  Redraw();
 }
 
 std::optional<MenuTarget> TObjectMenu::Target() const {
@@ -176,24 +240,20 @@ void TObjectMenu::PopupMenu1Popup(const QPoint& globalPosition) {
 
 void TObjectMenu::ShowGridSetup() { m_gridSetup->ShowGridSetup(); }
 
-void TObjectMenu::ChangeCaption1Click() {
-  const std::optional<MenuTarget> target = TargetFor(MenuEntry::EditText);
-  if (!target) return;
+void TObjectMenu::ChangeCaption(const MenuTarget& target) {
   document::ThemeVariables& document = m_window.Document();
   m_captionEditor->SetSampleCounts(&m_pane.Renderer().State().Samples);
-  const texts::CaptionEdit edit = m_captionEditor->EditCaption(ReadCaption(document, *target));
+  const texts::CaptionEdit edit = m_captionEditor->EditCaption(ReadCaption(document, target));
   {
     EditStep step(document, tr("Edit text"));
-    WriteCaption(document, *target, edit);
+    WriteCaption(document, target, edit);
   }
   Redraw();
-  if (target->kind == okText) m_pane.RefreshItemList();
+  if (target.kind == okText) m_pane.RefreshItemList();
   m_pane.Renderer().State().HoverObject = -1;
 }
 
-void TObjectMenu::ChangeItem1Click() {
-  const std::optional<MenuTarget> target = TargetFor(MenuEntry::SelectPicture);
-  if (!target) return;
+void TObjectMenu::ChangePicture(const MenuTarget& target) {
   const QString picture =
       m_window.PickThemeFile(QStringLiteral("Portable Network Graphic|*.png|Graphic Interchange Format|*.gif"),
                              tr("Select Image"));
@@ -201,7 +261,7 @@ void TObjectMenu::ChangeItem1Click() {
   document::ThemeVariables& document = m_window.Document();
   {
     EditStep step(document, tr("Select picture"));
-    SetPicture(document, *target, picture, [this] {
+    SetPicture(document, target, picture, [this] {
       return m_ask(&m_window, tr("Graphic Interchange Format may contain animation, would you like to enable "
                                  "animation property for this object?"));
     });
@@ -210,115 +270,32 @@ void TObjectMenu::ChangeItem1Click() {
   m_pane.RefreshItemList();
 }
 
-void TObjectMenu::ChangeFont1Click() {
-  const std::optional<MenuTarget> target = TargetFor(MenuEntry::Format);
-  if (!target) return;
+void TObjectMenu::ChangeFormat(const MenuTarget& target) {
   document::ThemeVariables& document = m_window.Document();
   const flyout::TFontChoice choice =
-      m_fontPicker->PickFont(ReadFormat(document, *target), FormatUse(target->kind), QCursor::pos());
+      m_fontPicker->PickFont(ReadFormat(document, target), FormatUse(target.kind), QCursor::pos());
   {
     EditStep step(document, tr("Format"));
-    WriteFormat(document, *target, choice);
+    WriteFormat(document, target, choice);
   }
   m_pane.Renderer().State().HoverObject = -1;
   Redraw();
 }
 
-namespace {
-
-// Runs one command on the document as one undo step.
-template <class Command>
-void AsOneStep(document::ThemeVariables& document, const QString& text, Command command) {
-  EditStep step(document, text);
-  command();
-}
-
-}  // namespace
-
-void TObjectMenu::AnimateObject1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Animate)) {
-    AsOneStep(m_window.Document(), tr("Animate object"), [&] { ToggleAnimate(m_window.Document(), *target); });
-    Redraw();
-  }
-}
-
-void TObjectMenu::Floatingtext1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Floating)) {
-    AsOneStep(m_window.Document(), tr("Floating text"), [&] { ToggleFloating(m_window.Document(), *target); });
-    Redraw();
-  }
-}
-
-void TObjectMenu::DeleteItem1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Delete)) {
-    AsOneStep(m_window.Document(), tr("Delete item"), [&] { DeleteItem(m_window.Document(), *target); });
-    Redraw();
-  }
-}
-
-void TObjectMenu::ReplicateItem1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Replicate)) {
-    AsOneStep(m_window.Document(), tr("Replicate item"),
-              [&] { ToggleReplicate(m_window.Document(), *target, Gadget()); });
-    Redraw();
-  }
-}
-
-void TObjectMenu::Anchor1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::AnchorBottom)) {
-    AsOneStep(m_window.Document(), tr("Anchor bottom"),
-              [&] { ApplyAnchor(m_window.Document(), *target, AnchorEdge::Bottom, Gadget()); });
-    Redraw();
-  }
-}
-
-void TObjectMenu::AnchorRight1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::AnchorRight)) {
-    AsOneStep(m_window.Document(), tr("Anchor right"),
-              [&] { ApplyAnchor(m_window.Document(), *target, AnchorEdge::Right, Gadget()); });
-    Redraw();
-  }
-}
-
-void TObjectMenu::ShowUnreadCount1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Show)) {
-    ToggleUnreadRow(m_pane.Renderer().State().Rows, target->index);
-    Redraw();
-  }
-}
-
-void TObjectMenu::ShowTotalCount1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Show)) {
-    ToggleTotalRow(m_pane.Renderer().State().Rows, target->index);
-    Redraw();
-  }
-}
-
-void TObjectMenu::SetAmounts1Click() {
-  if (const std::optional<MenuTarget> target = TargetFor(MenuEntry::Show)) {
-    SetAmounts(m_pane.Renderer().State().Samples, target->index, m_random);
-    Redraw();
-  }
-}
-
-void TObjectMenu::Properties1Click() {
-  const std::optional<MenuTarget> target = TargetFor(MenuEntry::Properties);
-  if (!target) return;
+void TObjectMenu::EditProperties(const MenuTarget& target) {
   {
     // Every edit in the list shows at once; the whole visit is one undo step.
     EditStep step(m_window.Document(), tr("Properties"));
-    m_properties->ShowProperties(m_window.Document(), *target,
+    m_properties->ShowProperties(m_window.Document(), target,
                                  [this](bool reloadBackground) { m_window.RenderPreview(reloadBackground); });
   }
   m_pane.Renderer().State().HoverObject = -1;
 }
 
-void TObjectMenu::Condition1Click() {
-  const std::optional<MenuTarget> target = TargetFor(MenuEntry::Conditions);
-  if (!target) return;
+void TObjectMenu::EditConditions(const MenuTarget& target) {
   const texts::ConditionTarget condition{
-      target->kind == okText ? QStringLiteral("additional_text_") : QStringLiteral("additional_image_"),
-      ModeSuffix(target->mode), target->index};
+      target.kind == okText ? QStringLiteral("additional_text_") : QStringLiteral("additional_image_"),
+      ModeSuffix(target.mode), target.index};
   {
     EditStep step(m_window.Document(), tr("Conditions and events"));
     m_conditionEditor->EditConditions(m_window.Document(), condition);
@@ -331,8 +308,10 @@ void TObjectMenu::Condition1Click() {
 void TObjectMenu::LinkToMailboxClick(int link) {
   const std::optional<MenuTarget> target = TargetFor(MenuEntry::Link);
   if (!target) return;
-  AsOneStep(m_window.Document(), tr("Link to mailbox"),
-            [&] { LinkToMailbox(m_window.Document(), *target, link, Gadget()); });
+  {
+    EditStep step(m_window.Document(), tr("Link to mailbox"));
+    LinkToMailbox(m_window.Document(), *target, link, Gadget());
+  }
   m_pane.RefreshItemList();
   Redraw();
 }

@@ -68,25 +68,23 @@ class TObjectMenu : public QObject {
   // "Grid settings...".
   void ShowGridSetup();
 
-  // The menu handlers.
-  void ChangeCaption1Click();
-  void ChangeItem1Click();
-  void ChangeFont1Click();
-  void AnimateObject1Click();
-  void Floatingtext1Click();
-  void DeleteItem1Click();
-  void ReplicateItem1Click();
-  void Anchor1Click();
-  void AnchorRight1Click();
-  void ShowUnreadCount1Click();
-  void ShowTotalCount1Click();
-  void SetAmounts1Click();
-  void Properties1Click();
-  void Condition1Click();
+  // A link chosen in "Link to Mailbox".
   void LinkToMailboxClick(int link);
 
  private:
-  QAction* AddEntry(QMenu* menu, const char* name, const QString& text, void (TObjectMenu::*handler)());
+  // What an entry does to the object the menu was opened for.
+  using Operation = std::function<void(const MenuTarget& target)>;
+  // An entry that runs its operation when the menu's object is still drawn and served by it.
+  QAction* AddEntry(QMenu* menu, const char* name, const QString& text, MenuEntry entry, Operation run);
+  // The entries of one shape: change the object as one undo step named label, then redraw.
+  void ChangeAsOneStep(const char* label, const MenuTarget& target,
+                       void (*change)(document::ThemeVariables&, const MenuTarget&, GadgetFrame));
+  // The entries that ask first.
+  void ChangeCaption(const MenuTarget& target);
+  void ChangePicture(const MenuTarget& target);
+  void ChangeFormat(const MenuTarget& target);
+  void EditProperties(const MenuTarget& target);
+  void EditConditions(const MenuTarget& target);
   // The object the menu was opened for, when it is still drawn.
   std::optional<MenuTarget> Target() const;
   // The same, only when the entry serves the object's kind.

@@ -332,57 +332,123 @@ void TPreviewDesigner::BuildControls() {
   connect(addButton, &QPushButton::clicked, this, &TPreviewDesigner::Button3Click);
 }
 
+namespace {
+
+// Runs change on the context cell's table when the table is still there.
+EditResult OnTableOf(FlyoutTables& flyout, const TCellArea& area, const std::function<void(TTable&)>& change) {
+  if (area.TableIndex >= static_cast<int>(flyout.tables.size())) return EditResult::Unchanged;
+  change(flyout.tables[area.TableIndex]);
+  return EditResult::Changed;
+}
+
+// Runs change on the context cell's table when the cell still exists as it was drawn.
+EditResult OnCell(FlyoutTables& flyout, const TCellArea& area, const std::function<void(TTable&)>& change) {
+  if (area.TableIndex >= static_cast<int>(flyout.tables.size())) return EditResult::Unchanged;
+  TTable& table = flyout.tables[area.TableIndex];
+  if (!table.Contains(area.Column, area.Row)) return EditResult::Unchanged;
+  change(table);
+  return EditResult::Changed;
+}
+
+// The same for an edit that may be refused or change nothing.
+EditResult EditCell(FlyoutTables& flyout, const TCellArea& area, EditResult (*change)(TTable&)) {
+  if (area.TableIndex >= static_cast<int>(flyout.tables.size())) return EditResult::Unchanged;
+  TTable& table = flyout.tables[area.TableIndex];
+  return table.Contains(area.Column, area.Row) ? change(table) : EditResult::Unchanged;
+}
+
+using Follows = TPreviewDesigner::ViewFollows;
+
+// The menu's edits that ask nothing first (made when used: no static constructors).
+TPreviewDesigner::CellEdit MoveTableUpEdit() {
+  return {QT_TR_NOOP("Move table up"),
+          [](FlyoutTables& flyout, const TCellArea& at) { return MoveTable(flyout.tables, at.TableIndex, -1); }};
+}
+TPreviewDesigner::CellEdit MoveTableDownEdit() {
+  return {QT_TR_NOOP("Move table down"),
+          [](FlyoutTables& flyout, const TCellArea& at) { return MoveTable(flyout.tables, at.TableIndex, +1); }};
+}
+TPreviewDesigner::CellEdit AddColumnEdit() {
+  return {QT_TR_NOOP("Add column"),
+          [](FlyoutTables& flyout, const TCellArea& at) { return OnCell(flyout, at, [](TTable& t) { AddColumn(t); }); },
+          Follows::Layout};
+}
+TPreviewDesigner::CellEdit DeleteColumnEdit() {
+  return {QT_TR_NOOP("Delete column"),
+          [](FlyoutTables& flyout, const TCellArea& at) { return EditCell(flyout, at, DeleteLastColumn); },
+          Follows::Layout, kCannotDeleteMerged};
+}
+TPreviewDesigner::CellEdit AddRowEdit() {
+  return {QT_TR_NOOP("Add row"),
+          [](FlyoutTables& flyout, const TCellArea& at) { return OnCell(flyout, at, [](TTable& t) { AddRow(t); }); },
+          Follows::Layout};
+}
+TPreviewDesigner::CellEdit DeleteRowEdit() {
+  return {QT_TR_NOOP("Delete row"),
+          [](FlyoutTables& flyout, const TCellArea& at) { return EditCell(flyout, at, DeleteLastRow); },
+          Follows::Layout, kCannotDeleteMerged};
+}
+TPreviewDesigner::CellEdit ClearContentEdit() {
+  return {QT_TR_NOOP("Cut content"), [](FlyoutTables& flyout, const TCellArea& at) {
+            return OnCell(flyout, at, [&](TTable& t) { ClearCellContent(t.Cell(at.Column, at.Row)); });
+          }};
+}
+
+}  // namespace
+
 void TPreviewDesigner::BuildMenu() {
   m_popupMenu = new QMenu(this);
   m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
-  const auto item = [this](QMenu* menu, const char* name, const QString& text, void (TPreviewDesigner::*slot)()) {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setParent(m_popupMenu);  // found by name through the top menu
-    connect(action, &QAction::triggered, this, slot);
-    return action;
-  };
   QMenu* cell = m_popupMenu->addMenu(tr("Cell tools"));
-  item(cell, "FormatCell", tr("Format..."), &TPreviewDesigner::FormatCell);
-  item(cell, "CellBackground", tr("Background..."), &TPreviewDesigner::CellBackground);
-  item(cell, "EditContent", tr("Edit Content..."), &TPreviewDesigner::EditContent);
   QMenu* table = m_popupMenu->addMenu(tr("Table tools"));
   QMenu* borders = table->addMenu(tr("Borders"));
-  QAction* light = borders->addAction(tr("Set Light Border..."));
-  light->setObjectName(QStringLiteral("SetLightBorder"));
-  light->setParent(m_popupMenu);
-  connect(light, &QAction::triggered, this, [this] { SetBorder(true, false); });
-  QAction* dark = borders->addAction(tr("Set Dark Border..."));
-  dark->setObjectName(QStringLiteral("SetDarkBorder"));
-  dark->setParent(m_popupMenu);
-  connect(dark, &QAction::triggered, this, [this] { SetBorder(false, true); });
-  QAction* both = borders->addAction(tr("Set Both Borders..."));
-  both->setObjectName(QStringLiteral("SetBothBorders"));
-  both->setParent(m_popupMenu);
-  connect(both, &QAction::triggered, this, [this] { SetBorder(true, true); });
-  item(table, "TableBackground", tr("Background..."), &TPreviewDesigner::TableBackground);
-  item(table, "FormatTable", tr("Format..."), &TPreviewDesigner::FormatTable);
-  QAction* up = table->addAction(tr("Move Up"));
-  up->setObjectName(QStringLiteral("MoveUp"));
-  up->setParent(m_popupMenu);
-  connect(up, &QAction::triggered, this, [this] { MoveTableBy(-1); });
-  QAction* down = table->addAction(tr("Move Down"));
-  down->setObjectName(QStringLiteral("MoveDown"));
-  down->setParent(m_popupMenu);
-  connect(down, &QAction::triggered, this, [this] { MoveTableBy(+1); });
-  item(table, "AutomaticResize", tr("Automatic Resize"), &TPreviewDesigner::AutomaticResizeTable);
-  item(table, "DeleteTable", tr("Delete Table"), &TPreviewDesigner::DeleteTableAt);
   QMenu* sizes = m_popupMenu->addMenu(tr("Columns/Rows"));
-  item(sizes, "AddColumn", tr("Add Column"), &TPreviewDesigner::AddColumnAt);
-  item(sizes, "DeleteColumn", tr("Delete Column"), &TPreviewDesigner::DeleteColumnAt);
-  item(sizes, "AddRow", tr("Add Row"), &TPreviewDesigner::AddRowAt);
-  item(sizes, "DeleteRow", tr("Delete Row"), &TPreviewDesigner::DeleteRowAt);
-  m_formatPainter = item(m_popupMenu, "FormatPainter", tr("Format Painter"), &TPreviewDesigner::FormatPainter);
+  using Area = const TCellArea&;
+  // What each entry does to the cell the menu was opened on. The object names are how the
+  // menu's state and the tests find an entry.
+  const struct {
+    QMenu* menu;
+    const char* name;
+    QString text;
+    std::function<void(Area)> run;
+  } commands[] = {
+      {cell, "FormatCell", tr("Format..."), [this](Area area) { FormatCell(area); }},
+      {cell, "CellBackground", tr("Background..."), [this](Area area) { CellBackground(area); }},
+      {cell, "EditContent", tr("Edit Content..."), [this](Area area) { EditContent(area); }},
+      {borders, "SetLightBorder", tr("Set Light Border..."), [this](Area area) { SetBorder(area, true, false); }},
+      {borders, "SetDarkBorder", tr("Set Dark Border..."), [this](Area area) { SetBorder(area, false, true); }},
+      {borders, "SetBothBorders", tr("Set Both Borders..."), [this](Area area) { SetBorder(area, true, true); }},
+      {table, "TableBackground", tr("Background..."), [this](Area area) { TableBackground(area); }},
+      {table, "FormatTable", tr("Format..."), [this](Area area) { FormatTable(area); }},
+      {table, "MoveUp", tr("Move Up"), [this](Area area) { EditAt(area, MoveTableUpEdit()); }},
+      {table, "MoveDown", tr("Move Down"), [this](Area area) { EditAt(area, MoveTableDownEdit()); }},
+      {table, "AutomaticResize", tr("Automatic Resize"), [this](Area area) { AutomaticResizeTable(area); }},
+      {table, "DeleteTable", tr("Delete Table"), [this](Area area) { DeleteTableAt(area); }},
+      {sizes, "AddColumn", tr("Add Column"), [this](Area area) { EditAt(area, AddColumnEdit()); }},
+      {sizes, "DeleteColumn", tr("Delete Column"), [this](Area area) { EditAt(area, DeleteColumnEdit()); }},
+      {sizes, "AddRow", tr("Add Row"), [this](Area area) { EditAt(area, AddRowEdit()); }},
+      {sizes, "DeleteRow", tr("Delete Row"), [this](Area area) { EditAt(area, DeleteRowEdit()); }},
+      {m_popupMenu, "FormatPainter", tr("Format Painter"), [this](Area area) { FormatPainter(area); }},
+      {m_popupMenu, "AdjustWidthsHeights", tr("Adjust Widths/Heights..."),
+       [this](Area area) { AdjustWidthsHeights(area); }},
+      {m_popupMenu, "CutContent", tr("Cut Content"), [this](Area area) { CutContent(area); }},
+      {m_popupMenu, "CopyContent", tr("Copy Content"), [this](Area area) { CopyContent(area); }},
+      {m_popupMenu, "PasteContent", tr("Paste Content"), [this](Area area) { PasteContent(area); }},
+  };
+  for (const auto& command : commands) {
+    QAction* action = command.menu->addAction(command.text);
+    action->setObjectName(QString::fromLatin1(command.name));
+    action->setParent(m_popupMenu);  // found by name through the top menu
+    connect(action, &QAction::triggered, this, [this, run = command.run] {
+      if (const TCellArea* area = ContextCell()) run(*area);
+    });
+  }
+  m_formatPainter = MenuAction(QStringLiteral("FormatPainter"));
   m_formatPainter->setCheckable(true);
-  item(m_popupMenu, "AdjustWidthsHeights", tr("Adjust Widths/Heights..."), &TPreviewDesigner::AdjustWidthsHeights);
-  item(m_popupMenu, "CutContent", tr("Cut Content"), &TPreviewDesigner::CutContent);
-  item(m_popupMenu, "CopyContent", tr("Copy Content"), &TPreviewDesigner::CopyContent);
-  item(m_popupMenu, "PasteContent", tr("Paste Content"), &TPreviewDesigner::PasteContent);
+  // Checked with no cell to take the format from, the painter has nothing to paint.
+  connect(m_formatPainter, &QAction::triggered, this, [this] {
+    if (!ContextCell()) m_formatPainter->setChecked(false);
+  });
 }
 
 void TPreviewDesigner::AddEditActions(QAction* undo, QAction* redo) {
@@ -632,23 +698,9 @@ void TPreviewDesigner::PopupMenu1Popup(QPoint at) {
 
 const TCellArea* TPreviewDesigner::ContextCell() const { return m_contextCell < 0 ? nullptr : &m_contextArea; }
 
-namespace {
-
-// Runs change on the context cell's table when it still exists as it was drawn.
-bool OnTable(FlyoutTables& flyout, const TCellArea& area, const std::function<bool(TTable&)>& change) {
-  if (area.TableIndex >= static_cast<int>(flyout.tables.size())) return false;
-  TTable& table = flyout.tables[area.TableIndex];
-  if (!table.Contains(area.Column, area.Row)) return false;
-  return change(table);
-}
-
-}  // namespace
-
-void TPreviewDesigner::FormatCell() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TTable& table = Tables()[area->TableIndex];
-  const TAdditionalParameters& cell = table.Cell(area->Column, area->Row);
+void TPreviewDesigner::FormatCell(const TCellArea& target) {
+  const TTable& table = Tables()[target.TableIndex];
+  const TAdditionalParameters& cell = table.Cell(target.Column, target.Row);
   TFontChoice shown;
   if (cell.Font.Name.isEmpty()) {
     shown = {false, table.FontName, table.FontSize, table.FontColor, {}, {}, QStringLiteral("left"), cell.Font.VAlign};
@@ -659,138 +711,95 @@ void TPreviewDesigner::FormatCell() {
   use.vAlign = true;
   const TFontChoice chosen = m_fontPicker->PickFont(shown, use);
   if (chosen.cancelled) return;
-  const TCellArea target = *area;
-  EditTables(tr("Format cell"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [&](TTable& t) {
-      t.Cell(target.Column, target.Row).Font = {chosen.name, chosen.size, chosen.color, chosen.hAlign, chosen.vAlign};
-      return true;
-    });
-  });
-  DrawFlyout();
+  EditAt(target,
+         {"Format cell", [&](FlyoutTables& flyout, const TCellArea& at) {
+            return OnCell(flyout, at, [&](TTable& t) {
+              t.Cell(at.Column, at.Row).Font = {chosen.name, chosen.size, chosen.color, chosen.hAlign, chosen.vAlign};
+            });
+          }});
 }
 
-void TPreviewDesigner::CellBackground() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TTable& table = Tables()[area->TableIndex];
-  const QString& own = table.Cell(area->Column, area->Row).Background.Color;
+void TPreviewDesigner::CellBackground(const TCellArea& target) {
+  const TTable& table = Tables()[target.TableIndex];
+  const QString& own = table.Cell(target.Column, target.Row).Background.Color;
   QString color = own.isEmpty() ? table.TableColor : own;
   if (!m_colorChooser->ChooseColor(color)) return;
-  const TCellArea target = *area;
-  EditTables(tr("Cell background"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [&](TTable& t) {
-      t.Cell(target.Column, target.Row).Background.Color = color;
-      return true;
-    });
-  });
-  DrawFlyout();
+  EditAt(target, {"Cell background", [&](FlyoutTables& flyout, const TCellArea& at) {
+                    return OnCell(flyout, at, [&](TTable& t) { t.Cell(at.Column, at.Row).Background.Color = color; });
+                  }});
 }
 
-void TPreviewDesigner::EditContent() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TTable& table = Tables()[area->TableIndex];
-  const TContentInfo content = table.Cell(area->Column, area->Row).Content;
-  m_contentEditor->SetContentTypes(AllowsSpecialContent(table, area->Column));
+void TPreviewDesigner::EditContent(const TCellArea& target) {
+  const TTable& table = Tables()[target.TableIndex];
+  const TContentInfo content = table.Cell(target.Column, target.Row).Content;
+  m_contentEditor->SetContentTypes(AllowsSpecialContent(table, target.Column));
   m_contentEditor->SetTableWidth(table.TotalWidth());
   int type = content.ContentType;
   QString key = content.Key;
   QString value = content.Value;
-  const TCellArea target = *area;
   if (!m_contentEditor->EditCellContent(type, key, value, table.TableType == kMailTable)) return;
-  EditTables(tr("Edit content"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [&](TTable& t) {
-      SetCellContent(t, target.Column, target.Row, {type, key, value});
-      // A row of buttons keeps the height its buttons need, so the gadget lays it out as drawn.
-      if (type == kButtons) t.RowHeights[target.Row] = m_renderer.GrownRowHeights(t)[target.Row];
-      return true;
-    });
-  });
-  LayoutDesignView();
+  EditAt(target, {"Edit content",
+                  [&](FlyoutTables& flyout, const TCellArea& at) {
+                    return OnCell(flyout, at, [&](TTable& t) {
+                      SetCellContent(t, at.Column, at.Row, {type, key, value});
+                      // A row of buttons keeps the height its buttons need, so the gadget lays it
+                      // out as drawn.
+                      if (type == kButtons) t.RowHeights[at.Row] = m_renderer.GrownRowHeights(t)[at.Row];
+                    });
+                  },
+                  ViewFollows::Layout});
 }
 
-void TPreviewDesigner::SetBorder(bool light, bool dark) {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TTable& table = Tables()[area->TableIndex];
+void TPreviewDesigner::SetBorder(const TCellArea& target, bool light, bool dark) {
+  const TTable& table = Tables()[target.TableIndex];
   const QString& border = light ? table.BorderColorLight : table.BorderColorDark;
   QString color = border.isEmpty() ? table.TableColor : border;
   int width = table.BorderWidth;
   if (!m_colorChooser->ChooseColor(color, width)) return;
-  const TCellArea target = *area;
-  EditTables(tr("Set border"), [&](FlyoutTables& flyout) {
-    if (target.TableIndex >= static_cast<int>(flyout.tables.size())) return false;
-    TTable& t = flyout.tables[target.TableIndex];
-    t.BorderWidth = width;
-    if (light) t.BorderColorLight = color;
-    if (dark) t.BorderColorDark = color;
-    return true;
-  });
-  DrawFlyout();
+  EditAt(target, {"Set border", [&](FlyoutTables& flyout, const TCellArea& at) {
+                    return OnTableOf(flyout, at, [&](TTable& t) {
+                      t.BorderWidth = width;
+                      if (light) t.BorderColorLight = color;
+                      if (dark) t.BorderColorDark = color;
+                    });
+                  }});
 }
 
-void TPreviewDesigner::TableBackground() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  QString color = Tables()[area->TableIndex].TableColor;
+void TPreviewDesigner::TableBackground(const TCellArea& target) {
+  QString color = Tables()[target.TableIndex].TableColor;
   if (!m_colorChooser->ChooseColor(color)) return;
-  const int index = area->TableIndex;
-  EditTables(tr("Table background"), [&](FlyoutTables& flyout) {
-    if (index >= static_cast<int>(flyout.tables.size())) return false;
-    flyout.tables[index].TableColor = color;
-    return true;
-  });
-  DrawFlyout();
+  EditAt(target, {"Table background", [&](FlyoutTables& flyout, const TCellArea& at) {
+                    return OnTableOf(flyout, at, [&](TTable& t) { t.TableColor = color; });
+                  }});
 }
 
-void TPreviewDesigner::FormatTable() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TTable& table = Tables()[area->TableIndex];
+void TPreviewDesigner::FormatTable(const TCellArea& target) {
+  const TTable& table = Tables()[target.TableIndex];
   FontPickerUse use;
   use.hAlign = false;
   const TFontChoice chosen =
       m_fontPicker->PickFont({false, table.FontName, table.FontSize, table.FontColor, {}, {}, {}, {}}, use);
   if (chosen.cancelled) return;
-  const int index = area->TableIndex;
-  EditTables(tr("Format table"), [&](FlyoutTables& flyout) {
-    if (index >= static_cast<int>(flyout.tables.size())) return false;
-    TTable& t = flyout.tables[index];
-    t.FontName = chosen.name;
-    t.FontSize = chosen.size;
-    t.FontColor = chosen.color;
-    return true;
-  });
-  DrawFlyout();
+  EditAt(target, {"Format table", [&](FlyoutTables& flyout, const TCellArea& at) {
+                    return OnTableOf(flyout, at, [&](TTable& t) {
+                      t.FontName = chosen.name;
+                      t.FontSize = chosen.size;
+                      t.FontColor = chosen.color;
+                    });
+                  }});
 }
 
-void TPreviewDesigner::MoveTableBy(int direction) {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const int index = area->TableIndex;
-  EditTables(direction < 0 ? tr("Move table up") : tr("Move table down"), [&](FlyoutTables& flyout) {
-    return MoveTable(flyout.tables, index, direction) == EditResult::Changed;
-  });
-  DrawFlyout();
-}
-
-void TPreviewDesigner::AutomaticResizeTable() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const int index = area->TableIndex;
+void TPreviewDesigner::AutomaticResizeTable(const TCellArea& target) {
   const int width = FlyoutWidth;
-  EditTables(tr("Automatic resize"), [&](FlyoutTables& flyout) {
-    if (index >= static_cast<int>(flyout.tables.size())) return false;
-    AutomaticResize(flyout.tables[index], width);
-    return true;
-  });
-  LayoutDesignView();
+  EditAt(target, {"Automatic resize",
+                  [width](FlyoutTables& flyout, const TCellArea& at) {
+                    return OnTableOf(flyout, at, [width](TTable& t) { AutomaticResize(t, width); });
+                  },
+                  ViewFollows::Layout});
 }
 
-void TPreviewDesigner::DeleteTableAt() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const int index = area->TableIndex;
+void TPreviewDesigner::DeleteTableAt(const TCellArea& target) {
+  const int index = target.TableIndex;
   EditTables(tr("Delete table"), [&](FlyoutTables& flyout) {
     if (index >= static_cast<int>(flyout.tables.size())) return false;
     flyout.tables.erase(flyout.tables.begin() + index);
@@ -801,106 +810,47 @@ void TPreviewDesigner::DeleteTableAt() {
   LayoutDesignView();
 }
 
-void TPreviewDesigner::AddColumnAt() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TCellArea target = *area;
-  EditTables(tr("Add column"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [](TTable& t) {
-      AddColumn(t);
-      return true;
-    });
-  });
-  LayoutDesignView();
-}
-
-void TPreviewDesigner::DeleteColumnAt() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TCellArea target = *area;
+void TPreviewDesigner::EditAt(const TCellArea& target, const CellEdit& edit) {
   EditResult result = EditResult::Unchanged;
-  EditTables(tr("Delete column"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [&](TTable& t) { return (result = DeleteLastColumn(t)) == EditResult::Changed; });
-  });
-  if (result == EditResult::Refused) Tell(tr(kCannotDeleteMerged));
-  LayoutDesignView();
+  EditTables(tr(edit.label),
+             [&](FlyoutTables& flyout) { return (result = edit.change(flyout, target)) == EditResult::Changed; });
+  if (result == EditResult::Refused && edit.refusal) Tell(tr(edit.refusal));
+  if (edit.follows == ViewFollows::Layout)
+    LayoutDesignView();
+  else
+    DrawFlyout();
 }
 
-void TPreviewDesigner::AddRowAt() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TCellArea target = *area;
-  EditTables(tr("Add row"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [](TTable& t) {
-      AddRow(t);
-      return true;
-    });
-  });
-  LayoutDesignView();
-}
-
-void TPreviewDesigner::DeleteRowAt() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TCellArea target = *area;
-  EditResult result = EditResult::Unchanged;
-  EditTables(tr("Delete row"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [&](TTable& t) { return (result = DeleteLastRow(t)) == EditResult::Changed; });
-  });
-  if (result == EditResult::Refused) Tell(tr(kCannotDeleteMerged));
-  LayoutDesignView();
-}
-
-void TPreviewDesigner::FormatPainter() {
+void TPreviewDesigner::FormatPainter(const TCellArea& target) {
   // The action's check mark has toggled already; the context cell becomes the source.
-  const TCellArea* area = ContextCell();
-  if (area) m_painterSource = {area->TableIndex, area->Column, area->Row};
-  else m_formatPainter->setChecked(false);
+  m_painterSource = {target.TableIndex, target.Column, target.Row};
 }
 
-void TPreviewDesigner::AdjustWidthsHeights() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  m_adjustTarget = {false, area->TableIndex, area->Column, area->Row};
-  m_adjust->Refresh(Tables()[area->TableIndex], area->Column, area->Row);
+void TPreviewDesigner::AdjustWidthsHeights(const TCellArea& target) {
+  m_adjustTarget = {false, target.TableIndex, target.Column, target.Row};
+  m_adjust->Refresh(Tables()[target.TableIndex], target.Column, target.Row);
   QTimer::singleShot(0, this, &TPreviewDesigner::DrawFlyout);  // with the markers, once it shows
   m_adjust->exec();
   m_adjust->hide();
   DrawFlyout();
 }
 
-void TPreviewDesigner::CopyContent() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  m_clipboard = Tables()[area->TableIndex].Cell(area->Column, area->Row);
+void TPreviewDesigner::CopyContent(const TCellArea& target) {
+  m_clipboard = Tables()[target.TableIndex].Cell(target.Column, target.Row);
 }
 
-void TPreviewDesigner::CutContent() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  CopyContent();
-  const TCellArea target = *area;
-  EditTables(tr("Cut content"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [&](TTable& t) {
-      ClearCellContent(t.Cell(target.Column, target.Row));
-      return true;
-    });
-  });
-  DrawFlyout();
+void TPreviewDesigner::CutContent(const TCellArea& target) {
+  CopyContent(target);
+  EditAt(target, ClearContentEdit());
 }
 
-void TPreviewDesigner::PasteContent() {
-  const TCellArea* area = ContextCell();
-  if (!area) return;
-  const TCellArea target = *area;
+void TPreviewDesigner::PasteContent(const TCellArea& target) {
   const TAdditionalParameters clipboard = m_clipboard;
-  EditTables(tr("Paste content"), [&](FlyoutTables& flyout) {
-    return OnTable(flyout, target, [&](TTable& t) {
-      PasteCell(t, target.Column, target.Row, clipboard);
-      return true;
-    });
-  });
-  LayoutDesignView();
+  EditAt(target, {"Paste content",
+                  [&clipboard](FlyoutTables& flyout, const TCellArea& at) {
+                    return OnCell(flyout, at, [&](TTable& t) { PasteCell(t, at.Column, at.Row, clipboard); });
+                  },
+                  ViewFollows::Layout});
 }
 
 void TPreviewDesigner::ListView2Click(int row) {

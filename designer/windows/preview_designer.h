@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "designer/editing/table_edits.h"
 #include "designer/model/flyout_tables.h"
 #include "designer/render/flyout_renderer.h"
 
@@ -95,6 +96,17 @@ class TPreviewDesigner : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
+ public:
+  // An edit of the menu: its undo label (translated when shown), what it does to the tables at
+  // the cell (Unchanged when the cell is gone), how the view follows, and what a refusal says.
+  enum class ViewFollows { Redraw, Layout };
+  struct CellEdit {
+    const char* label;
+    std::function<EditResult(FlyoutTables& flyout, const TCellArea& at)> change;
+    ViewFollows follows = ViewFollows::Redraw;
+    const char* refusal = nullptr;
+  };
+
  private:
   friend class FlyoutImageView;
   void BuildControls();
@@ -116,25 +128,22 @@ class TPreviewDesigner : public QWidget {
   const TCellArea* ContextCell() const;
   const TCellArea* AreaAt(QPoint at) const;
 
-  // The menu items.
-  void FormatCell();
-  void CellBackground();
-  void EditContent();
-  void SetBorder(bool light, bool dark);
-  void TableBackground();
-  void FormatTable();
-  void MoveTableBy(int direction);
-  void AutomaticResizeTable();
-  void DeleteTableAt();
-  void AddColumnAt();
-  void DeleteColumnAt();
-  void AddRowAt();
-  void DeleteRowAt();
-  void FormatPainter();
-  void AdjustWidthsHeights();
-  void CutContent();
-  void CopyContent();
-  void PasteContent();
+  // The menu items, each on the cell the menu was opened on.
+  void FormatCell(const TCellArea& target);
+  void CellBackground(const TCellArea& target);
+  void EditContent(const TCellArea& target);
+  void SetBorder(const TCellArea& target, bool light, bool dark);
+  void TableBackground(const TCellArea& target);
+  void FormatTable(const TCellArea& target);
+  void AutomaticResizeTable(const TCellArea& target);
+  void DeleteTableAt(const TCellArea& target);
+  void FormatPainter(const TCellArea& target);
+  void AdjustWidthsHeights(const TCellArea& target);
+  void CutContent(const TCellArea& target);
+  void CopyContent(const TCellArea& target);
+  void PasteContent(const TCellArea& target);
+  // One undo step of edit on target's table, then the view follows.
+  void EditAt(const TCellArea& target, const CellEdit& edit);
 
   // The flyout-wide boxes.
   void ListView2Click(int row);
