@@ -79,13 +79,13 @@ void SetComponentOf(QColor& color, int which, int value) {
 }  // namespace
 
 TBackgroundColorEditor::TBackgroundColorEditor(QWidget* parent, ThemeVariables& document)
-    : QDialog(parent, Qt::Tool), m_document(document), m_image1(new QLabel(this)) {
+    : QDialog(parent, Qt::Tool), m_document(document), m_templatePicture(new QLabel(this)) {
   setObjectName(QStringLiteral("TBackgroundColorEditor"));
   setWindowTitle(QStringLiteral("Background Color Editor"));
   auto* grid = new QGridLayout(this);
-  m_image1->setObjectName(QStringLiteral("Image1"));
-  m_image1->setFixedSize(kTemplateWidth, kTemplateHeight);
-  grid->addWidget(m_image1, 0, 0, 1, 4);
+  m_templatePicture->setObjectName(QStringLiteral("Image1"));
+  m_templatePicture->setFixedSize(kTemplateWidth, kTemplateHeight);
+  grid->addWidget(m_templatePicture, 0, 0, 1, 4);
   const char* const spinNames[] = {"TR", "TG", "TB", "BR", "BG", "BB"};
   const QColor tints[] = {Qt::red, Qt::green, Qt::blue};
   for (int tag = 0; tag < 6; ++tag) {
@@ -118,7 +118,7 @@ void TBackgroundColorEditor::load(const QColor& top, const QColor& bottom) {
   Refresh();
 }
 
-QImage TBackgroundColorEditor::Preview() const { return m_image1->pixmap().toImage(); }
+QImage TBackgroundColorEditor::Preview() const { return m_templatePicture->pixmap().toImage(); }
 
 void TBackgroundColorEditor::ShowEditor() {
   m_refreshing = false;
@@ -133,7 +133,7 @@ void TBackgroundColorEditor::SetComponent(int tag, int value) {
 }
 
 void TBackgroundColorEditor::Refresh() {
-  m_image1->setPixmap(QPixmap::fromImage(RecolouredTemplate(m_top, m_bottom)));
+  m_templatePicture->setPixmap(QPixmap::fromImage(RecolouredTemplate(m_top, m_bottom)));
   m_refreshing = true;
   for (int tag = 0; tag < 6; ++tag) {
     const int value = Component(tag < 3 ? m_top : m_bottom, tag % 3);

@@ -39,7 +39,7 @@ class TBackgroundColorEditor : public QDialog {
   ThemeVariables& m_document;
   QColor m_top, m_bottom;
   bool m_refreshing = false;
-  QLabel* m_image1;
+  QLabel* m_templatePicture;
   std::array<QSpinBox*, 6> m_spins{};
   std::array<TColorBar*, 6> m_bars{};
 };

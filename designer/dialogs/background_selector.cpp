@@ -29,18 +29,18 @@ QSize MeasureThemePicture(const QString& themeFolder, const QString& fileName) {
 }
 
 TBackgroundSelector::TBackgroundSelector(QWidget* parent, BackgroundSelectorHost host)
-    : QDialog(parent, Qt::Tool), m_host(std::move(host)), m_listView1(new QTreeWidget(this)), m_popupMenu1(new QMenu(this)) {
+    : QDialog(parent, Qt::Tool), m_host(std::move(host)), m_pictureList(new QTreeWidget(this)), m_pictureMenu(new QMenu(this)) {
   setObjectName(QStringLiteral("TBackgroundSelector"));
   setWindowTitle(QStringLiteral("Background Selector"));
   auto* layout = new QVBoxLayout(this);
-  m_listView1->setObjectName(QStringLiteral("ListView1"));
-  m_listView1->setRootIsDecorated(false);
-  m_listView1->setHeaderLabels({tr("URL"), tr("Width"), tr("Height"), tr("Mode")});
+  m_pictureList->setObjectName(QStringLiteral("ListView1"));
+  m_pictureList->setRootIsDecorated(false);
+  m_pictureList->setHeaderLabels({tr("URL"), tr("Width"), tr("Height"), tr("Mode")});
   const int widths[] = {220, 75, 75, 80};
-  for (int column = 0; column < 4; ++column) m_listView1->setColumnWidth(column, widths[column]);
-  m_listView1->setMinimumWidth(460);
-  m_listView1->setContextMenuPolicy(Qt::CustomContextMenu);
-  layout->addWidget(m_listView1);
+  for (int column = 0; column < 4; ++column) m_pictureList->setColumnWidth(column, widths[column]);
+  m_pictureList->setMinimumWidth(460);
+  m_pictureList->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(m_pictureList);
   auto* buttons = new QHBoxLayout;
   struct ButtonEntry {
     const char* name;
@@ -58,7 +58,7 @@ TBackgroundSelector::TBackgroundSelector(QWidget* parent, BackgroundSelectorHost
   connect(findChild<QPushButton*>("Button2"), &QPushButton::clicked, this, [this] { AddPicture(false); });
   connect(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, &TBackgroundSelector::OkClick);
 
-  m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  m_pictureMenu->setObjectName(QStringLiteral("PopupMenu1"));
   const std::pair<const char*, std::function<void()>> commands[] = {
       {"Modify", [this] { ModifyClick(); }},
       {"Delete", [this] { DeleteClick(); }},
@@ -67,22 +67,22 @@ TBackgroundSelector::TBackgroundSelector(QWidget* parent, BackgroundSelectorHost
       {"Force Height", [this] { ForceSize(kHeightColumn, tr("Change Height"), tr("New Height")); }},
   };
   for (const auto& [text, run] : commands) {
-    QAction* action = m_popupMenu1->addAction(tr(text), this, run);
+    QAction* action = m_pictureMenu->addAction(tr(text), this, run);
     action->setObjectName(QString::fromLatin1(text).remove(u' '));
   }
-  connect(m_listView1, &QWidget::customContextMenuRequested, this, &TBackgroundSelector::PopupMenu1Popup);
+  connect(m_pictureList, &QWidget::customContextMenuRequested, this, &TBackgroundSelector::PopupMenu1Popup);
 }
 
 void TBackgroundSelector::load(const std::vector<BackgroundPicture>& rows) {
-  m_listView1->clear();
+  m_pictureList->clear();
   for (const BackgroundPicture& row : rows)
-    new QTreeWidgetItem(m_listView1, {row.url, row.width, row.height, ModeText(row.docked)});
+    new QTreeWidgetItem(m_pictureList, {row.url, row.width, row.height, ModeText(row.docked)});
 }
 
 std::vector<BackgroundPicture> TBackgroundSelector::values() const {
   std::vector<BackgroundPicture> rows;
-  for (int i = 0; i < m_listView1->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = m_listView1->topLevelItem(i);
+  for (int i = 0; i < m_pictureList->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = m_pictureList->topLevelItem(i);
     rows.push_back({item->text(kUrlColumn), item->text(kWidthColumn), item->text(kHeightColumn),
                     item->text(kModeColumn) == QLatin1String(kDockedMode)});
   }
@@ -109,11 +109,11 @@ void TBackgroundSelector::AddPicture(bool docked) {
   BackgroundPicture picture;
   picture.docked = docked;
   if (!ChoosePicture(picture)) return;
-  new QTreeWidgetItem(m_listView1, {picture.url, picture.width, picture.height, ModeText(docked)});
+  new QTreeWidgetItem(m_pictureList, {picture.url, picture.width, picture.height, ModeText(docked)});
 }
 
 void TBackgroundSelector::ModifyClick() {
-  QTreeWidgetItem* item = m_listView1->currentItem();
+  QTreeWidgetItem* item = m_pictureList->currentItem();
   BackgroundPicture picture;
   if (!item || !ChoosePicture(picture)) return;
   item->setText(kUrlColumn, picture.url);
@@ -121,15 +121,15 @@ void TBackgroundSelector::ModifyClick() {
   item->setText(kHeightColumn, picture.height);
 }
 
-void TBackgroundSelector::DeleteClick() { delete m_listView1->currentItem(); }
+void TBackgroundSelector::DeleteClick() { delete m_pictureList->currentItem(); }
 
 void TBackgroundSelector::SwitchClick() {
-  QTreeWidgetItem* item = m_listView1->currentItem();
+  QTreeWidgetItem* item = m_pictureList->currentItem();
   if (item) item->setText(kModeColumn, ModeText(item->text(kModeColumn) != QLatin1String(kDockedMode)));
 }
 
 void TBackgroundSelector::ForceSize(int column, const QString& title, const QString& label) {
-  QTreeWidgetItem* item = m_listView1->currentItem();
+  QTreeWidgetItem* item = m_pictureList->currentItem();
   if (!item) return;
   bool ok = false;
   const QString answer = QInputDialog::getText(this, title, label, QLineEdit::Normal, item->text(column), &ok);
@@ -142,9 +142,9 @@ void TBackgroundSelector::OkClick() {
 }
 
 void TBackgroundSelector::PopupMenu1Popup(const QPoint& position) {
-  const bool selected = m_listView1->currentItem() && m_listView1->currentItem()->isSelected();
-  for (QAction* action : m_popupMenu1->actions()) action->setEnabled(selected);
-  m_popupMenu1->popup(m_listView1->viewport()->mapToGlobal(position));
+  const bool selected = m_pictureList->currentItem() && m_pictureList->currentItem()->isSelected();
+  for (QAction* action : m_pictureMenu->actions()) action->setEnabled(selected);
+  m_pictureMenu->popup(m_pictureList->viewport()->mapToGlobal(position));
 }
 
 }  // namespace kestrine::document

@@ -34,7 +34,7 @@ class TBackgroundSelector : public QDialog {
 
   void load(const std::vector<BackgroundPicture>& rows);
   std::vector<BackgroundPicture> values() const;
-  QMenu* PopupMenu1() const { return m_popupMenu1; }
+  QMenu* PopupMenu1() const { return m_pictureMenu; }
 
   // The theme's pictures, shown modally; Ok writes the list back as one undo step.
   void ShowSelector();
@@ -51,8 +51,8 @@ class TBackgroundSelector : public QDialog {
   bool ChoosePicture(BackgroundPicture& picture);
 
   BackgroundSelectorHost m_host;
-  QTreeWidget* m_listView1;
-  QMenu* m_popupMenu1;
+  QTreeWidget* m_pictureList;
+  QMenu* m_pictureMenu;
 };
 
 }  // namespace kestrine::document

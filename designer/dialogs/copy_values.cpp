@@ -7,7 +7,7 @@
 namespace kestrine::document {
 
 TCopyValues::TCopyValues(QWidget* parent, ThemeVariables& document)
-    : QDialog(parent, Qt::Tool), m_document(document), m_memo1(new QPlainTextEdit(this)) {
+    : QDialog(parent, Qt::Tool), m_document(document), m_report(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("TCopyValues"));
   setWindowTitle(QStringLiteral("CopyValues"));
   auto* layout = new QVBoxLayout(this);
@@ -24,17 +24,17 @@ TCopyValues::TCopyValues(QWidget* parent, ThemeVariables& document)
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, direction = entry.direction] { Copy(direction); });
   }
-  m_memo1->setObjectName(QStringLiteral("Memo1"));
-  m_memo1->setReadOnly(true);
-  m_memo1->setMinimumSize(360, 240);
-  layout->addWidget(m_memo1);
+  m_report->setObjectName(QStringLiteral("Memo1"));
+  m_report->setReadOnly(true);
+  m_report->setMinimumSize(360, 240);
+  layout->addWidget(m_report);
 }
 
-QString TCopyValues::Log() const { return m_memo1->toPlainText(); }
+QString TCopyValues::Log() const { return m_report->toPlainText(); }
 
 void TCopyValues::Copy(CopyDirection direction) {
-  m_memo1->clear();
-  m_memo1->setPlainText(CopyModeValues(m_document, direction).join(u'\n'));
+  m_report->clear();
+  m_report->setPlainText(CopyModeValues(m_document, direction).join(u'\n'));
 }
 
 }  // namespace kestrine::document

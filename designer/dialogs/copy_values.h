@@ -21,7 +21,7 @@ class TCopyValues : public QDialog {
   void Copy(CopyDirection direction);
 
   ThemeVariables& m_document;
-  QPlainTextEdit* m_memo1;
+  QPlainTextEdit* m_report;
 };
 
 }  // namespace kestrine::document

@@ -11,14 +11,14 @@
 namespace kestrine::document {
 
 TInstallDialog::TInstallDialog(QWidget* parent, ThemeNameReader readName)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TInstallDialog>()), m_popupMenu1(new QMenu(this)),
+    : QDialog(parent), m_ui(std::make_unique<Ui::TInstallDialog>()), m_themeMenu(new QMenu(this)),
       m_readName(std::move(readName)) {
   m_ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   m_ui->ListView1->setColumnWidth(0, 150);
   m_ui->ListView1->setColumnWidth(1, 300);
-  m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  m_popupMenu1->addAction(tr("Delete"), this, &TInstallDialog::Delete1Click)->setObjectName(QStringLiteral("Delete1"));
+  m_themeMenu->setObjectName(QStringLiteral("PopupMenu1"));
+  m_themeMenu->addAction(tr("Delete"), this, &TInstallDialog::Delete1Click)->setObjectName(QStringLiteral("Delete1"));
   connect(m_ui->Button1, &QPushButton::clicked, this, &TInstallDialog::Button1Click);
   connect(m_ui->Button2, &QPushButton::clicked, this, &TInstallDialog::Button2Click);
   connect(m_ui->Button3, &QPushButton::clicked, this, &TInstallDialog::Button3Click);
@@ -110,8 +110,8 @@ void TInstallDialog::Button3Click() {
 }
 
 void TInstallDialog::PopupMenu1Popup(const QPoint& position) {
-  m_popupMenu1->actions().first()->setEnabled(SelectedRow() >= 0);
-  m_popupMenu1->popup(m_ui->ListView1->viewport()->mapToGlobal(position));
+  m_themeMenu->actions().first()->setEnabled(SelectedRow() >= 0);
+  m_themeMenu->popup(m_ui->ListView1->viewport()->mapToGlobal(position));
 }
 
 void TInstallDialog::Delete1Click() {

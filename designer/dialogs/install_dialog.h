@@ -36,7 +36,7 @@ class TInstallDialog : public QDialog {
   // load, then shown modally; the target.
   QString ChooseTarget(const QString& gadgetFolder, const QString& themeName);
 
-  QMenu* PopupMenu1() const { return m_popupMenu1; }
+  QMenu* PopupMenu1() const { return m_themeMenu; }
 
  private:
   void Refill();
@@ -49,7 +49,7 @@ class TInstallDialog : public QDialog {
   int SelectedRow() const;
 
   std::unique_ptr<Ui::TInstallDialog> m_ui;  // the form from install_dialog.ui
-  QMenu* m_popupMenu1;
+  QMenu* m_themeMenu;
   ThemeNameReader m_readName;
   QString m_gadgetFolder;
   QString m_themeName;

@@ -37,15 +37,15 @@ QTableWidget* MakeList(QWidget* parent, const char* name, std::span<const Status
 TStringListEditor::TStringListEditor(QWidget* parent, document::ThemeVariables& document)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_document(document),
-      m_comboBox1(new QComboBox(this)) {
+      m_categoryCombo(new QComboBox(this)) {
   setObjectName(QStringLiteral("TStringListEditor"));
   setWindowTitle(QStringLiteral("StringListEditor"));
   resize(265, 344);
   auto* layout = new QVBoxLayout(this);
-  m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  layout->addWidget(m_comboBox1);
+  m_categoryCombo->setObjectName(QStringLiteral("ComboBox1"));
+  layout->addWidget(m_categoryCombo);
   for (std::size_t category = 0; category < std::size(kStatusTextCategories); ++category) {
-    m_comboBox1->addItem(tr(kStatusTextCategories[category].name));
+    m_categoryCombo->addItem(tr(kStatusTextCategories[category].name));
     m_lists.push_back(MakeList(this, kListNames[category], kStatusTextCategories[category].texts));
     layout->addWidget(m_lists.back());
   }
@@ -59,7 +59,7 @@ TStringListEditor::TStringListEditor(QWidget* parent, document::ThemeVariables& 
   buttons->addWidget(ok);
   buttons->addWidget(clear);
   layout->addLayout(buttons);
-  connect(m_comboBox1, &QComboBox::currentIndexChanged, this, &TStringListEditor::ShowCategory);
+  connect(m_categoryCombo, &QComboBox::currentIndexChanged, this, &TStringListEditor::ShowCategory);
   connect(ok, &QPushButton::clicked, this, &TStringListEditor::Button1Click);
   connect(clear, &QPushButton::clicked, this, &TStringListEditor::Button2Click);
   ShowCategory(0);
@@ -70,7 +70,7 @@ void TStringListEditor::load() {
     const QStringList texts = ReadStatusTexts(m_document, kStatusTextCategories[category].texts);
     for (int row = 0; row < m_lists[category]->rowCount(); ++row) m_lists[category]->item(row, 1)->setText(texts.value(row));
   }
-  ShowCategory(m_comboBox1->currentIndex());
+  ShowCategory(m_categoryCombo->currentIndex());
 }
 
 std::vector<QStringList> TStringListEditor::values() const {
@@ -100,7 +100,7 @@ void TStringListEditor::Button1Click() {
 }
 
 void TStringListEditor::Button2Click() {
-  QTableWidget* shown = m_lists[static_cast<std::size_t>(m_comboBox1->currentIndex())];
+  QTableWidget* shown = m_lists[static_cast<std::size_t>(m_categoryCombo->currentIndex())];
   for (int row = 0; row < shown->rowCount(); ++row) shown->item(row, 1)->setText(QString());
 }
 

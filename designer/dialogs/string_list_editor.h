@@ -31,7 +31,7 @@ class TStringListEditor : public QDialog {
   void Button2Click();  // "Clear"
 
   document::ThemeVariables& m_document;
-  QComboBox* m_comboBox1;
+  QComboBox* m_categoryCombo;
   std::vector<QTableWidget*> m_lists;  // GeneralList, WarningList, ErrorList
 };
 

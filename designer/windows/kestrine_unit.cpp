@@ -55,23 +55,23 @@ constexpr LinkSpec kLinks[] = {
 // Image1 until the preview is installed: the button-face colour and nothing drawn.
 class BlankPreview : public PreviewArea {
  public:
-  BlankPreview() : m_image1(new QLabel) {
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setMinimumSize(320, 320);
-    m_image1->setAutoFillBackground(true);
+  BlankPreview() : m_picture(new QLabel) {
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setMinimumSize(320, 320);
+    m_picture->setAutoFillBackground(true);
   }
-  QWidget* Widget() override { return m_image1; }
+  QWidget* Widget() override { return m_picture; }
   void RenderPreview(bool) override {}
   QImage LastRenderedPreview() const override {
-    QImage blank(m_image1->size(), QImage::Format_ARGB32);
-    blank.fill(m_image1->palette().color(QPalette::Button));
+    QImage blank(m_picture->size(), QImage::Format_ARGB32);
+    blank.fill(m_picture->palette().color(QPalette::Button));
     return blank;
   }
   void StopAnimation() override {}
   void StartAnimation() override {}
 
  private:
-  QLabel* m_image1;
+  QLabel* m_picture;
 };
 
 }  // namespace
@@ -375,11 +375,11 @@ void TKestrine::BuildKeyList() {
   connect(m_listView, &QAbstractItemView::doubleClicked, this, &TKestrine::ListView1DblClick);
   connect(&m_document.Rows(), &VariableRows::rowEdited, this, &TKestrine::ListView1Edited);
 
-  m_popupMenu2 = new QMenu(this);
-  m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  m_keyMenu = new QMenu(this);
+  m_keyMenu->setObjectName(QStringLiteral("PopupMenu2"));
   // Insert and Delete work on the list itself too, while it has the focus (not in its editor).
   const auto entry = [this](const QString& text, const char* name, void (TKestrine::*handler)(), QKeySequence key) {
-    QAction* action = m_popupMenu2->addAction(text, this, handler);
+    QAction* action = m_keyMenu->addAction(text, this, handler);
     action->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) {
       action->setShortcut(key);
@@ -627,9 +627,9 @@ void TKestrine::SelectRow(int row) {
 
 void TKestrine::PopupMenu2Popup(const QPoint& position) {
   const bool selected = SelectedRow() >= 0;
-  for (QAction* action : m_popupMenu2->actions())
+  for (QAction* action : m_keyMenu->actions())
     action->setEnabled(action->objectName() == u"InsertKey" || selected);
-  m_popupMenu2->popup(m_listView->viewport()->mapToGlobal(position));
+  m_keyMenu->popup(m_listView->viewport()->mapToGlobal(position));
 }
 
 void TKestrine::InsertKey() {

@@ -225,7 +225,7 @@ class TKestrine : public QMainWindow {
   QAction* m_redoAction = nullptr;
   QAction* m_saveAction = nullptr;
   bool m_themeOpen = false;
-  QMenu* m_popupMenu2 = nullptr;
+  QMenu* m_keyMenu = nullptr;
   QLabel* m_pointerStatus = nullptr;
   QLabel* m_selectionStatus = nullptr;
   QMenu* m_recentMenu = nullptr;

@@ -186,7 +186,7 @@ TPreviewDesigner::TPreviewDesigner(ThemeVariables& document, FlyoutDesignerServi
   editor.iconFile = [this](const QString& key) { return RawValue(m_document, key).value_or(QString()); };
   editor.defineIcon = [this](const QString& key) {
     for (int kind = 0; kind < kIconKindCount; ++kind) {
-      m_comboBox1->setCurrentIndex(kind);
+      m_iconKindCombo->setCurrentIndex(kind);
       if (IconKeyOf(kind) == key) Button2Click();
     }
   };
@@ -233,28 +233,28 @@ QWidget* TPreviewDesigner::FlyOutImage() const { return m_flyOutImage; }
 QAction* TPreviewDesigner::MenuAction(const QString& name) const { return m_popupMenu->findChild<QAction*>(name); }
 
 void TPreviewDesigner::BuildControls() {
-  m_panel1 = new QWidget(this);
-  m_panel1->setObjectName(QStringLiteral("Panel1"));
-  m_panel1->setGeometry(8, 8, 761, 705);
-  m_panel1->setAutoFillBackground(true);
-  QPalette black = m_panel1->palette();
+  m_designPanel = new QWidget(this);
+  m_designPanel->setObjectName(QStringLiteral("Panel1"));
+  m_designPanel->setGeometry(8, 8, 761, 705);
+  m_designPanel->setAutoFillBackground(true);
+  QPalette black = m_designPanel->palette();
   black.setColor(QPalette::Window, Qt::black);
-  m_panel1->setPalette(black);
-  m_image2 = new QLabel(m_panel1);
-  m_image2->setObjectName(QStringLiteral("Image2"));
-  m_image1 = new QLabel(m_panel1);
-  m_image1->setObjectName(QStringLiteral("Image1"));
-  m_flyoutArea = new QWidget(m_panel1);
+  m_designPanel->setPalette(black);
+  m_frameImage = new QLabel(m_designPanel);
+  m_frameImage->setObjectName(QStringLiteral("Image2"));
+  m_frameSideImage = new QLabel(m_designPanel);
+  m_frameSideImage->setObjectName(QStringLiteral("Image1"));
+  m_flyoutArea = new QWidget(m_designPanel);
   m_flyoutArea->setObjectName(QStringLiteral("FlyoutArea"));
   m_flyoutArea->setAutoFillBackground(true);
   QPalette white = m_flyoutArea->palette();
   white.setColor(QPalette::Window, Qt::white);
   m_flyoutArea->setPalette(white);
   m_flyOutImage = new FlyoutImageView(*this, m_flyoutArea);
-  m_scrollBar1 = new QScrollBar(Qt::Vertical, m_flyoutArea);
-  m_scrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
-  m_scrollBar1->setRange(0, (kFlyoutSurfaceSize - 100) / kScrollStep);
-  connect(m_scrollBar1, &QScrollBar::valueChanged, this,
+  m_flyoutScroll = new QScrollBar(Qt::Vertical, m_flyoutArea);
+  m_flyoutScroll->setObjectName(QStringLiteral("ScrollBar1"));
+  m_flyoutScroll->setRange(0, (kFlyoutSurfaceSize - 100) / kScrollStep);
+  connect(m_flyoutScroll, &QScrollBar::valueChanged, this,
           [this](int position) { m_flyOutImage->move(0, -kScrollStep * position); });
   m_hScrollbar = new QScrollBar(Qt::Horizontal, this);
   m_hScrollbar->setObjectName(QStringLiteral("HScrollbar"));
@@ -270,65 +270,65 @@ void TPreviewDesigner::BuildControls() {
   const int left = 800;
   const int width = 196;
   Caption(this, tr("New table"), left, 8);
-  m_listView2 = new QListWidget(this);
-  m_listView2->setObjectName(QStringLiteral("ListView2"));
-  m_listView2->addItems({QString(), tr("New Generic Element"), tr("New Mail Element")});
-  m_listView2->setGeometry(left, 26, width, 64);
-  connect(m_listView2, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { ListView2Click(m_listView2->row(item)); });
+  m_newTableList = new QListWidget(this);
+  m_newTableList->setObjectName(QStringLiteral("ListView2"));
+  m_newTableList->addItems({QString(), tr("New Generic Element"), tr("New Mail Element")});
+  m_newTableList->setGeometry(left, 26, width, 64);
+  connect(m_newTableList, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ListView2Click(m_newTableList->row(item)); });
 
   Caption(this, tr("Preview Window Width"), left, 100);
-  m_edit1 = Edit(this, "Edit1", true);
-  m_edit1->setGeometry(left, 118, width, 22);
+  m_widthEdit = Edit(this, "Edit1", true);
+  m_widthEdit->setGeometry(left, 118, width, 22);
   Caption(this, tr("Preview Window Height"), left, 146);
-  m_edit2 = Edit(this, "Edit2", true);
-  m_edit2->setGeometry(left, 164, width, 22);
-  connect(m_edit1, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreFlyoutSize);
-  connect(m_edit2, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreFlyoutSize);
+  m_heightEdit = Edit(this, "Edit2", true);
+  m_heightEdit->setGeometry(left, 164, width, 22);
+  connect(m_widthEdit, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreFlyoutSize);
+  connect(m_heightEdit, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreFlyoutSize);
 
   Caption(this, tr("Preview Color"), left, 192);
-  m_edit4 = Edit(this, "Edit4");
-  m_edit4->setGeometry(left, 210, width - 30, 22);
+  m_colorEdit = Edit(this, "Edit4");
+  m_colorEdit->setGeometry(left, 210, width - 30, 22);
   auto* colorButton = Button(this, "Button1", QStringLiteral("..."));
   colorButton->setGeometry(left + width - 26, 210, 26, 22);
-  connect(m_edit4, &QLineEdit::returnPressed, m_edit4, &QLineEdit::selectAll);
-  connect(m_edit4, &QLineEdit::editingFinished, this, [this] {
-    StoreValue(QStringLiteral("flyout_color"), m_edit4->text());
+  connect(m_colorEdit, &QLineEdit::returnPressed, m_colorEdit, &QLineEdit::selectAll);
+  connect(m_colorEdit, &QLineEdit::editingFinished, this, [this] {
+    StoreValue(QStringLiteral("flyout_color"), m_colorEdit->text());
     DrawFlyout();
   });
   connect(colorButton, &QPushButton::clicked, this, &TPreviewDesigner::Button1Click);
 
   Caption(this, tr("Number of mails"), left, 238);
-  m_edit3 = Edit(this, "Edit3", true);
-  m_edit3->setGeometry(left, 256, width, 22);
-  m_edit3->setText(QStringLiteral("1"));
-  connect(m_edit3, &QLineEdit::editingFinished, this, &TPreviewDesigner::DrawFlyout);
+  m_sampleMailsEdit = Edit(this, "Edit3", true);
+  m_sampleMailsEdit->setGeometry(left, 256, width, 22);
+  m_sampleMailsEdit->setText(QStringLiteral("1"));
+  connect(m_sampleMailsEdit, &QLineEdit::editingFinished, this, &TPreviewDesigner::DrawFlyout);
 
   Caption(this, tr("Icons"), left, 284);
-  m_comboBox1 = new QComboBox(this);
-  m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  for (const auto& kind : kIconKinds) m_comboBox1->addItem(QString::fromLatin1(kind[0]));
-  m_comboBox1->setGeometry(left, 302, width, 24);
-  m_edit5 = Edit(this, "Edit5");
-  m_edit5->setGeometry(left, 330, width - 30, 22);
+  m_iconKindCombo = new QComboBox(this);
+  m_iconKindCombo->setObjectName(QStringLiteral("ComboBox1"));
+  for (const auto& kind : kIconKinds) m_iconKindCombo->addItem(QString::fromLatin1(kind[0]));
+  m_iconKindCombo->setGeometry(left, 302, width, 24);
+  m_iconFileEdit = Edit(this, "Edit5");
+  m_iconFileEdit->setGeometry(left, 330, width - 30, 22);
   auto* iconButton = Button(this, "Button2", QStringLiteral("..."));
   iconButton->setGeometry(left + width - 26, 330, 26, 22);
-  connect(m_comboBox1, &QComboBox::currentIndexChanged, this, &TPreviewDesigner::ComboBox1Change);
-  connect(m_edit5, &QLineEdit::editingFinished, this,
-          [this] { StoreValue(IconKeyOf(m_comboBox1->currentIndex()), m_edit5->text()); });
+  connect(m_iconKindCombo, &QComboBox::currentIndexChanged, this, &TPreviewDesigner::ComboBox1Change);
+  connect(m_iconFileEdit, &QLineEdit::editingFinished, this,
+          [this] { StoreValue(IconKeyOf(m_iconKindCombo->currentIndex()), m_iconFileEdit->text()); });
   connect(iconButton, &QPushButton::clicked, this, &TPreviewDesigner::Button2Click);
 
   Caption(this, tr("Download Message"), left, 360);
-  m_edit6 = Edit(this, "Edit6");
-  m_edit6->setGeometry(left, 378, width, 22);
-  m_comboBox2 = new QComboBox(this);
-  m_comboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  m_comboBox2->addItems({QStringLiteral("%dst% = Status Text"), QStringLiteral("%dsp% =Status Percentage")});
-  m_comboBox2->setGeometry(left, 404, width - 56, 24);
+  m_downloadInfoEdit = Edit(this, "Edit6");
+  m_downloadInfoEdit->setGeometry(left, 378, width, 22);
+  m_placeholderCombo = new QComboBox(this);
+  m_placeholderCombo->setObjectName(QStringLiteral("ComboBox2"));
+  m_placeholderCombo->addItems({QStringLiteral("%dst% = Status Text"), QStringLiteral("%dsp% =Status Percentage")});
+  m_placeholderCombo->setGeometry(left, 404, width - 56, 24);
   auto* addButton = Button(this, "Button3", tr("Add"));
   addButton->setGeometry(left + width - 52, 404, 52, 24);
-  connect(m_edit6, &QLineEdit::returnPressed, m_edit6, &QLineEdit::selectAll);
-  connect(m_edit6, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreDownloadInfo);
+  connect(m_downloadInfoEdit, &QLineEdit::returnPressed, m_downloadInfoEdit, &QLineEdit::selectAll);
+  connect(m_downloadInfoEdit, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreDownloadInfo);
   connect(addButton, &QPushButton::clicked, this, &TPreviewDesigner::Button3Click);
 }
 
@@ -525,11 +525,11 @@ void TPreviewDesigner::RefreshBoxes() {
   };
   FlyoutWidth = canvas::ReadLenientNumber(m_document.GetVariable(QStringLiteral("flyout_width")));
   FlyoutHeight = canvas::ReadLenientNumber(m_document.GetVariable(QStringLiteral("flyout_height")));
-  show(m_edit1, QString::number(FlyoutWidth));
-  show(m_edit2, QString::number(FlyoutHeight));
-  show(m_edit4, RawValue(m_document, QStringLiteral("flyout_color")).value_or(QStringLiteral("FFFFFF")));
-  show(m_edit5, RawValue(m_document, IconKeyOf(m_comboBox1->currentIndex())).value_or(QString()));
-  show(m_edit6, m_document.GetVariable(QStringLiteral("flyout_message_download_info")));
+  show(m_widthEdit, QString::number(FlyoutWidth));
+  show(m_heightEdit, QString::number(FlyoutHeight));
+  show(m_colorEdit, RawValue(m_document, QStringLiteral("flyout_color")).value_or(QStringLiteral("FFFFFF")));
+  show(m_iconFileEdit, RawValue(m_document, IconKeyOf(m_iconKindCombo->currentIndex())).value_or(QString()));
+  show(m_downloadInfoEdit, m_document.GetVariable(QStringLiteral("flyout_message_download_info")));
   m_renderer.SetThemeFolder(ThemeFolder());
 }
 
@@ -537,29 +537,29 @@ void TPreviewDesigner::LayoutDesignView() {
   const int width = std::clamp(FlyoutWidth, 0, kFlyoutSurfaceSize);
   const int height = std::clamp(FlyoutHeight, 0, kFlyoutSurfaceSize);
   const QRect frame(24 - m_hScrollbar->value(), 17 - m_vScrollbar->value(), width + 15, std::max(height + 24, 400));
-  m_image2->setGeometry(frame);
-  m_image1->setGeometry(frame.right() + 1, frame.top(), 150, frame.height());
+  m_frameImage->setGeometry(frame);
+  m_frameSideImage->setGeometry(frame.right() + 1, frame.top(), 150, frame.height());
   // The frame is laid out again on every move of a held button; its pictures change only with
   // the flyout's size.
-  if (m_image2->pixmap().size() != frame.size()) {
-    m_image2->setPixmap(FrameOf(frame.size()));
-    QPixmap side(m_image1->size());
+  if (m_frameImage->pixmap().size() != frame.size()) {
+    m_frameImage->setPixmap(FrameOf(frame.size()));
+    QPixmap side(m_frameSideImage->size());
     side.fill(Qt::black);
     QPainter(&side).drawImage(1, 0, SidePicture());
-    m_image1->setPixmap(side);
+    m_frameSideImage->setPixmap(side);
   }
   m_flyoutArea->setGeometry(frame.left() + 10, frame.top() + 10, width, height);
-  m_scrollBar1->setGeometry(std::max(width - 17, 0), 0, 17, height);
+  m_flyoutScroll->setGeometry(std::max(width - 17, 0), 0, 17, height);
   m_flyoutArea->raise();
   DrawFlyout();
 }
 
-int TPreviewDesigner::SampleMails() const { return canvas::ReadLenientNumber(m_edit3->text()); }
+int TPreviewDesigner::SampleMails() const { return canvas::ReadLenientNumber(m_sampleMailsEdit->text()); }
 
 void TPreviewDesigner::DrawFlyout() {
   FlyoutScene scene;
   scene.tables = &Tables();
-  scene.flyoutColor = m_edit4->text();
+  scene.flyoutColor = m_colorEdit->text();
   scene.mails = SampleMails();
   scene.selection = m_selection;
   scene.adjust = m_adjustTarget;
@@ -882,8 +882,8 @@ void TPreviewDesigner::StoreValue(const QString& key, const QString& value) {
 }
 
 void TPreviewDesigner::StoreFlyoutSize() {
-  FlyoutWidth = canvas::ReadLenientNumber(m_edit1->text());
-  FlyoutHeight = canvas::ReadLenientNumber(m_edit2->text());
+  FlyoutWidth = canvas::ReadLenientNumber(m_widthEdit->text());
+  FlyoutHeight = canvas::ReadLenientNumber(m_heightEdit->text());
   StoreValue(QStringLiteral("flyout_width"), QString::number(FlyoutWidth));
   StoreValue(QStringLiteral("flyout_height"), QString::number(FlyoutHeight));
   LayoutDesignView();
@@ -893,28 +893,28 @@ void TPreviewDesigner::Button1Click() {
   QString color = m_document.GetVariable(QStringLiteral("flyout_color"));
   if (m_colorChooser->ChooseColor(color)) {
     if (color.isEmpty()) color = QStringLiteral("FFFFFF");
-    m_edit4->setText(color);
+    m_colorEdit->setText(color);
     StoreValue(QStringLiteral("flyout_color"), color);
   }
   DrawFlyout();
 }
 
 void TPreviewDesigner::ComboBox1Change() {
-  m_edit5->setText(RawValue(m_document, IconKeyOf(m_comboBox1->currentIndex())).value_or(QString()));
+  m_iconFileEdit->setText(RawValue(m_document, IconKeyOf(m_iconKindCombo->currentIndex())).value_or(QString()));
 }
 
 void TPreviewDesigner::Button2Click() {
   if (!m_services.pickThemeFile) return;
   const QString picked = m_services.pickThemeFile(QString::fromLatin1(kImageFilter), tr(kSelectImage));
   if (picked.isEmpty()) return;
-  m_edit5->setText(picked);
-  StoreValue(IconKeyOf(m_comboBox1->currentIndex()), picked);
+  m_iconFileEdit->setText(picked);
+  StoreValue(IconKeyOf(m_iconKindCombo->currentIndex()), picked);
 }
 
-void TPreviewDesigner::Button3Click() { m_edit6->setText(m_edit6->text() + TokenOf(m_comboBox2->currentText())); }
+void TPreviewDesigner::Button3Click() { m_downloadInfoEdit->setText(m_downloadInfoEdit->text() + TokenOf(m_placeholderCombo->currentText())); }
 
 void TPreviewDesigner::StoreDownloadInfo() {
-  StoreValue(QStringLiteral("flyout_message_download_info"), m_edit6->text());
+  StoreValue(QStringLiteral("flyout_message_download_info"), m_downloadInfoEdit->text());
 }
 
 }  // namespace kestrine::flyout

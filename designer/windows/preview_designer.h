@@ -180,23 +180,23 @@ class TPreviewDesigner : public QWidget {
   std::unique_ptr<document::EditStep> m_paintStroke;
 
   // Controls.
-  QWidget* m_panel1;
-  QLabel* m_image2;
-  QLabel* m_image1;
+  QWidget* m_designPanel;
+  QLabel* m_frameImage;
+  QLabel* m_frameSideImage;
   QWidget* m_flyoutArea;
   FlyoutImageView* m_flyOutImage;
-  QScrollBar* m_scrollBar1;
+  QScrollBar* m_flyoutScroll;
   QScrollBar* m_hScrollbar;
   QScrollBar* m_vScrollbar;
-  QListWidget* m_listView2;
-  QLineEdit* m_edit1;
-  QLineEdit* m_edit2;
-  QLineEdit* m_edit3;
-  QLineEdit* m_edit4;
-  QLineEdit* m_edit5;
-  QLineEdit* m_edit6;
-  QComboBox* m_comboBox1;
-  QComboBox* m_comboBox2;
+  QListWidget* m_newTableList;
+  QLineEdit* m_widthEdit;
+  QLineEdit* m_heightEdit;
+  QLineEdit* m_sampleMailsEdit;
+  QLineEdit* m_colorEdit;
+  QLineEdit* m_iconFileEdit;
+  QLineEdit* m_downloadInfoEdit;
+  QComboBox* m_iconKindCombo;
+  QComboBox* m_placeholderCombo;
   QMenu* m_popupMenu;
   QAction* m_formatPainter;
 

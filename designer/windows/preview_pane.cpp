@@ -49,7 +49,7 @@ PreviewPane::PreviewPane(PreviewHost host, ErrorReporter reportError)
       m_renderer(m_items),
       m_editor(*m_host.document, m_renderer.State()),
       m_panel(new QWidget),
-      m_image1(new TPreviewCanvas),
+      m_canvas(new TPreviewCanvas),
       m_itemListWindow(new THideShowItems(m_items, m_host.window)) {
   BuildPanel();
   BuildZoomMenu();
@@ -60,10 +60,10 @@ PreviewPane::PreviewPane(PreviewHost host, ErrorReporter reportError)
   PreviewState& state = m_renderer.State();
   state.PreviewMode = ModeOfComboIndex(m_host.modeCombo->currentIndex());
   state.PreviewMailboxCount = m_host.accountsCombo->currentIndex();
-  m_timer1.setInterval(kTimer1Milliseconds);
-  m_timer2.setInterval(kTimer2Milliseconds);
-  connect(&m_timer1, &QTimer::timeout, this, &PreviewPane::Timer1Timer);
-  connect(&m_timer2, &QTimer::timeout, this, &PreviewPane::Timer2Timer);
+  m_redrawTimer.setInterval(kTimer1Milliseconds);
+  m_pulseTimer.setInterval(kTimer2Milliseconds);
+  connect(&m_redrawTimer, &QTimer::timeout, this, &PreviewPane::Timer1Timer);
+  connect(&m_pulseTimer, &QTimer::timeout, this, &PreviewPane::Timer2Timer);
   connect(m_host.modeCombo, &QComboBox::currentIndexChanged, this, &PreviewPane::ModeComboSelect);
   connect(m_host.accountsCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
     DrawAccountsComboSelect(index);
@@ -84,7 +84,7 @@ PreviewPane::PreviewPane(PreviewHost host, ErrorReporter reportError)
   m_nudgePause.setInterval(kNudgePauseMilliseconds);
   connect(&m_nudgePause, &QTimer::timeout, this, &PreviewPane::EndNudges);
   StartAnimation();
-  m_timer2.start();
+  m_pulseTimer.start();
 }
 
 // The item list window refers to the item list that dies with the pane.
@@ -165,16 +165,16 @@ void PreviewPane::BuildPanel() {
   m_scroll->setObjectName(QStringLiteral("Image1Scroll"));
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
-  m_scroll->setWidget(m_image1);
+  m_scroll->setWidget(m_canvas);
   columns->addWidget(m_scroll, 1);
 
-  connect(m_image1, &TPreviewCanvas::mousePressed, this, &PreviewPane::Image1MouseDown);
-  connect(m_image1, &TPreviewCanvas::mouseMoved, this, &PreviewPane::Image1MouseMove);
-  connect(m_image1, &TPreviewCanvas::mouseReleased, this, &PreviewPane::Image1MouseUp);
-  connect(m_image1, &TPreviewCanvas::zoomStepped, this, &PreviewPane::StepZoom);
-  connect(m_image1, &TPreviewCanvas::arrowPressed, this, &PreviewPane::Nudge);
-  connect(m_image1, &TPreviewCanvas::escapePressed, this, [this] { Selection().Clear(); });
-  connect(m_image1, &TPreviewCanvas::menuKeyPressed, this, &PreviewPane::OpenObjectMenuAtSelection);
+  connect(m_canvas, &TPreviewCanvas::mousePressed, this, &PreviewPane::Image1MouseDown);
+  connect(m_canvas, &TPreviewCanvas::mouseMoved, this, &PreviewPane::Image1MouseMove);
+  connect(m_canvas, &TPreviewCanvas::mouseReleased, this, &PreviewPane::Image1MouseUp);
+  connect(m_canvas, &TPreviewCanvas::zoomStepped, this, &PreviewPane::StepZoom);
+  connect(m_canvas, &TPreviewCanvas::arrowPressed, this, &PreviewPane::Nudge);
+  connect(m_canvas, &TPreviewCanvas::escapePressed, this, [this] { Selection().Clear(); });
+  connect(m_canvas, &TPreviewCanvas::menuKeyPressed, this, &PreviewPane::OpenObjectMenuAtSelection);
 }
 
 void PreviewPane::Nudge(int dx, int dy, bool gridStep) {
@@ -213,12 +213,12 @@ void PreviewPane::OpenObjectMenuAtSelection() {
   PreviewState& state = m_renderer.State();
   const std::optional<ObjectRef> current = Selection().Current();
   state.MenuObject = current ? FindDrawn(state.Objects, *current) : -1;
-  QPoint at = m_image1->rect().center();
+  QPoint at = m_canvas->rect().center();
   if (state.MenuObject >= 0) {
     const TSelectableObject& object = state.Objects[static_cast<std::size_t>(state.MenuObject)];
-    at = m_image1->ToWidget(QRect(QPoint(object.Left, object.Bottom), QSize(1, 1))).topLeft() + QPoint(0, 2);
+    at = m_canvas->ToWidget(QRect(QPoint(object.Left, object.Bottom), QSize(1, 1))).topLeft() + QPoint(0, 2);
   }
-  if (m_objectMenu) m_objectMenu(m_image1->mapToGlobal(at));
+  if (m_objectMenu) m_objectMenu(m_canvas->mapToGlobal(at));
 }
 
 void PreviewPane::InsertItem() {
@@ -227,7 +227,7 @@ void PreviewPane::InsertItem() {
     return;
   }
   const PreviewState& state = m_renderer.State();
-  const QPoint at = m_image1->underMouse() ? m_pointer : QPoint(state.GadgetWidth / 2, state.GadgetHeight / 2);
+  const QPoint at = m_canvas->underMouse() ? m_pointer : QPoint(state.GadgetWidth / 2, state.GadgetHeight / 2);
   CanvasFeedback feedback = m_editor.PlaceWithTool(at.x(), at.y());
   feedback.render = feedback.reload = true;
   Apply(feedback);
@@ -242,7 +242,7 @@ void PreviewPane::ShowSelection() {
     const TSelectableObject& object = state.Objects[static_cast<std::size_t>(index)];
     frames.emplace_back(QPoint(object.Left, object.Top), QPoint(object.Right, object.Bottom));
   }
-  m_image1->ShowSelection(std::move(frames), m_editor.Band());
+  m_canvas->ShowSelection(std::move(frames), m_editor.Band());
   emit selectionStatusChanged(SelectionSummary());
 }
 
@@ -298,7 +298,7 @@ void PreviewPane::BuildZoomMenu() {
 
 void PreviewPane::SetZoom(int zoom) {
   if (std::find(std::begin(kZoomLevels), std::end(kZoomLevels), zoom) == std::end(kZoomLevels)) return;
-  m_image1->SetZoom(zoom);
+  m_canvas->SetZoom(zoom);
   if (QMenu* view = m_host.viewMenu) {
     for (QAction* action : view->actions())
       if (action->isCheckable()) action->setChecked(action->data().toInt() == zoom);
@@ -306,10 +306,10 @@ void PreviewPane::SetZoom(int zoom) {
   RenderPreview(false);
 }
 
-int PreviewPane::Zoom() const { return m_image1->Zoom(); }
+int PreviewPane::Zoom() const { return m_canvas->Zoom(); }
 
 void PreviewPane::StepZoom(int steps) {
-  const int* at = std::find(std::begin(kZoomLevels), std::end(kZoomLevels), m_image1->Zoom());
+  const int* at = std::find(std::begin(kZoomLevels), std::end(kZoomLevels), m_canvas->Zoom());
   const int index = static_cast<int>(at - std::begin(kZoomLevels)) + steps;
   const int last = static_cast<int>(std::size(kZoomLevels)) - 1;
   SetZoom(kZoomLevels[std::clamp(index, 0, last)]);
@@ -349,16 +349,16 @@ void PreviewPane::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mo
   const CanvasFeedback feedback = m_editor.MouseUp(ButtonOf(button), ModifiersOf(modifiers), at.x(), at.y());
   Apply(feedback);
   FollowQuickFields(false);
-  if (feedback.cornerCheck && m_editor.PointerAtCorner(at.x(), at.y())) m_image1->setCursor(Qt::SizeFDiagCursor);
+  if (feedback.cornerCheck && m_editor.PointerAtCorner(at.x(), at.y())) m_canvas->setCursor(Qt::SizeFDiagCursor);
 }
 
 void PreviewPane::Apply(const CanvasFeedback& feedback) {
-  m_image1->setCursor(CursorOf(feedback.pointer));
+  m_canvas->setCursor(CursorOf(feedback.pointer));
   m_xcdr->setText(QString::number(feedback.x));
   m_ycdr->setText(QString::number(feedback.y));
   // The outline goes at once; the resize corner is an overlay too and stays.
   if (feedback.showCache) ShowOverlays();
-  if (feedback.resizeFeedback) m_image1->ShowImage(*feedback.resizeFeedback);
+  if (feedback.resizeFeedback) m_canvas->ShowImage(*feedback.resizeFeedback);
   if (feedback.selectRow >= 0) emit rowPicked(feedback.selectRow);
   if (feedback.quick) ShowQuickFields(*feedback.quick);
   if (feedback.enableQuick) {
@@ -452,7 +452,7 @@ void PreviewPane::PrepareEnvironment() {
   PreviewEnvironment& environment = m_renderer.Environment();
   environment.themeFolder = m_host.themeFolder();
   environment.designerFolder = m_host.designerFolder;
-  environment.surfaceSize = m_image1->SurfaceSize();
+  environment.surfaceSize = m_canvas->SurfaceSize();
   if (!environment.runEngine) {
     environment.runEngine = [this](const document::EngineCall& call) { m_host.runEngine(call.command, call.operands); };
   }
@@ -470,23 +470,23 @@ void PreviewPane::RenderPreview(bool reloadBackground) {
     return;
   }
   const PreviewState& state = m_renderer.State();
-  m_image1->SetContentSize(QSize(state.GadgetWidth + 4, state.GadgetHeight + 4));
+  m_canvas->SetContentSize(QSize(state.GadgetWidth + 4, state.GadgetHeight + 4));
   ShowOverlays();
 }
 
 void PreviewPane::ShowOverlays() {
-  m_image1->ShowImage(m_renderer.ComposeImage1());
+  m_canvas->ShowImage(m_renderer.ComposeImage1());
   ShowSelection();
 }
 
 void PreviewPane::StopAnimation() {
-  m_timer1.stop();
+  m_redrawTimer.stop();
   m_items.SetPeriodicRedrawRunning(false);
 }
 
 void PreviewPane::StartAnimation() {
   m_items.SetPeriodicRedrawRunning(true);
-  m_timer1.start();
+  m_redrawTimer.start();
 }
 
 void PreviewPane::Timer1Timer() {

@@ -117,10 +117,10 @@ class PreviewPane : public QObject, public document::PreviewArea {
   QPushButton* SetButton() const { return m_set; }
   TValueSelector* ValueSelector() const { return m_valueSelector; }
   ItemList& Items() { return m_items; }
-  TPreviewCanvas* Image1() const { return m_image1; }
+  TPreviewCanvas* Image1() const { return m_canvas; }
   THideShowItems* ItemListWindow() const { return m_itemListWindow; }
-  QTimer& Timer1() { return m_timer1; }
-  QTimer& Timer2() { return m_timer2; }
+  QTimer& Timer1() { return m_redrawTimer; }
+  QTimer& Timer2() { return m_pulseTimer; }
   // Renders started so far (ticks that found a render in progress do not count).
   int RenderCount() const { return m_renderCount; }
   // Redraws Image1 from PreviewCache with the current overlays, without a new render.
@@ -168,7 +168,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   PreviewRenderer m_renderer;
   CanvasEditor m_editor;
   QWidget* m_panel;  // Widget(): the tools, Image1 and the fields; owned by the window once placed
-  TPreviewCanvas* m_image1;
+  TPreviewCanvas* m_canvas;
   QScrollArea* m_scroll = nullptr;
   QListWidget* m_tools = nullptr;
   QLineEdit* m_xcdr = nullptr;
@@ -181,8 +181,8 @@ class PreviewPane : public QObject, public document::PreviewArea {
   TValueSelector* m_valueSelector = nullptr;
   ObjectMenuHandler m_objectMenu;
   THideShowItems* m_itemListWindow;
-  QTimer m_timer1;
-  QTimer m_timer2;
+  QTimer m_redrawTimer;
+  QTimer m_pulseTimer;
   QTimer m_nudgePause;  // ends a burst of arrow presses
   int m_rowCount = 0;   // the document's rows when the selection was last checked
   QPoint m_pointer;     // the pointer over Image1, in gadget pixels
