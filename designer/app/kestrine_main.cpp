@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   TKestrine window(DesignerFolder());
+  window.KeepRecoveryCopies();
   AttachThemeDialogs(window);
   kestrine::canvas::InstallPreview(window);
   kestrine::flyout::InstallFlyoutDesigner(window);
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   window.FormCreate();
   // A theme named on the command line opens as "Open theme for editing" would open it.
   const QString theme = ThemeArgument(QCoreApplication::arguments());
-  if (!theme.isEmpty()) window.OpenThemeFile(QFileInfo(theme).absoluteFilePath());
+  // A theme restored at start is not replaced without the question Open asks.
+  if (!theme.isEmpty() && window.SettleUnsavedChanges()) window.OpenThemeFile(QFileInfo(theme).absoluteFilePath());
   return application.exec();
 }

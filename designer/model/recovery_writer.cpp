@@ -31,6 +31,14 @@ void RecoveryWriter::WriteSoon() {
   m_timer.start(0);
 }
 
+void RecoveryWriter::Adopt(const QString& file) {
+  if (file == m_file) return;
+  Discard();
+  m_file = file;
+  m_written = true;
+  WriteSoon();
+}
+
 void RecoveryWriter::WriteNow() {
   if (!m_document.Modified()) return;
   if (m_owner.isEmpty()) {

@@ -35,8 +35,11 @@ class RecoveryWriter : public QObject {
   const QString& File() const { return m_file; }
   // Removes the copy and forgets pending changes.
   void Discard();
-  // Writes at the next turn of the event loop, whatever the interval (a document just restored).
+  // Writes at the next turn of the event loop, whatever the interval.
   void WriteSoon();
+  // Takes over the copy of an ended designer whose document was restored: the next write goes
+  // to that file, so the copy is never missing on the way (until then it is still the old one).
+  void Adopt(const QString& file);
 
  signals:
   // A copy could not be written (told once until a write succeeds again) or removed.

@@ -28,6 +28,7 @@
 #include "designer/model/edit_step.h"
 #include "designer/model/engine_bridge.h"
 #include "designer/model/installed_gadgets.h"
+#include "designer/model/recovery_writer.h"
 #include "designer/model/standard_error.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/variable_rows.h"
@@ -408,6 +409,7 @@ void TKestrine::FormCreate() {
     m_options->ShowFirstRun();
     m_preview->StartAnimation();
   }
+  if (m_recovery) OfferRecovery();
 }
 
 void TKestrine::CheckEngineUpgrade() {
@@ -721,6 +723,7 @@ void TKestrine::closeEvent(QCloseEvent* event) {
     return;
   }
   StoreWindowLayout();
+  if (m_recovery) m_recovery->Discard();
   event->accept();
 }
 

@@ -28,6 +28,8 @@ class QTreeView;
 
 namespace kestrine::document {
 
+class RecoveryWriter;
+struct RecoveryCopy;
 class TKeyModification;
 class TLoadingScreen;
 class TOptions;
@@ -56,6 +58,13 @@ inline constexpr char kMainCaption[] = "Kestrine v1.5";
 inline constexpr char kApplicationTitle[] = "Kestrine";
 inline constexpr char kUnsavedChangesQuestion[] = "Theme is not saved, do you want to save your changes first?";
 inline constexpr char kNoThemeFileMessage[] = "There is no theme file at %1.";
+inline constexpr char kRecoveryQuestion[] =
+    "Kestrine did not close properly. The theme \"%1\" (%2) had changes that were not saved; a copy of "
+    "them was kept on %3.\n\nRestore the theme with those changes, discard the copy, or decide at the next "
+    "start?";
+inline constexpr char kRecoverySetAside[] = "A recovery copy could not be read; it was set aside as %1.damaged.";
+inline constexpr char kRecoveryUnreadable[] = "A recovery copy could not be read: %1 (%2).";
+inline constexpr char kRecoveryWriteFailed[] = "Kestrine cannot keep a recovery copy of the theme: %1";
 
 // The link labels' colours: pure blue, dark blue and underlined under the pointer.
 inline const QColor kLinkColor{0, 0, 0xFF};
@@ -79,9 +88,13 @@ class TKestrine : public QMainWindow {
                      QWidget* parent = nullptr);
   ~TKestrine() override;
 
-  // The start-up steps that may ask the author something: the engine upgrade offer and, on the
-  // first run, the options. Runs once after the window is shown.
+  // The start-up steps that may ask the author something: the engine upgrade offer, on the
+  // first run the options, and (for a window that keeps recovery copies) the copies ended
+  // designers left. Runs once after the window is shown.
   void FormCreate();
+  // Keeps a recovery copy of the theme while it has unsaved changes (the program's window does;
+  // a window made for a test or a benchmark leaves the author's recovery folder alone).
+  void KeepRecoveryCopies();
 
   ThemeVariables& Document() { return m_document; }
   const QString& ThemePath() const { return m_themePath; }
@@ -201,6 +214,9 @@ class TKestrine : public QMainWindow {
   void RememberTheme(const QString& path);
   void RestoreWindowLayout();
   void StoreWindowLayout();
+  // Crash recovery (kestrine_recovery.cpp).
+  void OfferRecovery();
+  void RestoreRecoveredTheme(const RecoveryCopy& copy);
   // The key column follows its longest visible key until the author sizes it by hand.
   void FitKeyColumn();
   void KeyColumnResized(int column, int oldWidth, int newWidth);
@@ -233,6 +249,7 @@ class TKestrine : public QMainWindow {
   int m_keyColumnByHand = 0;      // the width the author gave the key column; 0 none
   bool m_fittingKeyColumn = false;
   int m_rememberedZoom = 0;
+  RecoveryWriter* m_recovery = nullptr;
   std::map<QString, QLabel*> m_links;
   std::map<QString, std::function<void()>> m_linkActions;
   std::function<void(bool)> m_themeProperties;

@@ -104,6 +104,10 @@ class EditorWindowTest : public ::testing::Test {
     prompts.openPath = ThemeFile(name);
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(window.ThemePath(), ThemeFile(name));
+    // The progress window shown while the theme was read took the focus with it, and the
+    // offscreen platform does not give it back when it hides.
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
   }
 
   bf::testing::EngineSandbox m_sandbox;
