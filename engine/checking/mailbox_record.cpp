@@ -11,6 +11,7 @@
 #include "engine/store/installation.h"
 #include "platform/os/atomic_file.h"
 #include "platform/text/codepage.h"
+#include "platform/text/leading_integer.h"
 
 namespace ostrel::checking {
 
@@ -85,12 +86,8 @@ int DateField(std::u16string_view text, int k) {
       text = text.substr(cut + 1);
     }
   }
-  int value = 0;
-  for (const char16_t unit : field) {
-    if (unit < u'0' || unit > u'9' || value > 99999999) break;
-    value = value * 10 + (unit - u'0');
-  }
-  return value;
+  // No date part needs more digits than an int holds; a field that does is no date.
+  return bf::text::ParseDecimal<int>(bf::text::LeadingDigits(field)).value_or(0);
 }
 
 std::u16string MailboxRecord(std::u16string_view account) {

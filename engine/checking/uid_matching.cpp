@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/text/leading_integer.h"
+
 namespace ostrel::checking {
 
 namespace {
@@ -83,17 +85,9 @@ template <class Char>
 KnownUids::KnownUids(const std::vector<std::basic_string_view<Char>>& entries) {
   m_sorted.reserve(entries.size());
   for (const auto entry : entries) {
-    if (entry.empty() || entry.size() > 10 || (entry[0] == Char('0') && entry.size() > 1)) continue;
-    std::uint64_t value = 0;
-    bool digits = true;
-    for (const Char unit : entry) {
-      if (unit < Char('0') || unit > Char('9')) {
-        digits = false;
-        break;
-      }
-      value = value * 10 + static_cast<std::uint64_t>(unit - Char('0'));
-    }
-    if (digits && value <= UINT32_MAX) m_sorted.push_back(static_cast<std::uint32_t>(value));
+    // UIDs compare as text: "07" is not UID 7.
+    if (entry.size() > 1 && entry[0] == Char('0')) continue;
+    if (const auto uid = bf::text::ParseDecimal<std::uint32_t>(entry)) m_sorted.push_back(*uid);
   }
   std::sort(m_sorted.begin(), m_sorted.end());
 }

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/text/utf.h"
+
 namespace ostrel::frame {
 
 namespace {
@@ -24,12 +26,7 @@ constexpr SecretOperand kSecretOperands[] = {{"UPDATESERVER", 7}};
 bool SelectsCommand(std::string_view typed, std::string_view command) {
   while (!typed.empty() && static_cast<unsigned char>(typed.front()) <= 0x20) typed.remove_prefix(1);
   while (!typed.empty() && static_cast<unsigned char>(typed.back()) <= 0x20) typed.remove_suffix(1);
-  if (typed.size() != command.size()) return false;
-  for (std::size_t i = 0; i < typed.size(); ++i) {
-    const char c = typed[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != command[i]) return false;
-  }
-  return true;
+  return bf::text::EqualsIgnoringAsciiCase(typed, command);
 }
 
 // Blanks bytes with stores the compiler may not drop, though nothing reads them afterwards.

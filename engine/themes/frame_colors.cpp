@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/utf.h"
+
 namespace ostrel::themes {
 
 std::int32_t HexColorValue(std::u16string_view text) {
   constexpr std::u16string_view kDigits = u"0123456789ABCDEF";
   constexpr std::size_t kMostDigits = 8;
-  // Unsigned arithmetic wraps like the 32-bit sum it stands for.
+  // Not ParseHexadecimal: a character that is no digit counts as -1 and the sum goes on, wrapping
+  // round 32 bits as the sum it stands for does, so "1G" is 15. Unsigned arithmetic wraps so.
   std::uint32_t value = 0;
-  for (char16_t c : text.substr(0, kMostDigits)) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    const std::size_t digit = kDigits.find(c);
+  for (const char16_t c : text.substr(0, kMostDigits)) {
+    const std::size_t digit = kDigits.find(bf::text::AsciiUpperChar(c));
     value = value * 16 + (digit == std::u16string_view::npos ? 0xFFFFFFFFu : static_cast<std::uint32_t>(digit));
   }
   return static_cast<std::int32_t>(value);

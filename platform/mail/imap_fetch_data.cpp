@@ -15,8 +15,6 @@ bool NamesWholeMessage(const ImapValue& name) {
   return name.text.size() > 7 && head.IsAtom("BODY[]<");
 }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The bytes of a flag after its optional leading backslash: printable ASCII but the list and
 // string delimiters and the atom specials. The general parser takes a run of these as one atom
 // that ends where the run ends, at a space or ")".
@@ -46,10 +44,8 @@ class PlainLine {
   // The run of digits at the cursor as a number; nothing for no digits or too large a number.
   template <class Value>
   std::optional<Value> Decimal() {
-    std::size_t length = 0;
-    while (length < m_rest.size() && IsDigit(m_rest[length])) ++length;
-    const std::string_view digits = m_rest.substr(0, length);
-    m_rest.remove_prefix(length);
+    const std::string_view digits = text::LeadingDigits(m_rest);
+    m_rest.remove_prefix(digits.size());
     return ParseDecimal<Value>(digits);
   }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/mail/header_fields.h"
+#include "platform/text/leading_integer.h"
 #include "platform/text/utf.h"
 
 namespace bf::mail {
@@ -213,9 +214,7 @@ std::int64_t DaysFromEpoch(int year, int month, int day) {
 
 std::optional<int> Number(string_view digits, std::size_t minLength, std::size_t maxLength) {
   if (digits.size() < minLength || digits.size() > maxLength || !All(digits, IsDigit)) return std::nullopt;
-  int value = 0;
-  for (const char c : digits) value = value * 10 + (c - '0');
-  return value;
+  return text::ParseDecimal<int>(digits);
 }
 
 template <std::size_t N>

@@ -80,6 +80,14 @@ constexpr std::optional<Number> ParseHexadecimal(std::string_view text) {
   return detail::ParseWhole<Number>(text, 16);
 }
 
+// The run of ASCII decimal digits the text begins with; empty when it begins with none.
+template <class Char>
+constexpr std::basic_string_view<Char> LeadingDigits(std::basic_string_view<Char> text) {
+  std::size_t length = 0;
+  while (length < text.size() && text[length] >= Char('0') && text[length] <= Char('9')) ++length;
+  return text.substr(0, length);
+}
+
 // True for one or more ASCII decimal digits and nothing else, however many: for grammars where a
 // run of digits is a number even when it is too large to be read.
 constexpr bool IsDecimalDigits(std::string_view text) {

@@ -23,11 +23,17 @@ char16_t UpperUnit(char16_t unit);
 char16_t LowerUnit(char16_t unit);
 std::u16string ToUpper(std::u16string_view text);
 std::u16string ToLower(std::u16string_view text);
-// ASCII-only variants for protocol words and command words: only a-z and A-Z change, every
-// other byte (UTF-8 sequences too) is kept as it is. Inline, as the mail parsers compare every
-// keyword and item name of a reply this way.
-constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-constexpr char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// ASCII-only variants for protocol words, command words and theme keys: only a-z and A-Z
+// change, every other byte or UTF-16 unit (UTF-8 sequences, other letters) is kept as it is.
+// Inline, as the mail parsers compare every keyword and item name of a reply this way.
+template <class Char>
+constexpr Char AsciiUpperChar(Char c) {
+  return c >= Char('a') && c <= Char('z') ? static_cast<Char>(c - Char('a') + Char('A')) : c;
+}
+template <class Char>
+constexpr Char AsciiLowerChar(Char c) {
+  return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - Char('A') + Char('a')) : c;
+}
 inline std::string AsciiUpper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = AsciiUpperChar(c);
@@ -38,12 +44,21 @@ inline std::string AsciiLower(std::string_view text) {
   for (char& c : out) c = AsciiLowerChar(c);
   return out;
 }
-constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+namespace detail {
+template <class Char>
+constexpr bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
   }
   return true;
+}
+}  // namespace detail
+constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return detail::EqualsIgnoringAsciiCase(a, b);
+}
+constexpr bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+  return detail::EqualsIgnoringAsciiCase(a, b);
 }
 constexpr bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);

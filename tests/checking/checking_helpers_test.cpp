@@ -37,6 +37,17 @@ TEST(CountNewUids, CountsUnmatchedCurrentEntries) {
   EXPECT_EQ(CountNewUids({u"1 bbb", u"2 ccc"}, {u"1 aaa", u"2 bbb", u"3 ccc", u""}), 0);
 }
 
+// A stored full UID list names messages by their UIDs as text: only a plain decimal UID within
+// 32 bits is a known UID.
+TEST(KnownUids, HoldTheStoredEntriesThatAreUids) {
+  const std::vector<std::string_view> stored = {"7", "07", "4294967295", "4294967296", "x1", "", "+9", "12"};
+  const KnownUids known(stored);
+  for (const auto& [uid, contained] : {std::pair<std::uint32_t, bool>{7, true}, {4294967295u, true}, {12, true},
+                                       {1, false}, {9, false}, {0, false}}) {
+    EXPECT_EQ(known.Contains(uid), contained) << uid;
+  }
+}
+
 TEST(LookupCached, LastMatchingKeyWithValueWins) {
   const Texts keys{u"1 x", u"2 y", u"3 x", u""};
   EXPECT_EQ(LookupCached(keys, {u"a", u"b", u"c"}, u"9 x", UidComparison::kUidMatch), u"c");
@@ -110,7 +121,7 @@ TEST(DateField, CutsAtDotsThenSpaceThenColons) {
       {u"5.3.2009 14:07", 0, 5}, {u"5.3.2009 14:07", 1, 3}, {u"5.3.2009 14:07", 2, 2009},
       {u"5.3.2009 14:07", 3, 14}, {u"5.3.2009 14:07", 4, 7}, {u"5.3.2009 14:07", 5, 0},
       {u"x.3", 0, 0},             {u"12ab.3", 0, 12},         {u"", 0, 0},
-      {u"1:2:3", 2, 3},
+      {u"1:2:3", 2, 3},           {u"12345678901.3", 0, 0},  // more digits than any date part
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - kCases));

@@ -146,6 +146,13 @@ TEST(StrictNumber, DigitRunsAreRecognisedWhateverTheirLength) {
   for (const auto& c : cases) EXPECT_EQ(IsDecimalDigits(c.text), c.digits) << c.text;
 }
 
+TEST(StrictNumber, LeadingDigitsAreTheRunOfDigitsAtTheStart) {
+  EXPECT_EQ(LeadingDigits(std::string_view("123 FETCH")), "123");
+  EXPECT_EQ(LeadingDigits(std::string_view("+12")), "");
+  EXPECT_EQ(LeadingDigits(std::u16string_view(u"2009 14:07")), u"2009");
+  EXPECT_EQ(LeadingDigits(std::u16string_view(u"\uff11")), u"");  // a fullwidth one is no ASCII digit
+}
+
 TEST(Utf, AsciiCaseFoldingLeavesOtherBytesAlone) {
   const std::string mixed = "Content-Type: TEXT/html; caf\xc3\xa9 \xc3\x89 [@`{]";
   EXPECT_EQ(AsciiUpper(mixed), "CONTENT-TYPE: TEXT/HTML; CAF\xc3\xa9 \xc3\x89 [@`{]");
