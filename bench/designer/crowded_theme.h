@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include "designer/model/standard_error.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/theme_variables.h"
 #include "designer/render/preview_layout.h"
@@ -56,8 +57,8 @@ inline void FillCrowdedTheme(document::ThemeVariables& theme, const QString& fol
 // Uses the engine's generated background when the engine can build one; otherwise a theme
 // picture of the same size, so the frames measure the same drawing either way.
 inline QString PrepareBackground(PreviewRenderer& renderer, document::ThemeVariables& theme, const QString& folder) {
-  const QString error = renderer.RenderPreview(true, canvas::ThemeSnapshot(theme));
-  if (error.isEmpty() && !renderer.State().BackgroundPicture.isNull()) return QStringLiteral("engine background");
+  const bf::Status drawn = renderer.RenderPreview(true, canvas::ThemeSnapshot(theme));
+  if (drawn.ok() && !renderer.State().BackgroundPicture.isNull()) return QStringLiteral("engine background");
   const canvas::PreviewLayout layout(canvas::ThemeSnapshot(theme), renderer.State().PreviewMode,
                                      renderer.State().PreviewMailboxCount, renderer.State().Rows);
   const QSize size = layout.GadgetSize() + QSize(7, 7);
@@ -66,8 +67,8 @@ inline QString PrepareBackground(PreviewRenderer& renderer, document::ThemeVaria
   theme.AddVariable(QStringLiteral("background_url_small"), QStringLiteral("background.png"));
   theme.AddVariable(QStringLiteral("background_width_small"), QString::number(size.width()));
   theme.AddVariable(QStringLiteral("background_height_small"), QString::number(size.height()));
-  const QString fallback = renderer.RenderPreview(true, canvas::ThemeSnapshot(theme));
-  return fallback.isEmpty() ? QStringLiteral("theme picture background") : fallback;
+  const bf::Status fallback = renderer.RenderPreview(true, canvas::ThemeSnapshot(theme));
+  return fallback.ok() ? QStringLiteral("theme picture background") : document::ReasonOf(fallback);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 5 * drags; ++i) {
     QElapsedTimer timer;
     timer.start();
-    renderer.RenderPreview(false, canvas::ThemeSnapshot(theme));
+    renderer.RenderPreview(false, canvas::ThemeSnapshot(theme)).Ignore();
     frames.push_back(Milliseconds(timer));
   }
   const double frame = Median(frames);

@@ -102,8 +102,8 @@ double GadgetFrame(int frames, const QString& folder) {
   renderer.Environment().themeFolder = folder;
   renderer.Environment().surfaceSize = QSize(640, 720);
   renderer.Environment().runEngine = [](const document::EngineCall&) {};
-  renderer.RenderPreview(true, canvas::ThemeSnapshot(theme));
-  return MedianMilliseconds(frames, [&] { renderer.RenderPreview(false, canvas::ThemeSnapshot(theme)); });
+  renderer.RenderPreview(true, canvas::ThemeSnapshot(theme)).Ignore();
+  return MedianMilliseconds(frames, [&] { renderer.RenderPreview(false, canvas::ThemeSnapshot(theme)).Ignore(); });
 }
 
 }  // namespace

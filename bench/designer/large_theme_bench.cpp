@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "designer/model/standard_error.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/theme_files.h"
 #include "designer/model/theme_variables.h"
@@ -85,7 +86,7 @@ bool FirstFrame(const QTemporaryDir& folder, const QString& designerFolder, int 
   renderer.Environment().themeFolder = folder.path() + u'/';
   renderer.Environment().designerFolder = designerFolder;
   timer.restart();
-  const QString failure = renderer.RenderPreview(true, canvas::ThemeSnapshot(theme));
+  const QString failure = document::ReasonOf(renderer.RenderPreview(true, canvas::ThemeSnapshot(theme)));
   const double frame = Milliseconds(timer);
   const std::size_t objects = renderer.State().Objects.size();
   const std::size_t entries = items.Entries().size();

@@ -72,7 +72,7 @@ bool RunCase(const Case& c, int frames) {
   const int decodes = renderer.Pictures().DecodeCount();
   const int enginesBefore = engineRuns;
 
-  const double frame = MedianMilliseconds(frames, [&] { renderer.RenderPreview(false, canvas::ThemeSnapshot(theme)); });
+  const double frame = MedianMilliseconds(frames, [&] { renderer.RenderPreview(false, canvas::ThemeSnapshot(theme)).Ignore(); });
   const double snapshot = MedianMilliseconds(frames, [&] { canvas::ThemeSnapshot indexed(theme); });
   QImage image1;
   const double copy = MedianMilliseconds(frames, [&] { image1 = renderer.ComposeImage1(); image1.detach(); });

@@ -24,9 +24,7 @@ bf::Status RenderAsTheGadget(PreviewRenderer& renderer, const document::ThemeVar
   environment.themeFolder = themeFolder;
   environment.designerFolder = designerFolder;
   environment.runEngine = std::move(runEngine);
-  const QString failure = renderer.RenderPreview(true, ThemeSnapshot(variables));
-  if (!failure.isEmpty()) return bf::Status(bf::ErrorKind::kLocal, failure.toStdString());
-  return {};
+  return renderer.RenderPreview(true, ThemeSnapshot(variables));
 }
 
 bf::Result<QImage> DrawGadget(const document::ThemeVariables& variables, const GadgetView& view,

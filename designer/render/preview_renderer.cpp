@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "designer/model/hex_color.h"
+#include "designer/model/standard_error.h"
 
 namespace kestrine::canvas {
 namespace {
@@ -89,7 +90,7 @@ const PreviewRenderer::TextFont& PreviewRenderer::FontFor(const QString& family,
   return found->second;
 }
 
-QString PreviewRenderer::RenderPreview(bool reloadBackground, const ThemeSnapshot& variables) {
+bf::Status PreviewRenderer::RenderPreview(bool reloadBackground, const ThemeSnapshot& variables) {
   PreviewState& state = m_state;
   state.Objects.clear();
   const int count = std::clamp(state.PreviewMailboxCount, 0, kMaxPreviewMailboxes);
@@ -107,8 +108,7 @@ QString PreviewRenderer::RenderPreview(bool reloadBackground, const ThemeSnapsho
     return {};
   }
   if (reloadBackground) {
-    QString error = ReloadBackground(variables, gadget);
-    if (!error.isEmpty()) return error;
+    if (bf::Status loaded = ReloadBackground(variables, gadget); !loaded) return loaded;
   }
 
   state.GadgetWidth = state.BackgroundPicture.width();
@@ -148,28 +148,29 @@ QImage PreviewRenderer::NewSurface(QSize fallback) const {
   return surface;
 }
 
-QString PreviewRenderer::ReloadBackground(const ThemeSnapshot& variables, QSize gadget) {
+bf::Status PreviewRenderer::ReloadBackground(const ThemeSnapshot& variables, QSize gadget) {
   if (variables.Get(u"style") == u"automatic") return GenerateBackground(variables, gadget);
   return LoadThemeBackground(variables, gadget);
 }
 
-QString PreviewRenderer::LoadThemeBackground(const ThemeSnapshot& variables, QSize gadget) {
+bf::Status PreviewRenderer::LoadThemeBackground(const ThemeSnapshot& variables, QSize gadget) {
   const int nearest = NearestBackground(variables, m_state.PreviewMode, gadget);
   if (nearest < 0) return {};
   const QString file = variables.Get(Key("background_url", ModeSuffix(m_state.PreviewMode)), nearest);
   if (file.isEmpty()) return {};
   const QString path = m_pictures.ResolvePath(file);
   const QImage picture = path.isEmpty() ? QImage() : QImage(path);
-  if (picture.isNull()) return QStringLiteral("Cannot load the background picture \"%1\".").arg(file);
+  if (picture.isNull()) return document::Failure(QStringLiteral("Cannot load the background picture \"%1\".").arg(file));
   m_state.BackgroundPicture = OpaqueWithBlackTransparent(picture);
   return {};
 }
 
-QString PreviewRenderer::GenerateBackground(const ThemeSnapshot& variables, QSize gadget) {
+bf::Status PreviewRenderer::GenerateBackground(const ThemeSnapshot& variables, QSize gadget) {
   const QString output = document::GeneratedBackgroundFile(m_environment.designerFolder);
   // A picture left from an earlier run must not pass for this one.
   if (QFile::exists(output) && !QFile::remove(output))
-    return QStringLiteral("The engine cannot build the background picture: %1 cannot be replaced.").arg(output);
+    return document::Failure(
+        QStringLiteral("The engine cannot build the background picture: %1 cannot be replaced.").arg(output));
   const bool docked = m_state.PreviewMode == GadgetMode::Docked;
   const document::EngineCall call{
       document::EngineProgram(m_environment.designerFolder), QStringLiteral("BUILDBACKGROUND"),
@@ -180,7 +181,8 @@ QString PreviewRenderer::GenerateBackground(const ThemeSnapshot& variables, QSiz
   else document::RunEngine(call);
   const QImage picture(output);
   if (picture.isNull()) {
-    return QStringLiteral("The engine did not build the background picture %1.").arg(QLatin1String(kGeneratedBackground));
+    return document::Failure(
+        QStringLiteral("The engine did not build the background picture %1.").arg(QLatin1String(kGeneratedBackground)));
   }
   m_state.BackgroundPicture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   return {};

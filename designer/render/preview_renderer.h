@@ -27,6 +27,7 @@
 #include "designer/render/sample_text.h"
 #include "designer/render/selectable_object.h"
 #include "designer/render/theme_snapshot.h"
+#include "platform/base/status.h"
 
 class QPainter;
 
@@ -88,9 +89,9 @@ class PreviewRenderer {
   PictureCache& Pictures() { return m_pictures; }
   PreviewEnvironment& Environment() { return m_environment; }
 
-  // Redraws the preview. Returns an empty text, or the error to show when the background could
-  // not be loaded; such a render is abandoned and the previous picture stays.
-  QString RenderPreview(bool reloadBackground, const ThemeSnapshot& variables);
+  // Redraws the preview. Fails with the error to show when the background could not be loaded;
+  // such a render is abandoned and the previous picture stays.
+  bf::Status RenderPreview(bool reloadBackground, const ThemeSnapshot& variables);
 
   // What Image1 shows: PreviewCache with the resize corner, the hover outline and the guide line
   // drawn over it.
@@ -109,9 +110,9 @@ class PreviewRenderer {
   // every row of every frame.
   const TextFont& FontFor(const QString& family, int points);
 
-  QString ReloadBackground(const ThemeSnapshot& variables, QSize gadget);
-  QString LoadThemeBackground(const ThemeSnapshot& variables, QSize gadget);
-  QString GenerateBackground(const ThemeSnapshot& variables, QSize gadget);
+  bf::Status ReloadBackground(const ThemeSnapshot& variables, QSize gadget);
+  bf::Status LoadThemeBackground(const ThemeSnapshot& variables, QSize gadget);
+  bf::Status GenerateBackground(const ThemeSnapshot& variables, QSize gadget);
   QImage NewSurface(QSize fallback) const;
   QDateTime FrameTime(bool reloading);
   void DrawFrame(QPainter& painter);

@@ -20,6 +20,7 @@
 #include "designer/dialogs/value_selector.h"
 #include "designer/editing/manual_size.h"
 #include "designer/model/lenient_number.h"
+#include "designer/model/standard_error.h"
 #include "designer/model/theme_variables.h"
 #include "designer/windows/hide_show_items.h"
 #include "designer/windows/preview_canvas.h"
@@ -462,11 +463,11 @@ void PreviewPane::RenderPreview(bool reloadBackground) {
   if (m_rendering) return;
   m_rendering = true;
   PrepareEnvironment();
-  const QString error = m_renderer.RenderPreview(reloadBackground, ThemeSnapshot(*m_host.document));
+  const bf::Status rendered = m_renderer.RenderPreview(reloadBackground, ThemeSnapshot(*m_host.document));
   m_rendering = false;
   ++m_renderCount;
-  if (!error.isEmpty()) {
-    m_reportError(m_host.window, error);
+  if (!rendered) {
+    m_reportError(m_host.window, document::ReasonOf(rendered));
     return;
   }
   const PreviewState& state = m_renderer.State();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "designer/model/lenient_number.h"
+#include "designer/model/standard_error.h"
 #include "designer/render/preview_renderer.h"
 #include "tests/designer/render/theme_fixture.h"
 
@@ -74,7 +75,8 @@ struct Preview {
     renderer.Environment().themeFolder = folder.Path();
     renderer.State().PreviewMailboxCount = mailboxes;
   }
-  QString Render(const Theme& theme, bool reload) { return renderer.RenderPreview(reload, theme.Snapshot()); }
+  // The failure's reason, empty for a drawn frame.
+  QString Render(const Theme& theme, bool reload) { return document::ReasonOf(renderer.RenderPreview(reload, theme.Snapshot())); }
   QRgb At(int x, int y) const { return renderer.State().PreviewCache.pixel(x, y) | 0xFF000000; }
   const SelectableObjects& Objects() const { return renderer.State().Objects; }
   ItemList items;
