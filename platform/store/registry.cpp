@@ -44,11 +44,6 @@ struct StoreFailure {
   const char* what() const { return reason.c_str(); }
 };
 
-// How a failed transaction is answered: a store that cannot be used at all, a change that did
-// not reach the file, or a read that went wrong. GetValue's fallback tells the observer of the
-// first two (the unusable store once) and hides the last, as a missing value would be answered.
-enum class FailureSort { kUnusable, kLostChange, kRead };
-
 // Stored strings are little-endian UTF-16, the host's own order here: copied as they are.
 constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
 
@@ -216,8 +211,6 @@ class Registry::Impl {
     return LastFailure();
   }
   bf::Status Done(bool succeeded) const { return succeeded ? bf::Status() : LastFailure(); }
-  // GetValue answers with its fallback; the observer hears what the fallback hides.
-  void TellReadFailure();
 
   // Runs body in a transaction (joining an open group); nullopt when it failed, the reason
   // kept for LastFailure().
@@ -318,10 +311,7 @@ class Registry::Impl {
   bool m_tried = false;
   bool m_usable = false;
   std::string m_unusableLine;  // why the store cannot be used, once EnsureOpen found so
-  bool m_toldUnusable = false;
-  FailureSort m_failureSort = FailureSort::kRead;
   std::string m_failureLine;
-  FailureObserver m_observer;
   int m_depth = 0;
   std::chrono::steady_clock::time_point m_busySince;
   std::array<std::int64_t, 4> m_filesSeen{};  // size and change time of the WAL and the database
@@ -367,21 +357,12 @@ class Registry::Impl {
 void Registry::Impl::NoteFailure(bool write, const StoreFailure& failure) {
   const int primary = failure.code & 0xFF;
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
-    m_failureSort = FailureSort::kUnusable;
     m_failureLine = UnusableLine(failure.reason);
     return;
   }
   // A read that had to write (taking the write lock, or creating a key) failed as a write.
   const bool wrote = write || primary == SQLITE_READONLY || primary == SQLITE_BUSY || primary == SQLITE_FULL;
-  m_failureSort = wrote ? FailureSort::kLostChange : FailureSort::kRead;
   m_failureLine = wrote ? LostChangeLine(failure.reason) : ReadLine(failure.reason);
-}
-
-void Registry::Impl::TellReadFailure() {
-  if (m_failureSort == FailureSort::kRead) return;
-  // One line says a store is unusable; every read after it would only repeat it.
-  if (m_failureSort == FailureSort::kUnusable && std::exchange(m_toldUnusable, true)) return;
-  if (m_observer) m_observer(LastFailure());
 }
 
 void Registry::Impl::Fail(int code) {
@@ -496,17 +477,13 @@ void Registry::Impl::InitializeSchema() {
 
 bool Registry::Impl::EnsureOpen() {
   if (m_tried) {
-    if (!m_usable) {
-      m_failureSort = FailureSort::kUnusable;
-      m_failureLine = m_unusableLine;
-    }
+    if (!m_usable) m_failureLine = m_unusableLine;
     return m_usable;
   }
   m_tried = true;
   // Every way out below that leaves the store unusable has set m_unusableLine.
   auto refuse = [&](const std::string& reason) {
     m_unusableLine = UnusableLine(reason);
-    m_failureSort = FailureSort::kUnusable;
     m_failureLine = m_unusableLine;
     return false;
   };
@@ -960,7 +937,6 @@ Registry& Registry::User() {
 
 bf::Status Registry::Open() { return m_impl->Done(m_impl->EnsureOpen()); }
 
-void Registry::SetFailureObserver(FailureObserver observer) { m_impl->m_observer = std::move(observer); }
 
 bf::Result<Presence> Registry::KeyExists(const KeyPath& key) {
   return m_impl->Answer(
@@ -971,13 +947,9 @@ bf::Status Registry::CreateKey(const KeyPath& key) {
   return m_impl->Done(m_impl->Transact(true, [&] { return m_impl->EnsureKey(key); }).has_value());
 }
 
-std::optional<Value> Registry::GetValue(const KeyPath& key, std::u16string_view name, bool createKey) {
-  bf::Result<std::optional<Value>> found = m_impl->ReadBelow<std::optional<Value>>(
-      key, createKey, std::nullopt, [&](std::int64_t id) { return m_impl->ReadValue(id, name); });
-  if (found.ok()) return std::move(found).value();
-  found.Ignore();  // the observer hears it
-  m_impl->TellReadFailure();
-  return std::nullopt;
+bf::Result<std::optional<Value>> Registry::GetValue(const KeyPath& key, std::u16string_view name, bool createKey) {
+  return m_impl->ReadBelow(key, createKey, std::optional<Value>(),
+                           [&](std::int64_t id) { return m_impl->ReadValue(id, name); });
 }
 
 bf::Result<Presence> Registry::UseValue(const KeyPath& key, std::u16string_view name, bool createKey,

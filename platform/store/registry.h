@@ -19,8 +19,7 @@
 // or key, is no failure), or why it could not look ("... could not be read: REASON.", or the
 // lost change when it had to create its keys). A store found unusable answers every operation
 // with the same line ("The settings store PATH cannot be used (REASON); nothing is kept in
-// this run."), so that the caller's boundary can tell it once. GetValue alone still answers
-// its fallback and hands what the fallback hides to the failure observer.
+// this run."), so that the caller's boundary can tell it once.
 //
 // Inside a group a failed step does not return: it ends the group's work at once (the work is
 // left by an exception only the group catches), everything the group did is rolled back, and
@@ -93,16 +92,12 @@ class Registry {
 
   // Opens the store on first use; the reason when it cannot be used.
   bf::Status Open();
-  // Told of the failures GetValue's fallback hides (see above). Replaces the previous observer;
-  // an empty one drops such failures.
-  using FailureObserver = std::function<void(const bf::Status& failure)>;
-  void SetFailureObserver(FailureObserver observer);
 
   bf::Result<Presence> KeyExists(const KeyPath& key);
   // Creates the whole path when missing.
   bf::Status CreateKey(const KeyPath& key);
   // The value, or nullopt when it or its key is missing. createKey creates the key path first.
-  std::optional<Value> GetValue(const KeyPath& key, std::u16string_view name, bool createKey);
+  bf::Result<std::optional<Value>> GetValue(const KeyPath& key, std::u16string_view name, bool createKey);
   // The value's kind and bytes handed to use as SQLite holds them, without a copy: for values
   // as long as a mailbox's UID list. kMissing (use not called) when the value or its key is
   // missing; createKey creates the key path then, as GetValue does. The bytes live for the call.

@@ -35,7 +35,7 @@ void CheckingSandbox::WriteDateTime(const std::string& key, const std::string& n
 }
 
 double CheckingSandbox::ReadDateTime(const std::string& key, const std::string& name) {
-  const auto value = Store().GetValue(EnginePath(key), bf::text::U16(name), false);
+  const auto value = bf::testing::Found(Store().GetValue(EnginePath(key), bf::text::U16(name), false));
   double result = 0;
   if (value && value->data.size() == sizeof result) std::memcpy(&result, value->data.data(), sizeof result);
   return result;

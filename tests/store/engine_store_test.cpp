@@ -10,6 +10,7 @@
 #include "tests/support/store_answers.h"
 
 using namespace ostrel::store;
+using bf::testing::Found;
 using bf::testing::Succeeded;
 
 namespace {
@@ -112,9 +113,9 @@ TEST(EngineStore, StringsAreStoredScrambledAndEmptyTextKeepsItsHeader) {
   WriteString(u"Empty", u"", u"ServerList", u"acc");
   auto& registry = bf::store::Registry::User();
   const bf::store::KeyPath path{u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"acc"};
-  const auto stored = registry.GetValue(path, u"Password", false)->AsString();
+  const auto stored = Found(registry.GetValue(path, u"Password", false))->AsString();
   EXPECT_EQ(stored->find(u"hunter2"), std::u16string::npos);
-  EXPECT_EQ(registry.GetValue(path, u"Empty", false)->AsString()->size(), 7u);
+  EXPECT_EQ(Found(registry.GetValue(path, u"Empty", false))->AsString()->size(), 7u);
   EXPECT_EQ(ReadString(u"Password", u"ServerList", u"acc"), u"hunter2");
   EXPECT_EQ(ReadString(u"Empty", u"ServerList", u"acc"), u"");
   // A plain string written by another program reads back unchanged.
@@ -212,15 +213,15 @@ TEST(EngineStore, AsciiStringsAreStoredAsTheirText) {
 
   auto& registry = bf::store::Registry::User();
   const bf::store::KeyPath path{u"Software", u"Brindlefold", u"Ostrel", u"ServerList", u"ascii"};
-  const auto before = registry.GetValue(path, u"FullUidList", false);
+  const auto before = Found(registry.GetValue(path, u"FullUidList", false));
   WriteAsciiString(u"FullUidList", text, u"ServerList", u"ascii");
-  EXPECT_EQ(registry.GetValue(path, u"FullUidList", false)->data, before->data);
+  EXPECT_EQ(Found(registry.GetValue(path, u"FullUidList", false))->data, before->data);
 
   WriteString(u"Wide", wide, u"ServerList", u"ascii");
   EXPECT_TRUE(StringIs(u"Wide", text, u"ServerList", u"ascii"));
-  const auto wideBefore = registry.GetValue(path, u"Wide", false);
+  const auto wideBefore = Found(registry.GetValue(path, u"Wide", false));
   WriteAsciiString(u"Wide", text, u"ServerList", u"ascii");
-  EXPECT_EQ(registry.GetValue(path, u"Wide", false)->data, wideBefore->data);
+  EXPECT_EQ(Found(registry.GetValue(path, u"Wide", false))->data, wideBefore->data);
 
   WriteAsciiString(u"FullUidList", "7\tbf%%_:\t", u"ServerList", u"ascii");
   EXPECT_EQ(ReadString(u"FullUidList", u"ServerList", u"ascii"), u"7\tbf%%_:\t");

@@ -71,7 +71,7 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheFirstSpelling) {
   // MailboxSize and MailBoxSize are one value.
   ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"MailboxSize", Value::Integer(1))));
   ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"MailBoxSize", Value::Integer(2))));
-  EXPECT_EQ(store.GetValue(kBase, u"mailboxsize", false)->AsInteger(), 2);
+  EXPECT_EQ(Found(store.GetValue(kBase, u"mailboxsize", false))->AsInteger(), 2);
 }
 
 TEST_F(RegistryTest, SubKeysEnumerateByUpperCasedNames) {
@@ -88,20 +88,20 @@ TEST_F(RegistryTest, KindsStayApart) {
   ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"s", Value::String(u"12"))));
   ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"i", Value::Integer(-5))));
   ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"b", Value::Binary(std::string(8, '\x01')))));
-  EXPECT_EQ(store.GetValue(kBase, u"s", false)->AsInteger(), std::nullopt);
-  EXPECT_EQ(store.GetValue(kBase, u"i", false)->AsString(), std::nullopt);
-  EXPECT_EQ(store.GetValue(kBase, u"i", false)->AsInteger(), -5);
+  EXPECT_EQ(Found(store.GetValue(kBase, u"s", false))->AsInteger(), std::nullopt);
+  EXPECT_EQ(Found(store.GetValue(kBase, u"i", false))->AsString(), std::nullopt);
+  EXPECT_EQ(Found(store.GetValue(kBase, u"i", false))->AsInteger(), -5);
   // Any unit sequence survives, lone surrogates included.
   const std::u16string odd{char16_t(0xD800), u'a', char16_t(0)};
   ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"odd", Value::String(odd))));
-  EXPECT_EQ(store.GetValue(kBase, u"odd", false)->AsString(), odd);
+  EXPECT_EQ(Found(store.GetValue(kBase, u"odd", false))->AsString(), odd);
 }
 
 TEST_F(RegistryTest, ReadsCreateKeysOnlyWhenAsked) {
   Registry store(m_path);
-  EXPECT_FALSE(store.GetValue(Below({u"Missing"}), u"x", false));
+  EXPECT_FALSE(Found(store.GetValue(Below({u"Missing"}), u"x", false)));
   EXPECT_FALSE(Present(store.KeyExists(Below({u"Missing"}))));
-  EXPECT_FALSE(store.GetValue(Below({u"Made"}), u"x", true));
+  EXPECT_FALSE(Found(store.GetValue(Below({u"Made"}), u"x", true)));
   EXPECT_TRUE(Present(store.KeyExists(Below({u"Made"}))));
   EXPECT_TRUE(Found(store.SubKeys(Below({u"Made2", u"Sub"}), true)).empty());
   EXPECT_TRUE(Present(store.KeyExists(Below({u"Made2", u"Sub"}))));
@@ -121,9 +121,9 @@ TEST_F(RegistryTest, MoveKeyCopiesTheTreeWithKindsAndFollowsTheResultRule) {
 
   EXPECT_EQ(Found(store.MoveKey(kBase, u"old", u"new")), Move::kMoved);
   EXPECT_FALSE(Present(store.KeyExists(Below({u"old"}))));
-  EXPECT_EQ(store.GetValue(Below({u"new"}), u"s", false)->AsString(), u"text");
-  EXPECT_EQ(store.GetValue(Below({u"new"}), u"i", false)->AsInteger(), 7);
-  const auto binary = store.GetValue(Below({u"new", u"child", u"grandchild"}), u"b", false);
+  EXPECT_EQ(Found(store.GetValue(Below({u"new"}), u"s", false))->AsString(), u"text");
+  EXPECT_EQ(Found(store.GetValue(Below({u"new"}), u"i", false))->AsInteger(), 7);
+  const auto binary = Found(store.GetValue(Below({u"new", u"child", u"grandchild"}), u"b", false));
   ASSERT_TRUE(binary);
   EXPECT_EQ(binary->kind, bf::store::ValueKind::Binary);
   EXPECT_EQ(binary->data, "12345678");
@@ -160,7 +160,9 @@ TEST_F(RegistryTest, AFileThatIsNoDatabaseIsLeftAloneAndEveryOperationSaysWhy) {
   ASSERT_FALSE(write.ok());
   EXPECT_NE(write.message().find("The settings store " + m_path + " cannot be used"), std::string::npos)
       << write.message();
-  EXPECT_FALSE(store.GetValue(kBase, u"x", true));
+  const auto value = store.GetValue(kBase, u"x", true);
+  ASSERT_FALSE(value.ok());
+  EXPECT_EQ(value.message(), write.message());
   const auto keys = store.SubKeys(kBase, true);
   ASSERT_FALSE(keys.ok());
   EXPECT_EQ(keys.message(), write.message());
@@ -180,7 +182,7 @@ TEST_F(RegistryTest, AtomicallyRollsBackWhenTheWorkFails) {
                       throw std::runtime_error("stop");
                     }).Ignore(),
                std::runtime_error);
-  EXPECT_EQ(store.GetValue(kBase, u"n", false)->AsInteger(), 1);
+  EXPECT_EQ(Found(store.GetValue(kBase, u"n", false))->AsInteger(), 1);
 }
 
 TEST_F(RegistryTest, ConcurrentProcessesLoseNoIncrement) {
@@ -193,7 +195,7 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoIncrement) {
       Registry store(m_path);
       for (int i = 0; i < kRounds; ++i) {
         const bf::Status done = store.Atomically([&] {
-          const auto n = store.GetValue(kBase, u"n", false)->AsInteger().value_or(-1);
+          const auto n = Found(store.GetValue(kBase, u"n", false))->AsInteger().value_or(-1);
           if (!store.SetValue(kBase, u"n", Value::Integer(n + 1)).ok()) ::_exit(2);
         });
         if (!done.ok()) ::_exit(1);
@@ -207,12 +209,12 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoIncrement) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  EXPECT_EQ(Registry(m_path).GetValue(kBase, u"n", false)->AsInteger(), kProcesses * kRounds);
+  EXPECT_EQ(Found(Registry(m_path).GetValue(kBase, u"n", false))->AsInteger(), kProcesses * kRounds);
 }
 
 // A read group that must write after another engine committed past the group's first read:
 // the old snapshot can never write, so the group runs again on the new data and both engines'
-// changes stay, with no failure told.
+// changes stay, with no failure answered.
 TEST_F(RegistryTest, AReadGroupThatMustWriteAfterAnotherEnginesCommitKeepsBothChanges) {
   struct Case {
     const char* name;
@@ -221,11 +223,11 @@ TEST_F(RegistryTest, AReadGroupThatMustWriteAfterAnotherEnginesCommitKeepsBothCh
   };
   const std::vector<Case> cases{
       {"a read that creates its key",
-       [](Registry& store) { store.GetValue(Below({u"Missing"}), u"v", true); },
+       [](Registry& store) { Found(store.GetValue(Below({u"Missing"}), u"v", true)); },
        [](Registry& store) { return Present(store.KeyExists(Below({u"Missing"}))); }},
       {"a value set",
        [](Registry& store) { ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"mine", Value::Integer(7)))); },
-       [](Registry& store) { return store.GetValue(kBase, u"mine", false).value_or(Value()).AsInteger() == 7; }},
+       [](Registry& store) { return Found(store.GetValue(kBase, u"mine", false)).value_or(Value()).AsInteger() == 7; }},
       {"a listing that creates its key",
        [](Registry& store) { Found(store.SubKeys(Below({u"Empty"}), true)); },
        [](Registry& store) { return Present(store.KeyExists(Below({u"Empty"}))); }},
@@ -235,22 +237,19 @@ TEST_F(RegistryTest, AReadGroupThatMustWriteAfterAnotherEnginesCommitKeepsBothCh
     std::system(("rm -rf '" + m_folder + "/sub'").c_str());
     Registry group(m_path), other(m_path);
     ASSERT_TRUE(Succeeded(other.SetValue(kBase, u"theirs", Value::Integer(0))));
-    std::string heard;
-    group.SetFailureObserver([&](const bf::Status& failure) { heard += failure.message(); });
     int round = 0;
     std::int32_t seen = -1;
     const bf::Status done = group.Reading([&] {
-      seen = group.GetValue(kBase, u"theirs", false)->AsInteger().value_or(-1);
+      seen = Found(group.GetValue(kBase, u"theirs", false))->AsInteger().value_or(-1);
       if (round++ == 0) {
         ASSERT_TRUE(Succeeded(other.SetValue(kBase, u"theirs", Value::Integer(1))));
       }
       c.write(group);
     });
-    EXPECT_TRUE(done.ok()) << done.message();
-    EXPECT_EQ(heard, "");
+    EXPECT_TRUE(Succeeded(done));
     EXPECT_EQ(seen, 1) << "the group's results come from the data it wrote on";
     EXPECT_TRUE(c.written(group));
-    EXPECT_EQ(Registry(m_path).GetValue(kBase, u"theirs", false).value_or(Value()).AsInteger(), 1);
+    EXPECT_EQ(Found(Registry(m_path).GetValue(kBase, u"theirs", false)).value_or(Value()).AsInteger(), 1);
   }
 }
 
@@ -295,8 +294,8 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
     sqlite3_close(db);
 
     Registry after(m_path);
-    const auto a = after.GetValue(kBase, u"a", false)->AsString();
-    const auto b = after.GetValue(kBase, u"b", false)->AsInteger();
+    const auto a = Found(after.GetValue(kBase, u"a", false))->AsString();
+    const auto b = Found(after.GetValue(kBase, u"b", false))->AsInteger();
     const bool moved = Present(after.KeyExists(Below({u"L", u"sub"})));
     const bool isNew = a == u"new a";
     EXPECT_EQ(b, isNew ? 2 : 1);
@@ -316,16 +315,12 @@ TEST_F(RegistryTest, AChangeCutByAnIoFaultIsAllOldOrAllNew) {
 
 namespace {
 
-// The lines a store's failure observer hears while work runs. The store itself prints nothing.
+// Runs work, which meets store failures: the store answers them and never prints.
 template <class Work>
-std::string HeardWhile(Registry& store, Work work) {
-  std::string heard;
-  store.SetFailureObserver([&](const bf::Status& failure) { heard += failure.message() + "\n"; });
+void PrintsNothing(Work work) {
   ::testing::internal::CaptureStderr();
   work();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the store never prints";
-  store.SetFailureObserver(nullptr);
-  return heard;
 }
 
 constexpr uid_t kOtherUser = 4242;
@@ -364,21 +359,23 @@ TEST_F(RegistryTest, AStoreOthersCouldPlantIsRefusedAndLeftAlone) {
     ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, before)));
     Registry store(m_path);
     bf::Status write;
-    std::string listed;
-    const std::string heard = HeardWhile(store, [&] {
+    std::vector<std::string> read;
+    PrintsNothing([&] {
       write = store.SetValue(kBase, u"x", Value::Integer(2));
-      EXPECT_FALSE(store.GetValue(kBase, u"x", false));
-      EXPECT_FALSE(store.GetValue(kBase, u"y", true));
+      for (const bool createKey : {false, true}) {
+        const auto value = store.GetValue(kBase, createKey ? u"y" : u"x", createKey);
+        EXPECT_FALSE(value.ok());
+        read.push_back(value.message());
+      }
       const auto keys = store.SubKeys(kBase, false);
       EXPECT_FALSE(keys.ok());
-      listed = keys.message();
+      read.push_back(keys.message());
     });
     ASSERT_FALSE(write.ok());
     EXPECT_NE(write.message().find("The settings store " + m_path + " cannot be used"), std::string::npos)
         << write.message();
     EXPECT_NE(write.message().find(c.reason), std::string::npos) << write.message();
-    EXPECT_EQ(listed, write.message()) << "a read answers the same refusal";
-    EXPECT_EQ(heard, write.message() + "\n") << "GetValue's fallbacks tell the refusal once";
+    EXPECT_EQ(read, std::vector<std::string>(3, write.message())) << "every read answers the same refusal";
     std::string after;
     ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, after)));
     EXPECT_EQ(after, before);
@@ -409,7 +406,7 @@ TEST_F(RegistryTest, AnotherProgramsDatabaseIsRefusedBeforeAnyWrite) {
     ASSERT_TRUE(Succeeded(bf::os::ReadWholeFile(m_path, before)));
     Registry store(m_path);
     bf::Status write;
-    HeardWhile(store, [&] { write = store.SetValue(kBase, u"x", Value::Integer(2)); });
+    PrintsNothing([&] { write = store.SetValue(kBase, u"x", Value::Integer(2)); });
     ASSERT_FALSE(write.ok());
     EXPECT_NE(write.message().find(m_path), std::string::npos) << write.message();
     std::string after;
@@ -419,8 +416,8 @@ TEST_F(RegistryTest, AnotherProgramsDatabaseIsRefusedBeforeAnyWrite) {
 }
 
 // Each real way a change fails to reach the file: the write answers the store and the system's
-// reason, a read that had to create its key answers it too (GetValue tells the observer), a
-// group answers it too, and the store keeps what it held.
+// reason, a read that had to create its key answers the same, so does a group, and the store
+// keeps what it held.
 TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
   bf::testing::RegisterFaultyVfs();
   struct Case {
@@ -453,12 +450,12 @@ TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
     if (c.breakBeforeOpening) c.breakBeforeOpening(fs);
     {
       Registry store(m_path, bf::testing::kFaultyVfs, std::chrono::milliseconds(200));
-      ASSERT_TRUE(store.GetValue(kBase, u"x", false));
+      ASSERT_TRUE(Found(store.GetValue(kBase, u"x", false)));
       if (c.breakAfterOpening) c.breakAfterOpening();
-      bf::Status write, group, listing;
-      const std::string heard = HeardWhile(store, [&] {
+      bf::Status write, group, reading, listing;
+      PrintsNothing([&] {
         write = store.SetValue(kBase, u"x", Value::Integer(2));
-        EXPECT_FALSE(store.GetValue(Below({u"Fresh"}), u"v", true));
+        reading = store.GetValue(Below({u"Fresh"}), u"v", true).status();
         listing = store.SubKeys(Below({u"Fresh"}), true).status();
         group = store.Atomically([&] {
           ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"x", Value::Integer(3))));
@@ -470,20 +467,17 @@ TEST_F(RegistryTest, AWriteThatFailsIsToldWithTheStoreAndTheReason) {
         sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(std::exchange(lock, nullptr));
       }
-      for (const bf::Status* outcome : {&write, &group, &listing}) {
+      for (const bf::Status* outcome : {&write, &group, &reading, &listing}) {
         ASSERT_FALSE(outcome->ok());
         EXPECT_EQ(outcome->message().rfind("The settings store " + m_path + " was not changed: ", 0), 0u)
             << outcome->message();
         EXPECT_NE(outcome->message().find(c.reason), std::string::npos) << outcome->message();
       }
-      EXPECT_EQ(std::count(heard.begin(), heard.end(), '\n'), 1) << heard;
-      EXPECT_NE(heard.find("The settings store " + m_path + " was not changed: "), std::string::npos) << heard;
-      EXPECT_NE(heard.find(c.reason), std::string::npos) << heard;
     }
     fs.Heal();
     Registry after(m_path);
-    EXPECT_EQ(after.GetValue(kBase, u"x", false)->AsInteger(), 1);
-    EXPECT_FALSE(after.GetValue(kBase, u"y", false));
+    EXPECT_EQ(Found(after.GetValue(kBase, u"x", false))->AsInteger(), 1);
+    EXPECT_FALSE(Found(after.GetValue(kBase, u"y", false)));
     EXPECT_FALSE(Present(after.KeyExists(Below({u"Fresh"}))));
   }
 }
@@ -510,7 +504,7 @@ TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
     bf::Status done;
     {
       Registry store(m_path, bf::testing::kFaultyVfs);
-      EXPECT_TRUE(store.GetValue(kBase, u"first", false));
+      EXPECT_TRUE(Found(store.GetValue(kBase, u"first", false)));
       bf::testing::ArmFault(failAt);
       done = store.Atomically([&] {
         ASSERT_TRUE(Succeeded(store.SetValue(kBase, u"first", Value::Integer(2))));
@@ -523,9 +517,9 @@ TEST_F(RegistryTest, AFailedStepRollsBackWhatItsGroupWroteBeforeIt) {
     }
     EXPECT_EQ(bf::testing::FaultFired(), failAt > 0);
     Registry after(m_path);
-    const auto first = after.GetValue(kBase, u"first", false)->AsInteger();
-    const auto last = after.GetValue(kBase, u"last", false)->AsInteger();
-    const bool hasBig = after.GetValue(kBase, u"big", false).has_value();
+    const auto first = Found(after.GetValue(kBase, u"first", false))->AsInteger();
+    const auto last = Found(after.GetValue(kBase, u"last", false))->AsInteger();
+    const bool hasBig = Found(after.GetValue(kBase, u"big", false)).has_value();
     if (done.ok()) {
       EXPECT_EQ(stepsDone, 3);
       EXPECT_EQ(first, 2);
@@ -630,7 +624,7 @@ TEST_F(RegistryTest, LongValuesInPiecesAreTheWholeValues) {
     SCOPED_TRACE(size);
     const std::string bytes = PatternBytes(size, static_cast<char>(size));
     ASSERT_TRUE(Succeeded(WritePieces(store, Below({u"Long"}), u"List", bytes)));
-    const auto whole = store.GetValue(Below({u"Long"}), u"List", false);
+    const auto whole = Found(store.GetValue(Below({u"Long"}), u"List", false));
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->kind, bf::store::ValueKind::Binary);
     EXPECT_EQ(whole->data, bytes);
@@ -687,7 +681,7 @@ TEST_F(RegistryTest, ALongValueCutByAnIoFaultIsAllOldOrAllNew) {
       EXPECT_EQ(IntegrityCheck(m_path), "ok");
 
       Registry after(m_path);
-      const auto value = after.GetValue(kBase, u"List", false);
+      const auto value = Found(after.GetValue(kBase, u"List", false));
       ASSERT_TRUE(value.has_value());
       EXPECT_TRUE(value->data == oldBytes || value->data == newBytes);
       if (written) {
@@ -746,7 +740,7 @@ TEST_F(RegistryTest, ALongValueRewrittenKeepsItsUnchangedChunks) {
     SCOPED_TRACE(rewrite.name);
     const std::int64_t newestBefore = Count(m_path, "SELECT max(id) FROM chunk");
     ASSERT_TRUE(Succeeded(WritePieces(store, kBase, u"FullUidList", rewrite.bytes)));
-    const auto value = store.GetValue(kBase, u"FullUidList", false);
+    const auto value = Found(store.GetValue(kBase, u"FullUidList", false));
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->data, rewrite.bytes);
     EXPECT_EQ(ReadPieces(store, kBase, u"FullUidList"), rewrite.bytes);
@@ -769,7 +763,7 @@ TEST_F(RegistryTest, ALongValueReplacedMovedOrDeletedLeavesNoChunkBehind) {
   EXPECT_EQ(Found(store.MoveKey(kBase, u"Old", u"New")), Move::kMoved);
   EXPECT_EQ(LooseChunks(m_path), 0);
   for (const char16_t* name : {u"List", u"Whole"}) {
-    const auto moved = store.GetValue(Below({u"New"}), name, false);
+    const auto moved = Found(store.GetValue(Below({u"New"}), name, false));
     ASSERT_TRUE(moved.has_value());
     EXPECT_EQ(moved->data, bytes);
   }
@@ -778,7 +772,7 @@ TEST_F(RegistryTest, ALongValueReplacedMovedOrDeletedLeavesNoChunkBehind) {
   EXPECT_EQ(values[0].value.data, bytes);
 
   ASSERT_TRUE(Succeeded(store.SetValue(Below({u"New"}), u"List", Value::Binary("short"))));
-  EXPECT_EQ(store.GetValue(Below({u"New"}), u"List", false)->data, "short");
+  EXPECT_EQ(Found(store.GetValue(Below({u"New"}), u"List", false))->data, "short");
   EXPECT_EQ(LooseChunks(m_path), 0);
   EXPECT_EQ(Found(store.DeleteValue(Below({u"New"}), u"Whole")), Removal::kRemoved);
   EXPECT_EQ(Count(m_path, "SELECT count(*) FROM chunk"), 0);
@@ -801,12 +795,12 @@ TEST_F(RegistryTest, AFileOfTheFirstSchemaVersionIsBroughtUpToDate) {
   sqlite3_close(db);
 
   Registry store(m_path);
-  const auto kept = store.GetValue(kBase, u"Kept", false);
+  const auto kept = Found(store.GetValue(kBase, u"Kept", false));
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->AsString(), u"old value");
   const std::string bytes = UidListBytes(20000, 1);
   ASSERT_TRUE(Succeeded(WritePieces(store, kBase, u"List", bytes)));
-  EXPECT_EQ(store.GetValue(kBase, u"List", false)->data, bytes);
+  EXPECT_EQ(Found(store.GetValue(kBase, u"List", false))->data, bytes);
   EXPECT_EQ(Count(m_path, "PRAGMA user_version"), 2);
   EXPECT_EQ(IntegrityCheck(m_path), "ok");
 }

@@ -14,6 +14,7 @@
 
 using bf::store::Registry;
 using bf::store::Value;
+using bf::testing::Found;
 using bf::testing::Succeeded;
 
 namespace {
@@ -108,5 +109,5 @@ TEST_F(StoreLocationTest, FoldersMadeOnTheWayArePrivateBelowAStickyFolder) {
   EXPECT_EQ(ModeOf(sticky + "/config"), 0700u);
   EXPECT_EQ(ModeOf(sticky + "/config/brindlefold"), 0700u);
   EXPECT_EQ(ModeOf(store), 0600u);
-  EXPECT_EQ(Registry(store).GetValue({u"Software", u"Test"}, u"x", false)->AsInteger(), 1);
+  EXPECT_EQ(Found(Registry(store).GetValue({u"Software", u"Test"}, u"x", false))->AsInteger(), 1);
 }

@@ -20,6 +20,7 @@
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
 #include "platform/text/utf.h"
+#include "tests/support/store_answers.h"
 
 extern char** environ;
 
@@ -181,7 +182,7 @@ bf::store::Registry& EngineSandbox::Store() {
 }
 
 std::u16string EngineSandbox::ReadString(const std::string& key, const std::string& name) {
-  const auto value = Store().GetValue(EnginePath(key), bf::text::U16(name), false);
+  const auto value = bf::testing::Found(Store().GetValue(EnginePath(key), bf::text::U16(name), false));
   const auto text = value ? value->AsString() : std::nullopt;
   return text ? ostrel::store::UnscrambleValue(*text) : std::u16string();
 }
@@ -189,12 +190,12 @@ std::u16string EngineSandbox::ReadString(const std::string& key, const std::stri
 void ExpectStored(const bf::Status& written) { EXPECT_TRUE(written.ok()) << written.message(); }
 
 std::int32_t EngineSandbox::ReadInteger(const std::string& key, const std::string& name) {
-  const auto value = Store().GetValue(EnginePath(key), bf::text::U16(name), false);
+  const auto value = bf::testing::Found(Store().GetValue(EnginePath(key), bf::text::U16(name), false));
   return value ? value->AsInteger().value_or(0) : 0;
 }
 
 bool EngineSandbox::ValueExists(const std::string& key, const std::string& name) {
-  return Store().GetValue(EnginePath(key), bf::text::U16(name), false).has_value();
+  return bf::testing::Found(Store().GetValue(EnginePath(key), bf::text::U16(name), false)).has_value();
 }
 
 void EngineSandbox::WriteString(const std::string& key, const std::string& name, const std::u16string& text) {
