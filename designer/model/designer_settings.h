@@ -4,8 +4,8 @@
 // for what it remembers between starts (recent themes, the last folder, the window's layout).
 //
 // A setting that could not be stored is told on standard error with the store's reason (the
-// option is asked for again at worst); a read that could not create its keys is told the same
-// way through the store's failure observer.
+// option is asked for again at worst); a read that could not look, or could not create its
+// keys, is told the same way and reads as a missing setting.
 #include <QByteArray>
 #include <QString>
 
@@ -16,9 +16,9 @@
 
 namespace kestrine::document {
 
-// The current user's store, with its failures told on standard error.
+// The current user's store.
 bf::store::Registry& DesignerStore();
-// Prints a failed outcome's line; nothing for success. A store that cannot be used is told once.
+// Prints a failed outcome's line; nothing for success. Each line is told once per run.
 void TellSettingsFailure(const bf::Status& outcome);
 
 bool SettingExists(const QString& name, const QString& key, const QString& subKey,
