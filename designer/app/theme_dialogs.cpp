@@ -36,6 +36,13 @@ void AttachThemeDialogs(TKestrine& window) {
   auto* selector =
       new TBackgroundSelector(properties, {&window.Document(), pick, [&window] { return window.ThemeFolder(); }});
   properties->SetBackgroundSelectorAction([selector] { selector->ShowSelector(); });
+  window.SetLinkAction(QString::fromLatin1(kStatusTextsCommand), [statusTexts] { statusTexts->EditStatusTexts(); });
+  // Theme › Backgrounds... opens what the theme's background style uses, as the properties'
+  // two buttons do: the two colours of a generated background, or the background pictures.
+  window.SetLinkAction(QString::fromLatin1(kBackgroundsCommand), [&window, colorEditor, selector] {
+    if (window.Document().GetVariable(QStringLiteral("style")) == u"automatic") colorEditor->ShowEditor();
+    else selector->ShowSelector();
+  });
 
   auto* sounds = new TSoundEditor(&window, {&window.Document(), pick, [&window] { return window.ThemeFolder(); }});
   window.SetLinkAction(QStringLiteral("Label17"), [sounds] { sounds->ShowSounds(); });

@@ -302,6 +302,12 @@ void DeleteItem(ThemeVariables& document, const MenuTarget& target) {
   document.RenumberItemIds();
 }
 
+void DeleteItems(ThemeVariables& document, std::vector<MenuTarget> targets) {
+  // The highest index first: deleting an item renumbers the ones after it, never those before.
+  std::sort(targets.begin(), targets.end(), [](const MenuTarget& a, const MenuTarget& b) { return a.index > b.index; });
+  for (const MenuTarget& target : targets) DeleteItem(document, target);
+}
+
 void ToggleReplicate(ThemeVariables& document, const MenuTarget& target, const GadgetFrame& gadget) {
   if (IsItem(target.kind)) SetReplication(document, target, !IsReplicated(document, target), gadget, true);
 }

@@ -81,6 +81,8 @@ std::vector<int> ItemRows(const document::ThemeVariables& document, const MenuTa
 // "Delete": removes the item from the mode shown (the other mode's items stay) and renumbers
 // the item ids.
 void DeleteItem(document::ThemeVariables& document, const MenuTarget& target);
+// The same for several items at once (texts and pictures of one mode, in any order).
+void DeleteItems(document::ThemeVariables& document, std::vector<MenuTarget> targets);
 
 // "Replicate Item", "Anchor Bottom", "Anchor Right" and a "Link to Mailbox" entry.
 enum class AnchorEdge { Bottom, Right };

@@ -37,6 +37,28 @@
 
 namespace kestrine::document {
 
+// Menu entries that run a command of the window: a link's (named after its label) or one of the
+// theme dialogs'. Their enabled state follows the command's.
+struct CommandEntry {
+  const char* objectName;
+  const char* text;
+  const char* command;
+  QKeySequence::StandardKey key = QKeySequence::UnknownKey;
+};
+constexpr CommandEntry kThemeMenu[] = {
+    {"ActionThemeProperties", "&Properties...", "Label9"},
+    {"ActionSounds", "&Sounds...", "Label17"},
+    {"ActionBackgrounds", "&Backgrounds...", kBackgroundsCommand},
+    {"ActionStatusTexts", "Status &texts...", kStatusTextsCommand},
+    {"ActionPreviewDesigner", "Preview &designer...", "Label5"},
+};
+constexpr CommandEntry kInstallEntry{"ActionInstall", "&Install...", "Label3"};
+constexpr CommandEntry kViewMenu[] = {
+    {"ActionGridSettings", "&Grid settings...", "Label6"},
+    {"ActionHideShowItems", "&Hide or show items...", "Label11"},
+};
+constexpr CommandEntry kOptionsEntry{"ActionOptions", "O&ptions...", "Label10", QKeySequence::Preferences};
+
 namespace {
 
 const char kThemeFilter[] = "Theme Container (*.xml)";
@@ -45,13 +67,26 @@ const char kThemeFilter[] = "Theme Container (*.xml)";
 struct LinkSpec {
   const char* name;
   const char* text;
+  const char* tip;
 };
 constexpr LinkSpec kLinks[] = {
-    {"Label7", "Create new theme"},   {"Label9", "Theme properties..."}, {"Label1", "Open theme for editing"},
-    {"Label2", "Save theme to disk"}, {"Label8", "Save theme as..."},    {"Label3", "Install theme"},
-    {"Label5", "Preview designer..."}, {"Label17", "Sounds..."},         {"Label10", "Options..."},
-    {"Label4", "Close Kestrine"},     {"Label6", "Grid settings..."},    {"Label11", "Hide or Show items..."},
+    {"Label7", "Create new theme", "Start a theme from the default values (Ctrl+N)"},
+    {"Label9", "Theme properties...", "Name, author, description, thumbnail and backgrounds of the theme"},
+    {"Label1", "Open theme for editing", "Open a theme.xml (Ctrl+O)"},
+    {"Label2", "Save theme to disk", "Write the theme to its file (Ctrl+S)"},
+    {"Label8", "Save theme as...", "Write the theme to another file and folder (Ctrl+Shift+S)"},
+    {"Label3", "Install theme", "Save the theme and copy it into the installed gadget"},
+    {"Label5", "Preview designer...", "Design the flyout's message preview tables"},
+    {"Label17", "Sounds...", "The sounds the gadget plays"},
+    {"Label10", "Options...", "The designer's own settings"},
+    {"Label4", "Close Kestrine", "Quit the designer (Ctrl+Q)"},
+    {"Label6", "Grid settings...", "The grid used for drawing and snapping"},
+    {"Label11", "Hide or Show items...", "Choose which items the preview draws"},
 };
+
+// The commands that need a theme, and those that need a theme file.
+constexpr const char* kEditingCommands[] = {"Label9", "Label5", "Label17", kBackgroundsCommand, kStatusTextsCommand};
+constexpr const char* kFileCommands[] = {"Label2", "Label3"};
 
 // Image1 until the preview is installed: the button-face colour and nothing drawn.
 class BlankPreview : public PreviewArea {
@@ -244,8 +279,40 @@ void TKestrine::BuildMenuBar() {
   connect(&history, &QUndoStack::redoTextChanged, this,
           [this](const QString& text) { m_redoAction->setText(text.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(text)); });
 
+  m_editMenu->addSeparator();
+  AddCommandEntry(m_editMenu, kOptionsEntry);
+
   m_viewMenu = menuBar()->addMenu(tr("&View"));
   m_viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+  for (const CommandEntry& entry : kViewMenu) AddCommandEntry(m_viewMenu, entry);
+
+  m_themeMenu = menuBar()->addMenu(tr("&Theme"));
+  m_themeMenu->setObjectName(QStringLiteral("ThemeMenu"));
+  for (const CommandEntry& entry : kThemeMenu) AddCommandEntry(m_themeMenu, entry);
+  m_themeMenu->addSeparator();
+  AddCommandEntry(m_themeMenu, kInstallEntry);
+}
+
+QAction* TKestrine::AddCommandEntry(QMenu* menu, const CommandEntry& entry) {
+  QAction* action = menu->addAction(tr(entry.text));
+  action->setObjectName(QString::fromLatin1(entry.objectName));
+  if (entry.key != QKeySequence::UnknownKey) action->setShortcut(entry.key);
+  const QString command = QString::fromLatin1(entry.command);
+  connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  m_commandActions.emplace(command, action);
+  if (QLabel* link = LinkLabel(command)) action->setEnabled(link->isEnabled());
+  return action;
+}
+
+void TKestrine::RunCommand(const QString& name) {
+  auto action = m_linkActions.find(name);
+  if (action != m_linkActions.end() && action->second) action->second();
+}
+
+void TKestrine::SetCommandEnabled(const QString& name, bool enabled) {
+  if (QLabel* link = LinkLabel(name)) link->setEnabled(enabled);
+  const auto [first, last] = m_commandActions.equal_range(name);
+  for (auto it = first; it != last; ++it) it->second->setEnabled(enabled);
 }
 
 void TKestrine::BuildStatusBar() {
@@ -321,9 +388,9 @@ void TKestrine::BuildLinkPanel() {
   for (const LinkSpec& link : kLinks) {
     auto* label = new QLabel(tr(link.text), panel);
     label->setObjectName(QString::fromLatin1(link.name));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
-    label->setPalette(palette);
+    label->setToolTip(tr(link.tip));
+    // Tab reaches every link; Enter or Space follows the one with the focus.
+    label->setFocusPolicy(Qt::TabFocus);
     ShowLinkHover(label, false);
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
@@ -691,13 +758,13 @@ void TKestrine::ListView1DblClick() {
 }
 
 void TKestrine::SetSaveAndInstallEnabled(bool enabled) {
-  for (const char* name : {"Label2", "Label3"}) LinkLabel(QString::fromLatin1(name))->setEnabled(enabled);
+  for (const char* name : kFileCommands) SetCommandEnabled(QString::fromLatin1(name), enabled);
   // The menu's Save also serves a new theme, which asks for its file.
   m_saveAction->setEnabled(enabled || m_themeOpen);
 }
 
 void TKestrine::SetEditingCommandsEnabled(bool enabled) {
-  for (const char* name : {"Label9", "Label5", "Label17"}) LinkLabel(QString::fromLatin1(name))->setEnabled(enabled);
+  for (const char* name : kEditingCommands) SetCommandEnabled(QString::fromLatin1(name), enabled);
 }
 
 void TKestrine::SetCombosEnabled(bool enabled) {
@@ -716,15 +783,26 @@ void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); 
 bool TKestrine::Ask(const QString& question) { return m_prompts.confirm(this, question); }
 
 void TKestrine::closeEvent(QCloseEvent* event) {
-  m_preview->StopAnimation();
-  if (m_document.Modified() && !Ask(tr("Theme is not saved, do you want to close the Kestrine anyway ?"))) {
+  // The same Save / Discard / Cancel as New and Open: a save that fails or is cancelled keeps
+  // the window open with the changes.
+  if (!SettleUnsavedChanges()) {
     event->ignore();
-    m_preview->StartAnimation();
     return;
   }
+  m_preview->StopAnimation();
   StoreWindowLayout();
   if (m_recovery) m_recovery->Discard();
   event->accept();
+}
+
+QColor LinkColor(const QPalette& palette, bool hovered) {
+  const QColor link = palette.color(QPalette::Active, QPalette::Link);
+  if (!hovered) return link;
+  // Under the pointer the link deepens on a light window (pure blue becomes 0, 0, 0x88) and
+  // brightens on a dark one, where a darker blue would sink into the background.
+  const bool darkWindow = palette.color(QPalette::Active, QPalette::Window).lightness() < 128;
+  if (darkWindow) return link.lighter(140).toRgb();
+  return QColor::fromHsv(link.hsvHue(), link.hsvSaturation(), link.value() * 0x88 / 0xFF).toRgb();
 }
 
 void ShowLinkHover(QLabel* label, bool hovered) {
@@ -732,9 +810,13 @@ void ShowLinkHover(QLabel* label, bool hovered) {
   font.setUnderline(hovered);
   label->setFont(font);
   QPalette palette = label->palette();
-  const QColor color = hovered ? kLinkHoverColor : kLinkColor;
+  const QColor color = LinkColor(label->parentWidget() ? label->parentWidget()->palette() : palette, hovered);
   palette.setColor(QPalette::Active, QPalette::WindowText, color);
   palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+  // A disabled link is the palette's own disabled text, readable on light and dark alike.
+  palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                   label->parentWidget() ? label->parentWidget()->palette().color(QPalette::Disabled, QPalette::WindowText)
+                                         : palette.color(QPalette::Disabled, QPalette::WindowText));
   label->setPalette(palette);
 }
 
@@ -751,13 +833,20 @@ bool TKestrine::eventFilter(QObject* watched, QEvent* event) {
     if (row >= 0) m_listView->edit(ViewIndex(row, VariableRows::kValueColumn));
     return true;
   }
-  if (event->type() == QEvent::MouseButtonRelease) {
-    auto* label = qobject_cast<QLabel*>(watched);
-    if (label && label->isEnabled() && m_links.count(label->objectName())) {
-      auto action = m_linkActions.find(label->objectName());
-      if (action != m_linkActions.end() && action->second) action->second();
-      return true;
-    }
+  auto* link = qobject_cast<QLabel*>(watched);
+  if (!link || !m_links.count(link->objectName())) return QMainWindow::eventFilter(watched, event);
+  // The link with the keyboard focus looks as it does under the pointer.
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+    ShowLinkHover(link, event->type() == QEvent::FocusIn || link->underMouse());
+  const auto follows = [event] {
+    if (event->type() == QEvent::MouseButtonRelease) return true;
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+  };
+  if (link->isEnabled() && follows()) {
+    RunCommand(link->objectName());
+    return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

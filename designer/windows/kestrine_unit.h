@@ -31,6 +31,7 @@ namespace kestrine::document {
 class RecoveryWriter;
 struct RecoveryCopy;
 class TKeyModification;
+struct CommandEntry;
 class TLoadingScreen;
 class TOptions;
 
@@ -66,10 +67,15 @@ inline constexpr char kRecoverySetAside[] = "A recovery copy could not be read; 
 inline constexpr char kRecoveryUnreadable[] = "A recovery copy could not be read: %1 (%2).";
 inline constexpr char kRecoveryWriteFailed[] = "Kestrine cannot keep a recovery copy of the theme: %1";
 
-// The link labels' colours: pure blue, dark blue and underlined under the pointer.
-inline const QColor kLinkColor{0, 0, 0xFF};
-inline const QColor kLinkHoverColor{0, 0, 0x88};
+// The link labels' colours come from the palette's link colour (pure blue by default), deeper
+// under the pointer on a light window (dark blue, 0, 0, 0x88) and brighter on a dark one; a
+// hovered or focused link is underlined.
+QColor LinkColor(const QPalette& palette, bool hovered);
 void ShowLinkHover(QLabel* label, bool hovered);
+
+// Commands of the theme dialogs that have no link of their own.
+inline constexpr char kBackgroundsCommand[] = "Backgrounds";
+inline constexpr char kStatusTextsCommand[] = "StatusTexts";
 
 // The window caption: "* " while modified, then the theme's name and file ("NAME — path"), the
 // name alone before the first save, the program's caption while no theme is open.
@@ -113,6 +119,7 @@ class TKestrine : public QMainWindow {
   QMenu* FileMenu() const { return m_fileMenu; }
   QMenu* EditMenu() const { return m_editMenu; }
   QMenu* ViewMenu() const { return m_viewMenu; }
+  QMenu* ThemeMenu() const { return m_themeMenu; }
   QAction* UndoAction() const { return m_undoAction; }
   QAction* RedoAction() const { return m_redoAction; }
   QAction* SaveAction() const { return m_saveAction; }
@@ -134,6 +141,11 @@ class TKestrine : public QMainWindow {
   // hangs on it.
   QLabel* LinkLabel(const QString& name) const;
   void SetLinkAction(const QString& name, std::function<void()> action);
+  // Runs the command of that name (a link's, or one of kBackgroundsCommand, kStatusTextsCommand),
+  // as its link or menu entry would; nothing while it has none.
+  void RunCommand(const QString& name);
+  // Enables or disables a command: its link and its menu entries together.
+  void SetCommandEnabled(const QString& name, bool enabled);
   // Opens the theme properties; chooseThumbnail runs its screenshot choice at once.
   void SetThemePropertiesAction(std::function<void(bool chooseThumbnail)> action);
 
@@ -192,6 +204,7 @@ class TKestrine : public QMainWindow {
   void PopupMenu2Popup(const QPoint& position);
   void BuildMenuBar();
   void BuildStatusBar();
+  QAction* AddCommandEntry(QMenu* menu, const CommandEntry& entry);
   void UpdateTitle();
   // The model index of a document row in the (filtered) key list, and back.
   QModelIndex ViewIndex(int row, int column) const;
@@ -237,6 +250,8 @@ class TKestrine : public QMainWindow {
   QMenu* m_fileMenu = nullptr;
   QMenu* m_editMenu = nullptr;
   QMenu* m_viewMenu = nullptr;
+  QMenu* m_themeMenu = nullptr;
+  std::multimap<QString, QAction*> m_commandActions;
   QAction* m_undoAction = nullptr;
   QAction* m_redoAction = nullptr;
   QAction* m_saveAction = nullptr;

@@ -36,15 +36,8 @@ void Animate(document::ThemeVariables& document, const MenuTarget& target, Gadge
 void Float(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame) {
   ToggleFloating(document, target);
 }
-void Delete(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame) { DeleteItem(document, target); }
 void Replicate(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame gadget) {
   ToggleReplicate(document, target, gadget);
-}
-void AnchorBottom(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame gadget) {
-  ApplyAnchor(document, target, AnchorEdge::Bottom, gadget);
-}
-void AnchorRight(document::ThemeVariables& document, const MenuTarget& target, GadgetFrame gadget) {
-  ApplyAnchor(document, target, AnchorEdge::Right, gadget);
 }
 
 // The entries that change only what the preview shows of a mailbox's rows and counts.
@@ -114,13 +107,13 @@ TObjectMenu::TObjectMenu(document::TKestrine& window, PreviewPane& pane)
       {m_menu, MenuEntry::Animate, "AnimateObject1", tr("Animate Object"), step(QT_TR_NOOP("Animate object"), Animate)},
       {m_menu, MenuEntry::Floating, "Floatingtext1", tr("Floating text"), step(QT_TR_NOOP("Floating text"), Float)},
       {m_menu, MenuEntry::Format, "ChangeFont1", tr("Format..."), [this](const MenuTarget& t) { ChangeFormat(t); }},
-      {m_menu, MenuEntry::Delete, "DeleteItem1", tr("Delete"), step(QT_TR_NOOP("Delete item"), Delete)},
+      {m_menu, MenuEntry::Delete, "DeleteItem1", tr("Delete"), [this](const MenuTarget& t) { DeleteSelection(t); }},
       {m_menu, MenuEntry::Replicate, "ReplicateItem1", tr("Replicate Item"),
        step(QT_TR_NOOP("Replicate item"), Replicate)},
       {m_menu, MenuEntry::AnchorBottom, "Anchor1", tr("Anchor Bottom"),
-       step(QT_TR_NOOP("Anchor bottom"), AnchorBottom)},
+       [this](const MenuTarget& t) { AnchorSelection(t, AnchorEdge::Bottom, tr("Anchor bottom")); }},
       {m_menu, MenuEntry::AnchorRight, "AnchorRight1", tr("Anchor Right"),
-       step(QT_TR_NOOP("Anchor right"), AnchorRight)},
+       [this](const MenuTarget& t) { AnchorSelection(t, AnchorEdge::Right, tr("Anchor right")); }},
       {m_showMenu, MenuEntry::Show, "ShowUnreadCount1", tr("Show Unread Count"), shown(ShowUnreadRow)},
       {m_showMenu, MenuEntry::Show, "ShowTotalCount1", tr("Show Total Count"), shown(ShowTotalRow)},
       {m_showMenu, MenuEntry::Show, "SetAmounts1", tr("Set Amounts..."), shown(ChooseAmounts)},
@@ -279,6 +272,40 @@ void TObjectMenu::ChangeFormat(const MenuTarget& target) {
     WriteFormat(document, target, choice);
   }
   m_pane.Renderer().State().HoverObject = -1;
+  Redraw();
+}
+
+std::vector<MenuTarget> TObjectMenu::SelectedItemsWith(const MenuTarget& target) const {
+  std::vector<MenuTarget> targets;
+  const ItemSelection& selection = m_pane.Editor().Selection();
+  // The menu acts on the selection it was opened on; on the object alone when that lies outside.
+  if (!selection.Contains({target.kind, target.index})) return {target};
+  for (const ObjectRef& item : selection.Items()) targets.push_back({item.kind, item.index, target.mode});
+  return targets;
+}
+
+void TObjectMenu::DeleteSelection(const MenuTarget& target) {
+  const std::vector<MenuTarget> targets = SelectedItemsWith(target);
+  {
+    EditStep step(m_window.Document(), targets.size() > 1 ? tr("Delete items") : tr("Delete item"));
+    DeleteItems(m_window.Document(), targets);
+  }
+  m_pane.Editor().Selection().Clear();
+  Redraw();
+}
+
+void TObjectMenu::AnchorSelection(const MenuTarget& target, AnchorEdge edge, const QString& text) {
+  document::ThemeVariables& document = m_window.Document();
+  const auto anchored = [&](const MenuTarget& item) {
+    return edge == AnchorEdge::Bottom ? IsAnchoredBottom(document, item) : IsAnchoredRight(document, item);
+  };
+  // Every selected item ends as the menu's tick says for the object it was opened on.
+  const bool wasAnchored = anchored(target);
+  {
+    EditStep step(document, text);
+    for (const MenuTarget& item : SelectedItemsWith(target))
+      if (anchored(item) == wasAnchored) ApplyAnchor(document, item, edge, Gadget());
+  }
   Redraw();
 }
 

@@ -90,6 +90,10 @@ class TObjectMenu : public QObject {
   // The same, only when the entry serves the object's kind.
   std::optional<MenuTarget> TargetFor(MenuEntry entry) const;
   GadgetFrame Gadget() const;
+  // The selected texts and pictures when target is among them, else target alone.
+  std::vector<MenuTarget> SelectedItemsWith(const MenuTarget& target) const;
+  void AnchorSelection(const MenuTarget& target, AnchorEdge edge, const QString& text);
+  void DeleteSelection(const MenuTarget& target);
   void Redraw();
 
   document::TKestrine& m_window;

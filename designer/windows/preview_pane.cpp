@@ -18,7 +18,9 @@
 #include <QMessageBox>
 
 #include "designer/dialogs/value_selector.h"
+#include "designer/editing/item_operations.h"
 #include "designer/editing/manual_size.h"
+#include "designer/model/edit_step.h"
 #include "designer/model/lenient_number.h"
 #include "designer/model/standard_error.h"
 #include "designer/model/theme_variables.h"
@@ -54,6 +56,7 @@ PreviewPane::PreviewPane(PreviewHost host, ErrorReporter reportError)
       m_itemListWindow(new THideShowItems(m_items, m_host.window)) {
   BuildPanel();
   BuildZoomMenu();
+  BuildSelectionActions();
   m_valueSelector = new TValueSelector(m_host.window);
   if (!m_reportError) {
     m_reportError = [](QWidget* parent, const QString& message) { QMessageBox::critical(parent, QString(), message); };
@@ -228,7 +231,8 @@ void PreviewPane::InsertItem() {
     return;
   }
   const PreviewState& state = m_renderer.State();
-  const QPoint at = m_canvas->underMouse() ? m_pointer : QPoint(state.GadgetWidth / 2, state.GadgetHeight / 2);
+  const bool onGadget = m_canvas->underMouse() && QRect(0, 0, state.GadgetWidth, state.GadgetHeight).contains(m_pointer);
+  const QPoint at = onGadget ? m_pointer : QPoint(state.GadgetWidth / 2, state.GadgetHeight / 2);
   CanvasFeedback feedback = m_editor.PlaceWithTool(at.x(), at.y());
   feedback.render = feedback.reload = true;
   Apply(feedback);
@@ -281,20 +285,92 @@ void PreviewPane::BuildZoomMenu() {
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
+  // The grid first, before the window's own entries; the zoom after them.
+  auto* drawGrid = new QAction(tr("&Draw grid"), view);
+  drawGrid->setObjectName(QStringLiteral("ActionDrawGrid"));
+  drawGrid->setCheckable(true);
+  drawGrid->setToolTip(tr("Draw the grid of Grid settings on the preview (never on a thumbnail)"));
+  connect(drawGrid, &QAction::toggled, m_drawGrid, &QCheckBox::setChecked);
+  connect(m_drawGrid, &QCheckBox::toggled, drawGrid, &QAction::setChecked);
+  view->insertAction(view->actions().value(0), drawGrid);
+  view->addSeparator();
   add(QStringLiteral("ActionZoomIn"), tr("Zoom &in"), {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
       [this] { StepZoom(1); });
   add(QStringLiteral("ActionZoomOut"), tr("Zoom &out"), {QKeySequence::ZoomOut}, [this] { StepZoom(-1); });
-  add(QStringLiteral("ActionZoomReset"), tr("&Actual size"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetZoom(1); });
+  add(QStringLiteral("ActionZoomToFit"), tr("Zoom to &fit"), {QKeySequence(Qt::CTRL | Qt::Key_9)}, [this] { ZoomToFit(); });
+  add(QStringLiteral("ActionZoomReset"), tr("F&ull size"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetZoom(1); });
   view->addSeparator();
   auto* levels = new QActionGroup(view);
   for (int zoom : kZoomLevels) {
-    QAction* action = add(QStringLiteral("ActionZoom%1").arg(zoom * 100), tr("%1 %").arg(zoom * 100), {},
+    QAction* action = add(QStringLiteral("ActionZoom%1").arg(zoom * 100), tr("&%1 %").arg(zoom * 100), {},
                           [this, zoom] { SetZoom(zoom); });
     action->setCheckable(true);
     action->setChecked(zoom == 1);
     action->setData(zoom);
     levels->addAction(action);
   }
+}
+
+void PreviewPane::BuildSelectionActions() {
+  QMenu* edit = m_host.editMenu;
+  if (!edit) return;
+  struct Entry {
+    const char* name;
+    const char* text;
+    QKeySequence key;
+    void (PreviewPane::*handler)();
+  };
+  const Entry entries[] = {
+      {"ActionSelectAll", "Select &all", QKeySequence::SelectAll, &PreviewPane::SelectAll},
+      {"ActionSelectNone", "Select &none", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), &PreviewPane::ClearSelection},
+      {"ActionDeleteItems", "&Delete", QKeySequence::Delete, &PreviewPane::DeleteSelection},
+      {"ActionInsertItem", "&Insert item", QKeySequence(Qt::Key_Insert), &PreviewPane::InsertItem},
+      {"ActionObjectMenu", "Object &menu", QKeySequence(Qt::SHIFT | Qt::Key_F10), &PreviewPane::OpenObjectMenuAtSelection},
+  };
+  edit->addSeparator();
+  for (const Entry& entry : entries) {
+    QAction* action = edit->addAction(tr(entry.text));
+    action->setObjectName(QLatin1String(entry.name));
+    action->setShortcut(entry.key);
+    // The keys belong to the preview: in the key list Delete and Insert edit keys, and in a
+    // text field Ctrl+A selects its text.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_panel->addAction(action);
+    connect(action, &QAction::triggered, this, entry.handler);
+  }
+}
+
+void PreviewPane::ClearSelection() { Selection().Clear(); }
+
+void PreviewPane::SelectAll() {
+  std::vector<ObjectRef> all;
+  for (const TSelectableObject& object : m_renderer.State().Objects) all.push_back(RefOf(object));
+  Selection().Select(all);
+}
+
+void PreviewPane::DeleteSelection() {
+  std::vector<MenuTarget> targets;
+  for (const ObjectRef& item : Selection().Items()) targets.push_back({item.kind, item.index, m_renderer.State().PreviewMode});
+  if (targets.empty()) {
+    emit statusMessage(tr("Select a text or picture to delete: mailbox rows stay."));
+    return;
+  }
+  {
+    document::EditStep step(*m_host.document, targets.size() > 1 ? tr("Delete items") : tr("Delete item"));
+    DeleteItems(*m_host.document, targets);
+  }
+  Selection().Clear();
+  RenderPreview(true);
+}
+
+void PreviewPane::ZoomToFit() {
+  const PreviewState& state = m_renderer.State();
+  const QSize room = m_scroll->viewport()->size();
+  const QSize gadget(std::max(state.GadgetWidth + 4, 1), std::max(state.GadgetHeight + 4, 1));
+  int fit = kZoomLevels[0];
+  for (int zoom : kZoomLevels)
+    if (gadget.width() * zoom <= room.width() && gadget.height() * zoom <= room.height()) fit = zoom;
+  SetZoom(fit);
 }
 
 void PreviewPane::SetZoom(int zoom) {

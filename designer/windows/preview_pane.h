@@ -43,6 +43,7 @@ struct PreviewHost {
   QWidget* window = nullptr;  // parent of the value selector and the item list window
   document::ThemeVariables* document = nullptr;
   QMenu* viewMenu = nullptr;  // the zoom actions join it; none without one
+  QMenu* editMenu = nullptr;  // the selection's actions join it; none without one
   QComboBox* modeCombo = nullptr;      // 0 docked, 1 undocked
   QComboBox* accountsCombo = nullptr;  // the mailboxes drawn
   QString designerFolder;
@@ -130,9 +131,16 @@ class PreviewPane : public QObject, public document::PreviewArea {
   ItemSelection& Selection() { return m_editor.Selection(); }
   // The object menu at the current selected object (the Menu key, Shift+F10).
   void OpenObjectMenuAtSelection();
-  // Insert: the chosen tool's item at the pointer when it is over the preview, else at the
+  // Insert: the chosen tool's item at the pointer when it is on the gadget, else at the
   // gadget's centre.
   void InsertItem();
+  // Delete: removes the selected texts and pictures of the mode shown, as one undo step.
+  void DeleteSelection();
+  // Select all: every object drawn; Select none.
+  void SelectAll();
+  void ClearSelection();
+  // Zoom to fit: the largest zoom level at which the whole gadget shows (100 % at least).
+  void ZoomToFit();
   // The arrow keys' burst of moves ends (a pause, or any other input).
   void EndNudges();
   // The status bar's text for the selection ("Text 3 — key list row 146 — 64 × 16 px").
@@ -152,6 +160,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   void PrepareEnvironment();
   void BuildPanel();
   void BuildZoomMenu();
+  void BuildSelectionActions();
   void Apply(const CanvasFeedback& feedback);
   void ShowQuickFields(const QuickFields& fields);
   // QuickX / QuickY show the document's values for their target (after a drag, a Set, an edit

@@ -9,6 +9,7 @@ std::unique_ptr<PreviewPane> PreviewPaneFor(document::TKestrine& window, Preview
   host.window = &window;
   host.document = &window.Document();
   host.viewMenu = window.ViewMenu();
+  host.editMenu = window.EditMenu();
   host.modeCombo = window.ModeCombo();
   host.accountsCombo = window.DrawAccountsCombo();
   host.designerFolder = window.DesignerFolder();

@@ -692,6 +692,65 @@ TEST_P(CanvasEditingTest, SelectionFrameShowsInTheWindowAndNeverInARender) {
   EXPECT_NE(windowPixel(caption.Left * Zoom() - 2, middle), outer);
 }
 
+TEST_P(CanvasEditingTest, KeysOnThePreviewOpenTheMenuAtTheSelectionDeleteAndInsert) {
+  NewTheme();
+  AddText(180, 20);
+  AddText(180, 60);
+  AddPicture(250, 100);
+  Render();
+  std::vector<int> menuObjects;
+  std::vector<QPoint> menuPlaces;
+  m_pane->SetObjectMenuHandler([&](const QPoint& at) {
+    menuObjects.push_back(State().MenuObject);
+    menuPlaces.push_back(at);
+  });
+  const TSelectableObject second = *Find(okText, 1);
+  Move(Center(second));
+  Press(Center(second));
+  Release(Center(second));
+  Move({390, 390});  // the pointer away: the menu still opens at the selection
+  QTest::keyClick(Image1(), Qt::Key_Menu);
+  QTest::keyClick(Image1(), Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_EQ(menuObjects.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(State().Objects[static_cast<std::size_t>(menuObjects[i])].Index, 1);
+    EXPECT_EQ(Image1()->mapFromGlobal(menuPlaces[i]).x(), second.Left * Zoom());
+  }
+
+  // Delete takes both selected texts as one step and leaves the picture.
+  Move(Center(*Find(okText, 0)), Qt::ShiftModifier);
+  Press(Center(*Find(okText, 0)), Qt::LeftButton, Qt::ShiftModifier);
+  Release(Center(*Find(okText, 0)), Qt::LeftButton, Qt::ShiftModifier);
+  Move({390, 390});
+  const int steps = Document().UndoStack().count();
+  QTest::keyClick(Image1(), Qt::Key_Delete);
+  EXPECT_EQ(Document().CountVariable("additional_text_id_small"), 0);
+  EXPECT_EQ(Document().CountVariable("additional_image_id_small"), 1);
+  EXPECT_EQ(Document().UndoStack().count(), steps + 1);
+  EXPECT_TRUE(m_pane->Selection().IsEmpty());
+
+  // Insert places the chosen tool's item: at the gadget's centre with the pointer elsewhere,
+  // selected; with the pointer tool it places nothing.
+  QTest::keyClick(Image1(), Qt::Key_Insert);
+  EXPECT_EQ(Document().CountVariable("additional_text_id_small"), 0);
+  m_pane->ListView2()->setCurrentRow(kNewTextTool);
+  Image1()->setFocus();
+  QTest::keyClick(Image1(), Qt::Key_Insert);
+  ASSERT_EQ(Document().CountVariable("additional_text_id_small"), 1);
+  EXPECT_EQ(Value("additional_textx_small"), State().GadgetWidth / 2);
+  EXPECT_EQ(Value("additional_texty_small"), State().GadgetHeight / 2);
+  EXPECT_EQ(m_pane->Selection().Objects(), (std::vector<ObjectRef>{{okText, 0}}));
+  EXPECT_EQ(m_pane->ListView2()->currentRow(), kPointerTool);
+  // With the pointer on the gadget, there.
+  m_pane->ListView2()->setCurrentRow(kNewPictureTool);
+  Image1()->setFocus();
+  Move({50, 30});
+  QTest::keyClick(Image1(), Qt::Key_Insert);
+  ASSERT_EQ(Document().CountVariable("additional_image_id_small"), 2);
+  EXPECT_EQ(Value("additional_imagex_small", 1), 50);
+  EXPECT_EQ(Value("additional_imagey_small", 1), 30);
+}
+
 TEST_P(CanvasEditingTest, ValueSelectorForKeysWithAFixedSet) {
   NewTheme();
   const int row = Document().RowOfKey("keepsize_small");

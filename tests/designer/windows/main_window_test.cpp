@@ -140,14 +140,22 @@ TEST_F(MainWindowTest, SaveAsksAboutManualBackgroundAndThumbnail) {
   EXPECT_EQ(m_prompts.said.value(1), "You have not selected thumbnail for your theme, would you like to select it now?");
 }
 
-TEST_F(MainWindowTest, ClosingWithChangesAsks) {
+TEST_F(MainWindowTest, ClosingWithChangesAsksSaveDiscardOrCancel) {
   EXPECT_TRUE(m_window->close());
   EXPECT_TRUE(m_prompts.said.isEmpty());
   m_window->NewTheme();
-  m_prompts.answer = false;
+  m_prompts.choice = SaveChoice::Cancel;
   EXPECT_FALSE(m_window->close());
-  EXPECT_EQ(m_prompts.said, QStringList{"Theme is not saved, do you want to close the Kestrine anyway ?"});
-  m_prompts.answer = true;
+  EXPECT_EQ(m_prompts.said, QStringList{kUnsavedChangesQuestion});
+  // Save with a file chosen writes it and closes; a save given no file keeps the window open.
+  m_prompts.choice = SaveChoice::Save;
+  m_prompts.savePath.clear();
+  EXPECT_FALSE(m_window->close());
+  m_prompts.savePath = ThemePath();
+  EXPECT_TRUE(m_window->close());
+  EXPECT_TRUE(QFileInfo::exists(ThemePath()));
+  m_window->NewTheme();
+  m_prompts.choice = SaveChoice::Discard;
   EXPECT_TRUE(m_window->close());
 }
 
