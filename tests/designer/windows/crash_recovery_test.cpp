@@ -137,7 +137,8 @@ TEST_F(CrashRecoveryTest, ACleanCloseLeavesNoCopy) {
   QTest::keyClick(window->ListView1(), Qt::Key_Delete);
   ASSERT_TRUE(window->Document().Modified());
   QTRY_COMPARE(CopiesOnDisk().size(), 1);
-  QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);  // "close anyway?" is answered yes
+  prompts.saveChoice = document::SaveChoice::Discard;  // the quit question: the changes go
+  QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
   ASSERT_FALSE(window->isVisible());
   EXPECT_TRUE(CopiesOnDisk().isEmpty());
 }
