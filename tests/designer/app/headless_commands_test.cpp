@@ -42,7 +42,20 @@ class HeadlessRender : public ::testing::Test {
   static QString Designer() { return s_folder->path() + QStringLiteral("/"); }
 
   void SetUp() override { ASSERT_TRUE(m_work.isValid()); }
+  void TearDown() override { qunsetenv("TARNWICK_SYSTEM_GADGETS"); }
   QString Work(const QString& name) const { return m_work.path() + u'/' + name; }
+
+  // A gadget installed in the work folder, where --install looks (until the test ends): its
+  // gadgets root, or empty when it could not be made.
+  QString InstallGadget() {
+    const QString gadgets = Work(QStringLiteral("gadgets/"));
+    QDir().mkpath(gadgets + QStringLiteral("Tarnwick/Client"));
+    QFile engine(gadgets + QStringLiteral("Tarnwick/Client/ostrel"));
+    if (!engine.open(QIODevice::WriteOnly)) return {};
+    engine.close();
+    qputenv("TARNWICK_SYSTEM_GADGETS", gadgets.toLocal8Bit());
+    return gadgets;
+  }
 
   // A theme folder holding theme.xml with these lines inside the general section (and a name,
   // so that the engine reads at least one variable: the rest comes from the defaults).
@@ -163,12 +176,8 @@ TEST_F(HeadlessRender, FailuresWriteNoPicture) {
 // code and message: a missing file and a file that is no theme are refused (2) and write
 // nothing; a theme is done (0).
 TEST_F(HeadlessRender, EveryCommandAnswersEachInputAlike) {
-  const QString gadgets = Work(QStringLiteral("gadgets/"));
-  QDir().mkpath(gadgets + QStringLiteral("Tarnwick/Client"));
-  QFile engine(gadgets + QStringLiteral("Tarnwick/Client/ostrel"));
-  ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
-  engine.close();
-  qputenv("TARNWICK_SYSTEM_GADGETS", gadgets.toLocal8Bit());
+  const QString gadgets = InstallGadget();
+  ASSERT_FALSE(gadgets.isEmpty());
 
   struct Input { const char* name; QByteArray bytes; int exitCode; const char* message; };
   const Input inputs[] = {
@@ -208,13 +217,14 @@ TEST_F(HeadlessRender, EveryCommandAnswersEachInputAlike) {
       EXPECT_EQ(run.exitCode, input.exitCode) << run.errors.toStdString();
       const QString message = QString::fromLatin1(input.exitCode == 0 ? command.doneMessage : input.message);
       EXPECT_TRUE(run.errors.contains(message)) << run.errors.toStdString();
-      if (input.exitCode != 0) EXPECT_TRUE(run.errors.startsWith(QStringLiteral("kestrine: "))) << run.errors.toStdString();
+      if (input.exitCode != 0) {
+        EXPECT_TRUE(run.errors.startsWith(QStringLiteral("kestrine: "))) << run.errors.toStdString();
+      }
       EXPECT_EQ(QFile::exists(out), input.exitCode == 0 && command.writes);
       QFile::remove(out);
     }
   }
   EXPECT_TRUE(QFile::exists(gadgets + QStringLiteral("Tarnwick/Themes/Theme/theme.xml")));
-  qunsetenv("TARNWICK_SYSTEM_GADGETS");
 }
 
 // A symbolic link at OUT is replaced by the new file; the file it pointed to stays as it was,
@@ -269,15 +279,10 @@ TEST_F(HeadlessRender, ATooLargeThemeIsRefusedAsTooLarge) {
 
 // An install that fails says why, not that the gadget holds the theme.
 TEST_F(HeadlessRender, AFailedInstallNamesItsCause) {
-  const QString gadgets = Work(QStringLiteral("gadgets/"));
-  QDir().mkpath(gadgets + QStringLiteral("Tarnwick/Client"));
-  QFile engine(gadgets + QStringLiteral("Tarnwick/Client/ostrel"));
-  ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
-  engine.close();
-  qputenv("TARNWICK_SYSTEM_GADGETS", gadgets.toLocal8Bit());
+  const QString gadgets = InstallGadget();
+  ASSERT_FALSE(gadgets.isEmpty());
   const RenderRun run =
       RunKestrine({QStringLiteral("--install"), WriteTheme({}), QStringLiteral("--as"), QString(300, u'a')});
-  qunsetenv("TARNWICK_SYSTEM_GADGETS");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.errors.contains(QStringLiteral("Install failed: "))) << run.errors.toStdString();
   EXPECT_TRUE(run.errors.contains(QStringLiteral("File name too long"))) << run.errors.toStdString();
