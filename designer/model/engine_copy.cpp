@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QTemporaryFile>
 
+#include "designer/model/theme_places.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
 
@@ -18,11 +18,6 @@ namespace {
 constexpr char kEngineFileName[] = "ostrel";
 // Written by the engine, never copied: each folder's picture is its own engine's.
 constexpr char kGeneratedPicture[] = "default.png";
-
-bool CanCreateFileIn(const QString& folder) {
-  QTemporaryFile probe(folder + QStringLiteral(".kestrine-probe-XXXXXX"));
-  return probe.open();
-}
 
 QDateTime ProgramTime(const QString& folder) {
   const QFileInfo program(folder + kEngineFileName);

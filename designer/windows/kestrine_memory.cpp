@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "designer/model/remembered_state.h"
+#include "designer/model/theme_places.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/variable_rows.h"
 #include "designer/windows/kestrine_unit.h"
@@ -73,7 +74,13 @@ void TKestrine::ClearRecentThemes() {
   FillRecentMenu();
 }
 
-QString TKestrine::ChooserFolder() const { return StartFolder(ThemesFolder()); }
+QString TKestrine::ChooserFolder() const {
+  // A folder that takes no new file (the shipped themes of an installation for all users) is no
+  // place to start: nothing could be saved there.
+  const QString fallback = AuthorThemesFolder(ThemesFolder());
+  const QString remembered = StartFolder(fallback);
+  return CanCreateFileIn(remembered) ? remembered : fallback;
+}
 
 void TKestrine::RememberTheme(const QString& path) {
   if (path.isEmpty()) return;

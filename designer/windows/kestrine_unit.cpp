@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +32,9 @@
 #include "designer/model/recovery_writer.h"
 #include "designer/model/standard_error.h"
 #include "designer/model/theme_document.h"
+#include "designer/model/theme_file_shape.h"
+#include "designer/model/theme_places.h"
+#include "designer/model/theme_recognition.h"
 #include "designer/model/variable_rows.h"
 #include "designer/render/gadget_picture.h"
 #include "designer/render/thumbnail.h"
@@ -60,6 +64,12 @@ constexpr CommandEntry kViewMenu[] = {
 constexpr CommandEntry kOptionsEntry{"ActionOptions", "O&ptions...", "Label10", QKeySequence::Preferences};
 
 namespace {
+
+// The bytes of a theme file as they lie on disk; what the engine makes of them is its own.
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 const char kThemeFilter[] = "Theme Container (*.xml)";
 
@@ -556,53 +566,87 @@ void TKestrine::OpenThemeFile(const QString& path) {
     Tell(tr(kNoThemeFileMessage).arg(QDir::toNativeSeparators(path)));
     return;
   }
-  m_loadingScreen->ShowCentred(this, 0);
-  setUpdatesEnabled(false);
-  // Whatever happens on the way, the window repaints again and the progress window goes.
-  struct Restore {
-    TKestrine* window;
-    ~Restore() {
-      window->setUpdatesEnabled(true);
-      window->m_loadingScreen->hide();
-    }
-  } restore{this};
-  const auto readTheme = [this](const QString& file) {
-    return ReadThemeWithEngine(m_designerFolder, file, [] { QCoreApplication::processEvents(); });
-  };
-  // The item list and the path go with the document: a failed read keeps all three, so that the
-  // next save cannot write the previous theme (or the defaults) over the file that failed to
-  // open. A path without a file replaces neither the document nor the item list.
-  const bf::Result<OpenedDocument> opened = OpenThemeDocument(
-      m_document, path,
-      [&](const QString& file) {
-        ThemeReply reply = readTheme(file);
-        if (reply.failure.isEmpty()) m_preview->ClearItemList();
-        return reply;
-      },
-      [this](int step) { m_loadingScreen->SetProgress(step); }, [this] { Tell(tr(kMandatoryFieldsMissing)); });
-  if (!opened) {
-    m_loadingScreen->hide();
-    Tell(ReasonOf(opened.status()));
-    return;
-  }
-  m_themeOpen = true;
-  // The title names the new file at once: a render below may stop at a message box.
-  SetThemePath(path);
-  SetCombosEnabled(true);
-  setFocus();
-  // The object under the pointer, the last clicked one and the quick fields' target were the
-  // previous theme's.
-  m_preview->ResetSelection();
-  RenderPreview(true);
-  SetSaveAndInstallEnabled(true);
-  SetEditingCommandsEnabled(true);
-  RemoveModifiedMark();
-  FitKeyColumn();
-  UpdateTitle();
-  RememberTheme(path);
+  // What there is to say is said once the window shows a theme again, not over a frozen window.
+  const QString afterOpening = [&]() -> QString {
+    m_loadingScreen->ShowCentred(this, 0);
+    setUpdatesEnabled(false);
+    // Whatever happens on the way, the window repaints again and the progress window goes.
+    struct Restore {
+      TKestrine* window;
+      ~Restore() {
+        window->setUpdatesEnabled(true);
+        window->m_loadingScreen->hide();
+      }
+    } restore{this};
+    const auto readTheme = [this](const QString& file) {
+      return ReadThemeWithEngine(m_designerFolder, file, [] { QCoreApplication::processEvents(); });
+    };
+    // The file is read and judged before anything changes: a file that is no theme, or one the
+    // engine cannot read, leaves the open document with its history and its path, so that the
+    // next save cannot write it (or the defaults) over that file.
+    bf::Result<ThemeReply> reply = ReadThemeReply(path, readTheme);
+    if (!reply) return ReasonOf(reply.status());
+    const QByteArray bytes = FileBytes(path);
+    if (const bf::Status theme = RecognizeTheme(path, *reply); !theme)
+      return tr(IsUtf16Text(bytes) ? kUtf16ThemeFile : kNoThemeValues).arg(QDir::toNativeSeparators(path));
+    const bool cutShort = EndsInsideAnElement(bytes);
+    // The item list goes with the document it lists.
+    m_preview->ClearItemList();
+    const bf::Result<OpenedDocument> opened = OpenThemeDocument(
+        m_document, path, [&reply](const QString&) { return *reply; },
+        [this](int step) { m_loadingScreen->SetProgress(step); },
+        [this, cutShort] {
+          if (!cutShort) Tell(tr(kMandatoryFieldsMissing));
+        });
+    if (!opened) return ReasonOf(opened.status());
+    m_themeOpen = true;
+    // The title names the new file at once: a render below may stop at a message box.
+    SetThemePath(path);
+    SetCombosEnabled(true);
+    setFocus();
+    // The object under the pointer, the last clicked one and the quick fields' target were the
+    // previous theme's.
+    m_preview->ResetSelection();
+    RenderPreview(true);
+    SetSaveAndInstallEnabled(true);
+    SetEditingCommandsEnabled(true);
+    RemoveModifiedMark();
+    // What is shown is not what the file holds: the added defaults, or the rest of a file that
+    // stops short, are unsaved. Saving the defaults into a whole theme loses nothing; a file cut
+    // short loses the rest of it for good, so the first save over it asks.
+    m_cutShortFile = cutShort ? path : QString();
+    if (opened->defaultsMissing || cutShort) m_document.SetModified(true);
+    FitKeyColumn();
+    UpdateTitle();
+    RememberTheme(path);
+    return cutShort ? tr(kCutShortThemeFile).arg(QDir::toNativeSeparators(path)).arg(opened->pairs) : QString();
+  }();
+  if (!afterOpening.isEmpty()) Tell(afterOpening);
 }
 
-void TKestrine::SaveTheme(bool installing) { SaveThemeFrom(ThemeFolder(), installing); }
+void TKestrine::SaveTheme(bool installing) {
+  switch (AskBeforeSavingOver(m_themePath)) {
+    case SaveOver::Write: SaveThemeFrom(ThemeFolder(), installing); return;
+    case SaveOver::SaveAs: SaveThemeAs(); return;
+    case SaveOver::Cancel: return;
+  }
+}
+
+TKestrine::SaveOver TKestrine::AskBeforeSavingOver(const QString& path) {
+  if (path.isEmpty()) return SaveOver::Write;  // a new theme asks for its file anyway
+  const QString shown = QDir::toNativeSeparators(path);
+  if (!CanCreateFileIn(ThemeFolderOf(path))) {
+    // Written beside and renamed: a folder that takes no new file cannot take the theme.
+    return Choose(tr(kCannotSaveThere).arg(shown), {tr("Save as..."), tr("Cancel")}) == 0 ? SaveOver::SaveAs
+                                                                                          : SaveOver::Cancel;
+  }
+  if (path != m_cutShortFile) return SaveOver::Write;
+  switch (Choose(tr(kReplaceCutShortQuestion).arg(shown), {tr("Save"), tr("Save as..."), tr("Cancel")})) {
+    case 0: return SaveOver::Write;
+    case 1: return SaveOver::SaveAs;
+    default: return SaveOver::Cancel;
+  }
+}
 
 bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
   m_preview->FinishEdit();
@@ -646,6 +690,7 @@ bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
   if (outcome.written) {
     SetSaveAndInstallEnabled(true);
     RememberTheme(outcome.path);
+    if (outcome.path == m_cutShortFile) m_cutShortFile.clear();
   }
   return outcome.written;
 }
@@ -776,6 +821,12 @@ void TKestrine::RemoveModifiedMark() {
   m_document.SetOpening(false);
   m_document.SetModified(false);
   UpdateTitle();
+}
+
+int TKestrine::Choose(const QString& question, const QStringList& answers) {
+  if (m_prompts.choose) return m_prompts.choose(this, question, answers);
+  // Without a chooser the Yes / No question stands in: Yes the first answer, No the last.
+  return Ask(question) ? 0 : static_cast<int>(answers.size()) - 1;
 }
 
 void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); }

@@ -66,6 +66,17 @@ inline constexpr char kRecoveryQuestion[] =
 inline constexpr char kRecoverySetAside[] = "A recovery copy could not be read; it was set aside as %1.damaged.";
 inline constexpr char kRecoveryUnreadable[] = "A recovery copy could not be read: %1 (%2).";
 inline constexpr char kRecoveryWriteFailed[] = "Kestrine cannot keep a recovery copy of the theme: %1";
+// Said when Open refuses a file (%1 the file).
+inline constexpr char kUtf16ThemeFile[] = "%1 is not a theme file: it is UTF-16 text";
+inline constexpr char kNoThemeValues[] = "%1 is not a theme file: no theme values could be read";
+// Said when a theme file stops in the middle (%1 the file, %2 the values read).
+inline constexpr char kCutShortThemeFile[] =
+    "%1 looks cut short: %2 values were read; saving will replace the file with what you see";
+// Asked before the first save over such a file, and before a save into a folder that cannot be
+// written (%1 the file).
+inline constexpr char kReplaceCutShortQuestion[] =
+    "%1 was cut short when it was opened. Saving replaces the whole file with the theme as you see it now.";
+inline constexpr char kCannotSaveThere[] = "%1 cannot be written here. Save the theme somewhere else?";
 
 // The link labels' colours come from the palette's link colour (pure blue by default), deeper
 // under the pointer on a light window (dark blue, 0, 0, 0x88) and brighter on a dark one; a
@@ -218,6 +229,11 @@ class TKestrine : public QMainWindow {
   // The save behind both commands; filesFolder holds the theme's own pictures and sounds. True
   // when the file was written.
   bool SaveThemeFrom(const QString& filesFolder, bool installing);
+  // What a save over path may do: write it, go to Save as instead, or nothing.
+  enum class SaveOver { Write, SaveAs, Cancel };
+  SaveOver AskBeforeSavingOver(const QString& path);
+  // One of answers (the last leaves things as they are); -1 when closed.
+  int Choose(const QString& question, const QStringList& answers);
   void Tell(const QString& message);
   bool Ask(const QString& question);
   // What the window remembers between starts (kestrine_memory.cpp).
@@ -257,6 +273,8 @@ class TKestrine : public QMainWindow {
   QAction* m_saveAction = nullptr;
   bool m_themeOpen = false;
   QMenu* m_keyMenu = nullptr;
+  // The file opened although it stops in the middle; the first save over it asks first.
+  QString m_cutShortFile;
   QLabel* m_pointerStatus = nullptr;
   QLabel* m_selectionStatus = nullptr;
   QMenu* m_recentMenu = nullptr;

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/designer/support/unwritable_folder.h"
+
 namespace {
 
 struct RenderRun {
@@ -291,33 +293,6 @@ TEST_F(HeadlessRender, AFailedInstallNamesItsCause) {
             QStringList{});
 }
 
-bool CanCreateFileIn(const QString& folder) {
-  QFile probe(folder + QStringLiteral("/probe"));
-  const bool created = probe.open(QIODevice::WriteOnly);
-  if (created) probe.remove();
-  return created;
-}
-
-// A folder nobody may write, as an installation for all users is; root is refused only by an
-// immutable folder. Undone when the object goes, so the temporary folders can be removed.
-class UnwritableFolder {
- public:
-  explicit UnwritableFolder(const QString& folder) : m_folder(folder) {
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                      QFileDevice::ExeOther);
-    if (CanCreateFileIn(folder)) m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
-  }
-  ~UnwritableFolder() {
-    if (m_immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder});
-    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
-  bool Unwritable() const { return !CanCreateFileIn(m_folder); }
-
- private:
-  QString m_folder;
-  bool m_immutable = false;
-};
-
 // Installed for all users, the designer cannot write its engine folder: it runs a copy of the
 // engine of its own below XDG_DATA_HOME, and each theme's generated background is its own, never
 // a picture left there by another.
@@ -333,7 +308,7 @@ TEST_F(HeadlessRender, ReadOnlyInstallationDrawsEachThemesOwnBackground) {
   QImage stale(400, 400, QImage::Format_RGB32);
   stale.fill(qRgb(0, 255, 0));
   ASSERT_TRUE(stale.save(installed + QStringLiteral("engine/default.png")));
-  const UnwritableFolder readOnly(installed + QStringLiteral("engine"));
+  const kestrine::testing::UnwritableFolder readOnly(installed + QStringLiteral("engine"));
   if (!readOnly.Unwritable()) GTEST_SKIP() << "no way to make a folder unwritable here";
 
   struct Case { const char* top; QRgb inside; };

@@ -216,6 +216,11 @@ TEST_F(MainWindowTest, OpeningAThemeWithoutADefaultAddsItAndSaysSoBeforeSorting)
   EXPECT_EQ(m_prompts.progressWhenTold, std::vector<int>{0});
   EXPECT_EQ(m_window->Document().CountVariable("sound_error"), 1);
   EXPECT_EQ(m_window->Document().RowCount(), 107);
+  EXPECT_TRUE(m_window->Document().Modified()) << "the added default is not in the file yet";
+  // A whole theme loses nothing when its defaults are saved into it: no question.
+  m_prompts.said.clear();
+  m_window->SaveTheme();
+  EXPECT_TRUE(m_prompts.said.isEmpty()) << m_prompts.said.join("|").toStdString();
   EXPECT_FALSE(m_window->Document().Modified());
 }
 

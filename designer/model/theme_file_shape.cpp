@@ -1,0 +1,20 @@
+#include "designer/model/theme_file_shape.h"
+
+namespace kestrine::document {
+
+bool IsUtf16Text(const QByteArray& bytes) {
+  return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0');
+}
+
+bool EndsInsideAnElement(const QByteArray& bytes) {
+  const QByteArray text = bytes.trimmed();
+  if (text.isEmpty() || !text.endsWith('>')) return true;
+  for (const char* element : {"general", "additional"}) {
+    const QByteArray open = QByteArray("<") + element + '>';
+    const QByteArray close = QByteArray("</") + element + '>';
+    if (text.count(open) > text.count(close)) return true;
+  }
+  return false;
+}
+
+}  // namespace kestrine::document

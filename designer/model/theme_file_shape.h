@@ -1,0 +1,17 @@
+#pragma once
+// What the bytes of a theme file show before the engine reads them: text the engine's
+// single-byte reading cannot see into, and a file that stops in the middle. The engine reads
+// both without complaint, so an open would show the defaults, or a part of the theme, under the
+// file's name, and the next save would make that the file.
+#include <QByteArray>
+
+namespace kestrine::document {
+
+// UTF-16 text: a byte-order mark at the start, or NUL bytes, which no theme file holds.
+bool IsUtf16Text(const QByteArray& bytes);
+
+// The file ends inside an element: its last character that is not white space is not ">" (a
+// tag or a value cut off), or it opens more <general> or <additional> elements than it closes.
+bool EndsInsideAnElement(const QByteArray& bytes);
+
+}  // namespace kestrine::document
