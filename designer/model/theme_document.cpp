@@ -130,8 +130,9 @@ QString FirstFreePath(const QString& base, const std::function<bool(const QStrin
 
 QString ThemeFileForChoice(const QString& chosen, const QString& themesFolder, const QString& themeName) {
   if (chosen.isEmpty() || themesFolder.isEmpty()) return chosen;
-  if (QFileInfo(QFileInfo(chosen).absolutePath()).canonicalFilePath() != QFileInfo(themesFolder).canonicalFilePath())
-    return chosen;
+  // A folder that does not exist has no canonical path: it is not the Themes root either.
+  const QString root = QFileInfo(themesFolder).canonicalFilePath();
+  if (root.isEmpty() || QFileInfo(QFileInfo(chosen).absolutePath()).canonicalFilePath() != root) return chosen;
   const QString folder =
       FirstFreePath(QDir(themesFolder).absoluteFilePath(ThemeFolderName(themeName)),
                     [](const QString& candidate) { return QFileInfo::exists(candidate + QStringLiteral("/theme.xml")); });

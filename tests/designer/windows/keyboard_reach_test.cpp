@@ -37,6 +37,7 @@ class KeyboardReachTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::GiveEngineFiles(m_designer.path(), m_sandbox);
+    ASSERT_TRUE(QDir().mkpath(m_designer.path() + "/Themes/Keys"));  // where Save as puts the theme
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_sandbox.ConfigHome()));
     document::Prompts prompts;
     prompts.inform = [](QWidget*, const QString&) {};
