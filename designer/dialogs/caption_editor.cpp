@@ -3,7 +3,9 @@
 #include "designer/dialogs/ui_caption_editor.h"
 
 #include "designer/model/placeholders.h"
+#include "designer/model/utf16_units.h"
 #include "designer/render/sample_text.h"
+#include "platform/text/leading_integer.h"
 
 namespace kestrine::texts {
 namespace {
@@ -20,8 +22,8 @@ constexpr qsizetype kMaxLimitDigits = 6;
 QString LimitProblem(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return {};
-  for (QChar c : trimmed)
-    if (c < u'0' || c > u'9') return TCaptionEditor::tr("The limit must be a whole number, or empty for none.");
+  if (!bf::text::IsDecimalDigits(document::Utf16Units(trimmed)))
+    return TCaptionEditor::tr("The limit must be a whole number, or empty for none.");
   if (trimmed.size() > kMaxLimitDigits) return TCaptionEditor::tr("The limit is too large.");
   return {};
 }

@@ -5,6 +5,7 @@
 #include "designer/dialogs/ui_color_chooser.h"
 
 #include "designer/model/color_text.h"
+#include "designer/model/hex_color.h"
 
 namespace kestrine::flyout {
 namespace {
@@ -44,10 +45,9 @@ QString BorderReadout(int width) { return QString::number(width) + QStringLitera
 
 std::optional<QColor> ColorOfText(const QString& text) {
   if (!IsHexColor(text)) return std::nullopt;
-  // Bits above the red byte are dropped, so only the last six digits count.
-  const unsigned value = text.right(kColorDigits).toUInt(nullptr, 16);
-  return QColor(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                static_cast<int>(value & 0xFF));
+  // Read as the preview reads a colour, once it is the six digits it stands for: a short one is
+  // the number it spells ("FFF" is 000FFF), a long one keeps its last six (the bits above red go).
+  return canvas::HexToColor(text.right(kColorDigits).rightJustified(kColorDigits, u'0'));
 }
 
 QString ColorTextProblem(const QString& text) {

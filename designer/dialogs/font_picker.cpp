@@ -8,6 +8,8 @@
 
 #include "designer/model/color_text.h"
 #include "designer/model/hex_color.h"
+#include "designer/model/utf16_units.h"
+#include "platform/text/leading_integer.h"
 
 namespace kestrine::flyout {
 namespace {
@@ -15,16 +17,12 @@ namespace {
 // Digits beyond this many cannot be a size under kMaxFontSize; checked before converting.
 constexpr qsizetype kMaxSizeDigits = 6;
 
-bool AllDigits(const QString& text) {
-  for (QChar c : text)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
+bool AllDigits(const QString& text) { return bf::text::IsDecimalDigits(document::Utf16Units(text)); }
 
 // The size Edit1 holds: a whole number, 0 when it is none.
 int ReadSize(const QString& text) {
   const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty() || trimmed.size() > kMaxSizeDigits || !AllDigits(trimmed)) return 0;
+  if (trimmed.size() > kMaxSizeDigits || !AllDigits(trimmed)) return 0;
   return trimmed.toInt();
 }
 

@@ -1,14 +1,10 @@
 #include "designer/model/color_text.h"
 
-#include <algorithm>
+#include "designer/model/utf16_units.h"
+#include "platform/text/leading_integer.h"
 
 namespace kestrine::document {
 namespace {
-
-bool IsHexDigit(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
 
 QString TwoHexDigits(int byte) {
   return QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
@@ -17,7 +13,7 @@ QString TwoHexDigits(int byte) {
 }  // namespace
 
 bool IsHexColor(const QString& text) {
-  return !text.isEmpty() && std::all_of(text.begin(), text.end(), IsHexDigit);
+  return bf::text::IsHexadecimalDigits(Utf16Units(text));
 }
 
 QString ColorToHex(const QColor& color) {

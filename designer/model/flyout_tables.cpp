@@ -35,8 +35,7 @@ class FirstOccurrences {
   }
   int Number(const QString& key) const {
     const QString text = Get(key);
-    return bf::text::ReadLeadingInteger(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
-                                        bf::text::NumberOverflow::Clamp);
+    return bf::text::ReadLeadingInteger(document::Utf16Units(text), bf::text::NumberOverflow::Clamp);
   }
 
  private:

@@ -5,7 +5,7 @@ namespace kestrine::document {
 QString AsciiLowerText(QStringView text) {
   QString lower(text.size(), Qt::Uninitialized);
   QChar* out = lower.data();
-  for (qsizetype i = 0; i < text.size(); ++i) out[i] = QChar(AsciiLowerUnit(text[i].unicode()));
+  for (qsizetype i = 0; i < text.size(); ++i) out[i] = QChar(bf::text::AsciiLowerChar(text[i].unicode()));
   return lower;
 }
 

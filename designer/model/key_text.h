@@ -4,21 +4,15 @@
 #include <QString>
 #include <QStringView>
 
-namespace kestrine::document {
+#include "designer/model/utf16_units.h"
+#include "platform/text/utf.h"
 
-inline char16_t AsciiLowerUnit(char16_t unit) {
-  return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
-}
+namespace kestrine::document {
 
 QString AsciiLowerText(QStringView text);
 
 // Equal when only the case of ASCII letters differs.
-inline bool SameKey(QStringView a, QStringView b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (AsciiLowerUnit(a[i].unicode()) != AsciiLowerUnit(b[i].unicode())) return false;
-  return true;
-}
+inline bool SameKey(QStringView a, QStringView b) { return bf::text::EqualsIgnoringAsciiCase(Utf16Units(a), Utf16Units(b)); }
 
 // The families whose keys repeat, one occurrence per object (letter case counts here); a second
 // occurrence of any other key is refused unless duplicates are asked for.

@@ -5,13 +5,13 @@
 #include <limits>
 #include <string_view>
 
+#include "designer/model/utf16_units.h"
 #include "platform/text/leading_integer.h"
 
 namespace kestrine::canvas {
 
 int ReadLenientNumber(QStringView text) {
-  return bf::text::ReadLeadingInteger(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())),
-                                      bf::text::NumberOverflow::Clamp);
+  return bf::text::ReadLeadingInteger(document::Utf16Units(text), bf::text::NumberOverflow::Clamp);
 }
 
 int RoundHalfEven(double value) {

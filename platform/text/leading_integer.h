@@ -79,6 +79,10 @@ template <std::integral Number>
 constexpr std::optional<Number> ParseHexadecimal(std::string_view text) {
   return detail::ParseWhole<Number>(text, 16);
 }
+template <std::integral Number>
+constexpr std::optional<Number> ParseHexadecimal(std::u16string_view text) {
+  return detail::ParseWhole<Number>(text, 16);
+}
 
 // The run of ASCII decimal digits the text begins with; empty when it begins with none.
 template <class Char>
@@ -88,14 +92,22 @@ constexpr std::basic_string_view<Char> LeadingDigits(std::basic_string_view<Char
   return text.substr(0, length);
 }
 
+// True for one or more of the digits 0-9, a-f and A-F and nothing else, however many.
+constexpr bool IsHexadecimalDigits(std::u16string_view text) {
+  if (text.empty()) return false;
+  for (const char16_t unit : text) {
+    if (detail::DigitValue(unit, 16) < 0) return false;
+  }
+  return true;
+}
+
 // True for one or more ASCII decimal digits and nothing else, however many: for grammars where a
 // run of digits is a number even when it is too large to be read.
 constexpr bool IsDecimalDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return !text.empty() && LeadingDigits(text).size() == text.size();
+}
+constexpr bool IsDecimalDigits(std::u16string_view text) {
+  return !text.empty() && LeadingDigits(text).size() == text.size();
 }
 
 }  // namespace bf::text

@@ -153,6 +153,25 @@ TEST(StrictNumber, LeadingDigitsAreTheRunOfDigitsAtTheStart) {
   EXPECT_EQ(LeadingDigits(std::u16string_view(u"\uff11")), u"");  // a fullwidth one is no ASCII digit
 }
 
+// Colour texts and dialog fields arrive as UTF-16: the same digits count there.
+TEST(StrictNumber, Utf16DigitsReadAsTheirBytesDo) {
+  struct Case { std::u16string_view text; bool decimal, hexadecimal; std::optional<std::uint32_t> hexValue; };
+  const Case cases[] = {
+      {u"12", true, true, 0x12},          {u"fF80a0", false, true, 0xFF80A0}, {u"", false, false, std::nullopt},
+      {u"+1", false, false, std::nullopt}, {u"FFG", false, false, std::nullopt},
+      {u"\uff11", false, false, std::nullopt},  // fullwidth one
+      {u"123456789", true, true, std::nullopt},  // beyond 32 bits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(bf::text::U8(c.text));
+    EXPECT_EQ(IsDecimalDigits(c.text), c.decimal);
+    EXPECT_EQ(IsHexadecimalDigits(c.text), c.hexadecimal);
+    EXPECT_EQ(ParseHexadecimal<std::uint32_t>(c.text), c.hexValue);
+  }
+  EXPECT_TRUE(EqualsIgnoringAsciiCase(std::u16string_view(u"Caption_Font"), std::u16string_view(u"caption_font")));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase(std::u16string_view(u"\u00e9"), std::u16string_view(u"\u00c9")));
+}
+
 TEST(Utf, AsciiCaseFoldingLeavesOtherBytesAlone) {
   const std::string mixed = "Content-Type: TEXT/html; caf\xc3\xa9 \xc3\x89 [@`{]";
   EXPECT_EQ(AsciiUpper(mixed), "CONTENT-TYPE: TEXT/HTML; CAF\xc3\xa9 \xc3\x89 [@`{]");
