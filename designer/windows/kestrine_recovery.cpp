@@ -47,10 +47,8 @@ void TKestrine::OfferRecovery() {
     if (!copy.ok()) continue;  // gone or changed since it was listed: nothing to offer
     const QString theme = copy->themePath.isEmpty() ? tr("never saved") : QDir::toNativeSeparators(copy->themePath);
     const QString when = QLocale().toString(RecoveryFileTime(file), QLocale::ShortFormat);
-    const int answer = m_prompts.choose
-                           ? m_prompts.choose(this, tr(kRecoveryQuestion).arg(NameOf(*copy), theme, when),
-                                              {tr("&Restore"), tr("&Discard"), tr("&Later")})
-                           : kLater;
+    const int answer =
+        Choose(tr(kRecoveryQuestion).arg(NameOf(*copy), theme, when), {tr("&Restore"), tr("&Discard"), tr("&Later")});
     if (answer == kDiscard) {
       const bf::Status removed = RemoveRecoveryFile(file);
       if (!removed.ok()) Tell(QString::fromStdString(removed.message()));

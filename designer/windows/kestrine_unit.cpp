@@ -831,6 +831,14 @@ int TKestrine::Choose(const QString& question, const QStringList& answers) {
 
 void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); }
 
+int TKestrine::Choose(const QString& question, const QStringList& answers) {
+  if (!m_prompts.choose) return -1;
+  m_preview->StopAnimation();
+  const int answer = m_prompts.choose(this, question, answers);
+  m_preview->StartAnimation();
+  return answer;
+}
+
 bool TKestrine::Ask(const QString& question) { return m_prompts.confirm(this, question); }
 
 void TKestrine::closeEvent(QCloseEvent* event) {

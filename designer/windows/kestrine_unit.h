@@ -129,6 +129,12 @@ class TKestrine : public QMainWindow {
   // The menu bar's menus; the canvas adds its zoom entries to the View menu.
   QMenu* FileMenu() const { return m_fileMenu; }
   QMenu* EditMenu() const { return m_editMenu; }
+  // A theme is open (a new one included): there is a document to edit.
+  bool ThemeOpen() const { return m_themeOpen; }
+  // Tells the author something; asks one of several answers (Prompts::choose: the index chosen,
+  // -1 when the question was closed).
+  void Inform(const QString& message) { Tell(message); }
+  int Choose(const QString& question, const QStringList& answers);
   QMenu* ViewMenu() const { return m_viewMenu; }
   QMenu* ThemeMenu() const { return m_themeMenu; }
   QAction* UndoAction() const { return m_undoAction; }

@@ -1,5 +1,6 @@
 #include "designer/windows/preview_wiring.h"
 
+#include "designer/windows/item_clipboard_commands.h"
 #include "designer/windows/kestrine_unit.h"
 
 namespace kestrine::canvas {
@@ -22,6 +23,7 @@ std::unique_ptr<PreviewPane> PreviewPaneFor(document::TKestrine& window, Preview
   QObject::connect(pane.get(), &PreviewPane::selectionStatusChanged, &window, &document::TKestrine::SetSelectionStatus);
   QObject::connect(pane.get(), &PreviewPane::statusMessage, &window, &document::TKestrine::ShowStatusMessage);
   window.SetLinkAction(QStringLiteral("Label11"), [pane = pane.get()] { pane->ToggleItemListWindow(); });
+  new ItemClipboardCommands(window, *pane);  // the pane owns it
   return pane;
 }
 

@@ -9,9 +9,13 @@
 
 #include "designer/model/picture_import.h"
 #include "tests/designer/support/qt_printers.h"
+#include "tests/designer/support/small_files.h"
 
 namespace kestrine::document {
 namespace {
+
+using testing::FileBytes;
+using testing::WritePicture;
 
 class PictureImportTest : public ::testing::Test {
  protected:
@@ -20,10 +24,10 @@ class PictureImportTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(To()));
     Put(From() + "theme.xml", "<name>From</name>\n");
     Put(To() + "theme.xml", "<name>To</name>\n");
-    Picture(From() + "star.png", Qt::yellow);
-    Picture(From() + "icons/Mail.png", Qt::blue);
+    WritePicture(From() + "star.png", Qt::yellow);
+    WritePicture(From() + "icons/Mail.png", Qt::blue);
     Put(From() + "notes.png", "not a picture");
-    Picture(m_root.path() + "/outside.png", Qt::red);
+    WritePicture(m_root.path() + "/outside.png", Qt::red);
   }
   QString From() const { return m_root.path() + "/From/"; }
   QString To() const { return m_root.path() + "/To/"; }
@@ -31,15 +35,6 @@ class PictureImportTest : public ::testing::Test {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-  }
-  static void Picture(const QString& path, QColor colour) {
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "PNG"));
-  }
-  static QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
   QTemporaryDir m_root;
@@ -92,8 +87,8 @@ TEST_F(PictureImportTest, PastedPicturesComeOnlyFromInsideTheirThemeAndMustBePic
 }
 
 TEST_F(PictureImportTest, ADifferentFileInTheWayIsReplacedKeptBesideOrLeftAsTheAuthorSays) {
-  Picture(To() + "star.png", Qt::green);
-  Picture(To() + "star 2.png", Qt::green);
+  WritePicture(To() + "star.png", Qt::green);
+  WritePicture(To() + "star 2.png", Qt::green);
   struct Case {
     const char* name;
     PictureClash answer;
@@ -121,7 +116,7 @@ TEST_F(PictureImportTest, ADifferentFileInTheWayIsReplacedKeptBesideOrLeftAsTheA
 }
 
 TEST_F(PictureImportTest, TheSameFileIsNotCopiedAgainAndACopyMakesItsFolders) {
-  Picture(To() + "star.png", Qt::yellow);
+  WritePicture(To() + "star.png", Qt::yellow);
   const auto never = [](const QString&) {
     ADD_FAILURE() << "asked about the same file";
     return PictureClash::Cancel;
@@ -134,7 +129,7 @@ TEST_F(PictureImportTest, TheSameFileIsNotCopiedAgainAndACopyMakesItsFolders) {
   bf::Result<PicturePlan> plan = PlanPictureCopy(From() + "icons/Mail.png", To(), "icons/Mail.png", never);
   ASSERT_TRUE(plan.ok() && plan->copy);
   ASSERT_TRUE(CopyPicture(*plan->copy, To()).ok());
-  EXPECT_EQ(Bytes(To() + "icons/Mail.png"), Bytes(From() + "icons/Mail.png"));
+  EXPECT_EQ(FileBytes(To() + "icons/Mail.png"), FileBytes(From() + "icons/Mail.png"));
 }
 
 TEST(FileSignatures, PicturesAreKnownByTheirFirstBytes) {
