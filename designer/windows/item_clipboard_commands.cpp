@@ -1,6 +1,7 @@
 #include "designer/windows/item_clipboard_commands.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -35,18 +36,26 @@ bool SameFolder(const QString& first, const QString& second) {
 
 ItemClipboardCommands::ItemClipboardCommands(document::TKestrine& window, PreviewPane& pane)
     : QObject(&pane), m_window(window), m_pane(pane) {
+  // Right below Undo and Redo, where desktops keep them.
   QMenu* edit = window.EditMenu();
-  edit->addSeparator();
+  const QList<QAction*> entries = edit->actions();
+  const auto redo = std::find_if(entries.begin(), entries.end(),
+                                 [](QAction* entry) { return entry->objectName() == u"ActionRedo"; });
+  QAction* before = redo != entries.end() && redo + 1 != entries.end() ? *(redo + 1) : nullptr;
   const auto add = [&](const char* name, const QString& text, QList<QKeySequence> keys, void (ItemClipboardCommands::*run)()) {
-    QAction* action = edit->addAction(text, this, run);
+    auto* action = new QAction(text, edit);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, run);
+    edit->insertAction(before, action);
     return action;
   };
+  edit->insertSeparator(before);
   m_cut = add("ActionCut", tr("Cu&t"), QKeySequence::keyBindings(QKeySequence::Cut), &ItemClipboardCommands::Cut);
   m_copy = add("ActionCopy", tr("&Copy"), QKeySequence::keyBindings(QKeySequence::Copy), &ItemClipboardCommands::Copy);
-  m_paste = add("ActionPaste", tr("&Paste"), QKeySequence::keyBindings(QKeySequence::Paste), &ItemClipboardCommands::Paste);
-  m_duplicate = add("ActionDuplicate", tr("&Duplicate"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, &ItemClipboardCommands::Duplicate);
+  m_paste = add("ActionPaste", tr("Pa&ste"), QKeySequence::keyBindings(QKeySequence::Paste), &ItemClipboardCommands::Paste);
+  m_duplicate =
+      add("ActionDuplicate", tr("Dup&licate"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, &ItemClipboardCommands::Duplicate);
   connect(&pane.Selection(), &ItemSelection::selectionChanged, this, &ItemClipboardCommands::UpdateEnabled);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ItemClipboardCommands::UpdateEnabled);
   connect(&window.Document(), &document::ThemeVariables::changed, this, &ItemClipboardCommands::UpdateEnabled);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 
+#include "designer/editing/new_items.h"
 #include "designer/windows/kestrine_unit.h"
 #include "designer/windows/object_menu.h"
 #include "designer/windows/preview_canvas.h"
@@ -103,6 +104,10 @@ constexpr MenuCommand kMenuCommands[] = {
     {"ActionDeleteItems", Qt::Key_E, Qt::Key_D},
     {"ActionInsertItem", Qt::Key_E, Qt::Key_I},
     {"ActionObjectMenu", Qt::Key_E, Qt::Key_M},
+    {"ActionCopy", Qt::Key_E, Qt::Key_C},
+    {"ActionPaste", Qt::Key_E, Qt::Key_S},
+    {"ActionDuplicate", Qt::Key_E, Qt::Key_L},
+    {"ActionCut", Qt::Key_E, Qt::Key_T},
     {"ActionDrawGrid", Qt::Key_V, Qt::Key_D},
     {"ActionGridSettings", Qt::Key_V, Qt::Key_G},
     {"ActionHideShowItems", Qt::Key_V, Qt::Key_H},
@@ -139,6 +144,11 @@ TEST_F(KeyboardReachTest, EveryMenuCommandThroughTheMenuBarMnemonics) {
     QAction* action = m_window->findChild<QAction*>(QString::fromLatin1(command.action));
     ASSERT_NE(action, nullptr);
     if (command.action == std::string_view("ActionUndo")) m_window->Document().SetVariable("name", "Keys");
+    if (command.action == std::string_view("ActionCopy")) {  // a text item to copy, selected
+      PlaceNewItem(m_window->Document(), ItemFamily::Text, "_small", 10, 10);
+      m_pane->RenderPreview(true);
+      m_pane->Selection().SelectOne({okText, 0});
+    }
     ASSERT_TRUE(action->isEnabled());
     QSignalSpy triggered(action, &QAction::triggered);
     Choose(command.menu, command.entry);
