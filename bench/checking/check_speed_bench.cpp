@@ -14,7 +14,14 @@
 // like the engine, paying for what any client program pays before its first byte. Last, how the engine's CPU time grows from 10,000 to
 // 100,000 messages (linear growth is 10x).
 //
-//   check_speed_bench [--runs N] [--no-large] [--no-tls]
+//   check_speed_bench [--runs N] [--no-large] [--no-tls] [--changes-only]
+//
+// Then what a check costs when little or nothing changed (alone with --changes-only): READREG
+// against a do-nothing start; the steady IMAP4 check at 1,000 and 100,000 messages against
+// curl's one STATUS; ten new among 10,000 against the floor client, with the kilobytes the
+// check writes (to the store, nearly all) and the same check made to walk the whole mailbox;
+// the steady POP3 check against curl's UIDL; POP3 with 20,000 recorded messages checked again
+// against its first check. Each goal is printed with its ratio.
 //
 // The fixed part of every check is shown apart: a spawn of the engine that does nothing, and a
 // check against a closed port (start-up, store, loading the mail layer, a refused connect).
@@ -37,6 +44,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/store/scramble.h"
@@ -443,6 +451,16 @@ std::vector<std::string> CurlAsking(const Mailbox& mailbox, const std::string& r
           mailbox.user + ":" + kPassword, "-X", request};
 }
 
+// Dovecot takes new files into a Maildir when a client first selects it (moving them to cur/),
+// and for a while after its folders changed it reads them again on every SELECT: some hundred
+// milliseconds at 100,000 messages, the server's work and no client's. Done before timing.
+void LetTheServerSettle(const Mailbox& mailbox) {
+  std::vector<std::string> select = CurlAsking(mailbox, "NOOP");
+  select[2] += "INBOX";
+  RunProgram(select);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+}
+
 void PrintGoal(const char* what, double ratio, double goal) {
   std::printf("    %-58s %6.2fx (goal <= %.1fx)%s\n", what, ratio, goal, ratio <= goal ? "" : "  MISSED");
 }
@@ -465,6 +483,7 @@ void MeasureSteadyAgainstStatus(bf::testing::EngineSandbox& box, bf::testing::Ma
     const Mailbox mailbox{"IMAP4", false, server.ImapPort(), user, size, std::min<std::size_t>(size, 10000)};
     Prepare(box, mailbox);
     RunEngine(box, {"INSTANTCHECK", "0"});
+    LetTheServerSettle(mailbox);
     std::string answer;
     RunProgram(CurlAsking(mailbox, "STATUS INBOX (MESSAGES)"), &answer);
     if (answer.find("MESSAGES " + std::to_string(size)) == std::string::npos) Fail("curl's STATUS answered " + answer);
@@ -500,9 +519,7 @@ void MeasureTenNew(bf::testing::EngineSandbox& box, bf::testing::MailServer& ser
       if (!server.Fill(user, 10)) Fail(server.Error());
       mailbox.count += 10;
       mailbox.newest = 10;
-      // Dovecot takes new files into its index when a client first looks; that is the
-      // server's work, paid here, untimed, by neither side.
-      RunProgram(CurlAsking(mailbox, "STATUS INBOX (MESSAGES)"));
+      LetTheServerSettle(mailbox);
       if (!walks) floor.Add(RunFloor(mailbox, {}, false));
       if (walks) box.WriteString("ServerList\\bench", "MailboxSync", u"");
       (walks ? walk : quick).Add(RunEngine(box, {"INSTANTCHECK", "0"}));
@@ -549,17 +566,21 @@ void MeasurePop3Steady(bf::testing::EngineSandbox& box, bf::testing::MailServer&
   Prepare(box, mailbox);
   RunEngine(box, {"INSTANTCHECK", "0"});
   RunEngine(box, {"INSTANTCHECK", "0"});
-  Costs steady, uidl, floor;
+  LetTheServerSettle(Mailbox{"IMAP4", false, server.ImapPort(), user, 10000, 10000});
+  Costs steady, uidl, floor, floorProgram;
   for (int run = 0; run < runs; ++run) {
     steady.Add(RunEngine(box, {"INSTANTCHECK", "0"}));
     CheckAnswer(box, mailbox, false);
     uidl.Add(RunProgram(CurlAsking(mailbox, "UIDL")));
     floor.Add(RunFloor(mailbox, {}, false));
+    floorProgram.Add(RunFloor(mailbox, {}, true));
   }
   std::printf("POP3 plain 10,000, nothing changed  (median of %d)\n", runs);
   PrintRatio("steady", steady.Median(), uidl.Median());
   PrintGoal("wall against curl's UIDL", steady.Median().wallMs / uidl.Median().wallMs, 1.0);
   PrintGoal("CPU against the floor client", steady.Median().cpuMs / floor.Median().cpuMs, 2.0);
+  std::printf("    (against the floor client as a program of its own: CPU %.2fx)\n",
+              steady.Median().cpuMs / floorProgram.Median().cpuMs);
   std::fflush(stdout);
 }
 

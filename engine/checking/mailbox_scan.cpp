@@ -40,6 +40,9 @@ struct ScanTotals {
   // unique-id lines printable ASCII (the client checked them), so the text is ASCII throughout.
   std::string fullUidList;
   bool fullUidListStored = false;  // the store holds exactly this list already
+  // NewItemsCount when the scan leaves it to be written with the results (a scan that asks
+  // the server nothing more after counting them: one commit less).
+  std::optional<int> newItems;
 };
 
 void AppendAsciiItem(std::string& list, std::string_view item) {
@@ -350,9 +353,9 @@ bool MailboxUnchanged(const MailboxSync& sync, const bf::mail::MailboxStatus& se
          selected.exists == sync.messages;
 }
 
-ScanTotals UnchangedTotals(std::u16string_view account, const MailboxSync& sync) {
-  WriteNewItemsAndSize(account, 0, sync.size);
+ScanTotals UnchangedTotals(const MailboxSync& sync) {
   ScanTotals totals;
+  totals.newItems = 0;
   totals.unread = StoredNumber(sync.unread);
   totals.total = StoredNumber(sync.messages);
   totals.size = sync.size;
@@ -433,7 +436,7 @@ QuickScan ScanChanges(bf::mail::ImapClient& imap, std::u16string_view account, c
   lists->sync = SyncAfter(selected, window, count, *unread, totals.size, params.RetrieveCount);
   totals.lists = std::move(*lists);
   // The new messages' UIDs are above every UID of the stored full list: each one is new.
-  WriteNewItemsAndSize(account, static_cast<int>(count - known), totals.size);
+  totals.newItems = static_cast<int>(count - known);
   return std::optional<ScanTotals>(std::move(totals));
 }
 
@@ -445,7 +448,7 @@ bf::Result<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view 
   // they are taken as another mailbox's, as after a change of the account's server.
   const bool sameMailbox = ListsAreOfMailbox(storedLists.uidValidity.value_or(u""), UidValidityText(selected));
   if (sameMailbox && SyncHolds(storedLists, params, selected)) {
-    if (MailboxUnchanged(*storedLists.sync, selected)) return UnchangedTotals(account, *storedLists.sync);
+    if (MailboxUnchanged(*storedLists.sync, selected)) return UnchangedTotals(*storedLists.sync);
     QuickScan quick = ScanChanges(imap, account, params, storedLists, selected);
     if (!quick) return quick.status();
     if (*quick) return std::move(**quick);
@@ -608,6 +611,10 @@ bf::Status ScanMailbox(run::Run& run, std::u16string_view account, const TServer
   // The lists and the counts of one scan land together, after the server was told goodbye and
   // while it answers.
   WriteWhileAccountExists(account, [&] {
+    if (totals->newItems) {
+      store::WriteInteger(u"NewItemsCount", *totals->newItems, kServerList, account);
+      store::WriteInteger(u"MailBoxSize", StoredNumber(totals->size), kServerList, account);
+    }
     if (totals->lists)
       WriteCachedLists(account, *totals->lists, totals->fullUidListStored ? nullptr : &totals->fullUidList);
     store::WriteInteger(u"UnreadCount", totals->unread, kServerList, account);
