@@ -823,18 +823,13 @@ void TKestrine::RemoveModifiedMark() {
   UpdateTitle();
 }
 
-int TKestrine::Choose(const QString& question, const QStringList& answers) {
-  if (m_prompts.choose) return m_prompts.choose(this, question, answers);
-  // Without a chooser the Yes / No question stands in: Yes the first answer, No the last.
-  return Ask(question) ? 0 : static_cast<int>(answers.size()) - 1;
-}
-
 void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); }
 
 int TKestrine::Choose(const QString& question, const QStringList& answers) {
-  if (!m_prompts.choose) return -1;
   m_preview->StopAnimation();
-  const int answer = m_prompts.choose(this, question, answers);
+  // Without a chooser the Yes / No question stands in: Yes the first answer, No the last.
+  const int answer = m_prompts.choose ? m_prompts.choose(this, question, answers)
+                                      : (Ask(question) ? 0 : static_cast<int>(answers.size()) - 1);
   m_preview->StartAnimation();
   return answer;
 }

@@ -131,8 +131,8 @@ class TKestrine : public QMainWindow {
   QMenu* EditMenu() const { return m_editMenu; }
   // A theme is open (a new one included): there is a document to edit.
   bool ThemeOpen() const { return m_themeOpen; }
-  // Tells the author something; asks one of several answers (Prompts::choose: the index chosen,
-  // -1 when the question was closed).
+  // Tells the author something; asks one of several answers, the last leaving things as they
+  // are (Prompts::choose: the index chosen, -1 when the question was closed).
   void Inform(const QString& message) { Tell(message); }
   int Choose(const QString& question, const QStringList& answers);
   QMenu* ViewMenu() const { return m_viewMenu; }
@@ -238,8 +238,6 @@ class TKestrine : public QMainWindow {
   // What a save over path may do: write it, go to Save as instead, or nothing.
   enum class SaveOver { Write, SaveAs, Cancel };
   SaveOver AskBeforeSavingOver(const QString& path);
-  // One of answers (the last leaves things as they are); -1 when closed.
-  int Choose(const QString& question, const QStringList& answers);
   void Tell(const QString& message);
   bool Ask(const QString& question);
   // What the window remembers between starts (kestrine_memory.cpp).
