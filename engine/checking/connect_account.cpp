@@ -113,7 +113,8 @@ std::chrono::steady_clock::time_point MailDeadline(run::Run& run) {
 }  // namespace
 
 void ReportIfOutOfTime(const run::Run& run) {
-  // Waits count whole milliseconds, so the one that met the limit may end a little before it.
+  // The mail layer's waits end at the limit, not before; the margin is for those it does not
+  // time itself to the millisecond (a name lookup is the system's).
   constexpr auto kWaitRounding = std::chrono::milliseconds(100);
   if (!run.mailDeadline || std::chrono::steady_clock::now() + kWaitRounding < *run.mailDeadline) return;
   const TimeLimit limit = TimeLimitOf(run);
