@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "designer/windows/kestrine_unit.h"
+#include "designer/windows/mail_source_switch.h"
 #include "designer/windows/preview_designer.h"
 
 namespace kestrine::flyout {
@@ -25,6 +26,8 @@ void InstallFlyoutDesigner(document::TKestrine& window) {
   // Ctrl+S saves from the designer window too.
   designer->addAction(window.SaveAction());
   QObject::connect(designer, &TPreviewDesigner::closed, &window, [&window] { window.activateWindow(); });
+  QObject::connect(&window.MailSource(), &document::MailSourceSwitch::mailSourceChanged, designer,
+                   [designer, &window] { designer->ShowMail(window.MailSource().ShownMail()); });
   window.SetLinkAction(QStringLiteral("Label5"), [designer] {
     designer->show();
     designer->raise();

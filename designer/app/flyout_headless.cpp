@@ -7,12 +7,13 @@
 
 #include "designer/app/headless_command.h"
 #include "designer/model/lenient_number.h"
+#include "designer/model/my_mail.h"
 #include "designer/model/theme_document.h"
 
 namespace kestrine::flyout {
 namespace {
 
-constexpr char kUsage[] = "usage: kestrine --render-flyout THEME_XML OUT_PNG [--mails N]";
+constexpr char kUsage[] = "usage: kestrine --render-flyout THEME_XML OUT_PNG [--mails N] [--my-mail]";
 
 int FlyoutDimension(const document::ThemeVariables& document, const char* key) {
   return std::clamp(canvas::ReadLenientNumber(document.GetVariable(QString::fromLatin1(key))), 1, kFlyoutSurfaceSize);
@@ -22,7 +23,8 @@ int FlyoutDimension(const document::ThemeVariables& document, const char* key) {
 
 bf::Result<FlyoutRenderRequest> ParseFlyoutRender(int argc, char** argv) {
   FlyoutRenderRequest request;
-  const document::HeadlessOption options[] = {{"--mails", nullptr, &request.mails, 0, kMaxSampleMails}};
+  const document::HeadlessOption options[] = {{"--mails", nullptr, &request.mails, 0, kMaxSampleMails},
+                                              {"--my-mail", &request.myMail}};
   const bf::Result<document::HeadlessPlaces> places =
       document::ParseHeadlessCommand(argc, argv, "--render-flyout", options, kUsage);
   if (!places) return places.status();
@@ -59,7 +61,14 @@ bf::Result<QImage> RenderFlyoutHeadless(const FlyoutRenderRequest& request, cons
   const FlyoutTables flyout = LoadFlyoutTables(variables);
   FlyoutRenderer renderer;
   renderer.SetThemeFolder(document::ThemeFolderOf(opened->path));
-  renderer.SetSampleContext(RepeatableSamples());
+  canvas::SampleContext samples = RepeatableSamples();
+  bf::Result<std::vector<document::RealMailbox>> mail = std::vector<document::RealMailbox>{};
+  if (request.myMail) {
+    mail = document::ReadStoredMail(designerFolder);
+    if (!mail) return mail.status();
+    samples.mail = &*mail;
+  }
+  renderer.SetSampleContext(samples);
   renderer.DrawFlyout(SceneOf(variables, flyout.tables, request.mails));
   return FlyoutAreaOf(renderer.Surface(), variables);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The flyout without a window, for theme authors and tests:
 //
-//   kestrine --render-flyout THEME_XML OUT_PNG [--mails N]
+//   kestrine --render-flyout THEME_XML OUT_PNG [--mails N] [--my-mail]
 //
 // opens the theme as "Open theme for editing" does (through the engine), draws exactly what the
 // flyout designer draws for N sample messages (default 3) with repeatable sample values, and
@@ -24,6 +24,7 @@ struct FlyoutRenderRequest {
   QString themePath;
   QString outputPath;
   int mails = 3;
+  bool myMail = false;  // the first stored account's newest messages instead of sample messages
 };
 
 // Parses the arguments after the program name ("--render-flyout", THEME_XML, OUT_PNG, options);

@@ -1,11 +1,11 @@
 #pragma once
 // The preview without a window, for theme authors and tests:
 //
-//   kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N]
+//   kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N] [--thumbnail] [--my-mail]
 //
 // loads the theme as "Open theme for editing" does (through the engine), draws exactly what the
-// preview draws for N sample mailboxes (default 2) with fixed sample counts, and writes the
-// gadget area as a PNG. No display is needed: the offscreen platform is used unless the caller
+// preview draws for N sample mailboxes (default 2) with fixed sample counts, or with --my-mail
+// for the stored accounts as "My mail" shows them, and writes the gadget area as a PNG. No display is needed: the offscreen platform is used unless the caller
 // chose another.
 #include <QImage>
 #include <QString>
@@ -20,6 +20,7 @@ struct HeadlessRenderRequest {
   bool undocked = false;
   int mailboxes = 2;
   bool thumbnail = false;  // write the theme's thumbnail (as saving makes it) instead of the gadget
+  bool myMail = false;     // draw the stored accounts instead of sample mailboxes
 };
 
 // Parses the arguments after the program name ("--render", THEME_XML, OUT_PNG, options);

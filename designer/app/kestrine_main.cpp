@@ -29,8 +29,8 @@ QString DesignerFolder() { return QCoreApplication::applicationDirPath() + u'/';
 
 constexpr char kUsage[] =
     "usage: kestrine [THEME_XML]             the theme designer, opening THEME_XML when given\n"
-    "       kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N] [--thumbnail]\n"
-    "       kestrine --render-flyout THEME_XML OUT_PNG [--mails N]\n"
+    "       kestrine --render THEME_XML OUT_PNG [--undocked] [--mailboxes N] [--thumbnail] [--my-mail]\n"
+    "       kestrine --render-flyout THEME_XML OUT_PNG [--mails N] [--my-mail]\n"
     "       kestrine --resave THEME_XML OUT_XML\n"
     "       kestrine --install THEME_XML [--as FOLDER]\n"
     "       kestrine --check THEME_XML\n"

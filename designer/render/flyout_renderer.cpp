@@ -209,10 +209,12 @@ const ButtonValue& FlyoutRenderer::Buttons(const QString& value) {
 }
 
 QString FlyoutRenderer::SampleOf(const QString& pattern) {
-  const auto found = m_sampleTexts.constFind(pattern);
+  // With real mail each drawing of the mail table shows another message.
+  const QString key = m_samples.mail ? QString::number(m_samples.message) + u'\n' + pattern : pattern;
+  const auto found = m_sampleTexts.constFind(key);
   if (found != m_sampleTexts.cend()) return found.value();
   const QString text = canvas::FlyoutSampleText(pattern, 0, m_samples);
-  m_sampleTexts.insert(pattern, text);
+  m_sampleTexts.insert(key, text);
   return text;
 }
 
@@ -285,6 +287,7 @@ void FlyoutRenderer::DrawFlyout(const FlyoutScene& scene) {
     const TTable& table = (*scene.tables)[i];
     const int drawings = table.TableType == kMailTable ? mails : 1;
     for (int drawing = 0; drawing < drawings; ++drawing) {
+      m_samples.message = table.TableType == kMailTable ? drawing : 0;
       // Below the surface nothing shows and nothing can be hit: only the height counts.
       const int height = y < kFlyoutSurfaceSize ? DrawTable(painter, table, y, static_cast<int>(i), scene)
                                                 : TableHeight(table);

@@ -82,7 +82,11 @@ class FlyoutRenderer {
   void SetThemeFolder(const QString& folder);
   // Pictures are checked against their files again on their next use.
   void Revalidate() { m_pictures.Revalidate(); }
-  void SetSampleContext(const canvas::SampleContext& context) { m_samples = context; }
+  void SetSampleContext(const canvas::SampleContext& context) {
+    m_samples = context;
+    m_sampleTexts.clear();
+  }
+  const canvas::SampleContext& Samples() const { return m_samples; }
 
   // Draws the whole flyout and rebuilds the cell areas.
   void DrawFlyout(const FlyoutScene& scene);

@@ -20,6 +20,7 @@ bf::Status RenderAsTheGadget(PreviewRenderer& renderer, const document::ThemeVar
   state.PreviewMode = view.mode;
   state.PreviewMailboxCount = view.mailboxes;
   state.Samples = SampleCounts::Fixed(view.mailboxes);
+  state.Mail = view.mail;
   PreviewEnvironment& environment = renderer.Environment();
   environment.themeFolder = themeFolder;
   environment.designerFolder = designerFolder;

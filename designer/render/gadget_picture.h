@@ -21,6 +21,7 @@ QImage GadgetPicture(const PreviewState& state);
 struct GadgetView {
   GadgetMode mode = GadgetMode::Docked;
   int mailboxes = 2;
+  const std::vector<document::RealMailbox>* mail = nullptr;  // the author's own mail; null: sample mail
 };
 
 // Sets renderer up for view and draws the theme as the gadget shows it (below); the failure says

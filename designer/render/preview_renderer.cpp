@@ -249,7 +249,7 @@ void PreviewRenderer::DrawTexts(QPainter& painter, const ThemeSnapshot& variable
   const QString keyMaxWidth = Key("additional_text_max_stringwidth", suffix);
   const QString keyAlign = Key("additional_text_align", suffix);
   const QSize gadget(m_state.GadgetWidth, m_state.GadgetHeight);
-  const SampleContext context{&m_state.Samples, m_now};
+  const SampleContext context{&m_state.Samples, m_now, m_state.Mail};
   const int texts = variables.Count(Key("additional_text_id", suffix));
   for (int i = 0; i < texts; ++i) {
     const QString family = variables.Get(keyFont, i);
@@ -306,7 +306,7 @@ void PreviewRenderer::DrawMailboxRows(QPainter& painter, const ThemeSnapshot& va
                     prefix, variables.Number(key("_fontsize")), HexToColor(variables.Get(key("_fontcolor"))),
                     variables.RowOfOccurrence(key("_font"), 0)});
   }
-  const SampleContext context{&m_state.Samples, m_now};
+  const SampleContext context{&m_state.Samples, m_now, m_state.Mail};
   for (int i = 0; i < layout.MailboxCount(); ++i) {
     for (int row = kCaptionRow; row <= kTotalRow; ++row) {
       if (row == kUnreadRow && !m_state.Rows.Unread(i)) continue;

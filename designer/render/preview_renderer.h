@@ -49,6 +49,8 @@ struct PreviewState {
   int PreviewMailboxCount = 2;
   MailboxRowsShown Rows;  // ShowUnread, ShowTotal
   SampleCounts Samples;   // SampleUnread, SampleTotal
+  // The author's stored accounts while "My mail" is shown; null for sample mail.
+  const std::vector<document::RealMailbox>* Mail = nullptr;
   QImage BackgroundPicture;
   int GadgetWidth = 0;
   int GadgetHeight = 0;

@@ -34,10 +34,20 @@ enum class Flavour { Gadget, Flyout };
 // and 0, which older themes use.
 constexpr int kLastMessageDigit = 5;
 
-void ReplaceMessageSummaries(QString& text) {
+// The subject and sender of the newest messages ("%S1%" the newest); sample mail shows the same
+// sample message for every digit.
+void ReplaceMessageSummaries(QString& text, const document::RealMailbox* real) {
   for (int d = 0; d <= kLastMessageDigit; ++d) {
-    text.replace(QStringLiteral("%S%1%").arg(d), QString::fromUtf16(kSampleSubject), Qt::CaseSensitive);
-    text.replace(QStringLiteral("%F%1%").arg(d), QString::fromUtf16(kSampleSenderAddress), Qt::CaseSensitive);
+    QString subject = QString::fromUtf16(kSampleSubject);
+    QString sender = QString::fromUtf16(kSampleSenderAddress);
+    // "%S0%" names no message of its own: it keeps the sample.
+    if (real && d > 0) {
+      const auto n = static_cast<std::size_t>(d - 1);
+      subject = n < real->messages.size() ? real->messages[n].subject : QString();
+      sender = n < real->messages.size() ? real->messages[n].sender : QString();
+    }
+    text.replace(QStringLiteral("%S%1%").arg(d), subject, Qt::CaseSensitive);
+    text.replace(QStringLiteral("%F%1%").arg(d), sender, Qt::CaseSensitive);
   }
 }
 
@@ -66,35 +76,110 @@ void ReplaceEnvironment(QString& text, const QString& pattern) {
   text.replace(kEnvStart + name + u'%', value, Qt::CaseSensitive);
 }
 
-void ReplaceMessageFields(QString& text) {
-  ReplaceAll(text, {{u"%uid%", QStringLiteral("01ab0294bdcde02934cd")},
-                    {u"%su%", QStringLiteral("Hello Friend, this is example subject of the mail.")},
-                    {u"%re%", QStringLiteral("Unread")},
-                    {u"%se%", QString::fromUtf16(kSampleSenderAddress)},
-                    {u"%to%", QString::fromUtf16(kSampleRecipientAddresses)},
-                    {u"%cc%", QString::fromUtf16(kSampleCopyAddress)},
-                    {u"%si%", QStringLiteral("1024")},
-                    {u"%sik%", QStringLiteral("128.4")},
-                    {u"%siM%", QStringLiteral("40.29")},
-                    {u"%siG%", QStringLiteral("1.3")},
-                    {u"%at%", QStringLiteral("Attachments")},
-                    {u"%pr%", QStringLiteral("Highest")},
-                    {u"%rd%", QStringLiteral("1")},
-                    {u"%rm%", QStringLiteral("5")},
-                    {u"%ry%", QStringLiteral("10")},
-                    {u"%rY%", QStringLiteral("2010")},
-                    {u"%rh%", QStringLiteral("9")},
-                    {u"%rH%", QStringLiteral("21")},
-                    {u"%rmi%", QStringLiteral("12")},
-                    {u"%rs%", QStringLiteral("32")},
-                    {u"%rA%", QStringLiteral("PM")}});
+// A size in units of 1024^power, with the given decimals.
+QString SizeIn(qint64 bytes, int power, int decimals) {
+  double value = static_cast<double>(bytes);
+  for (int i = 0; i < power; ++i) value /= 1024.0;
+  return QString::number(value, 'f', decimals);
 }
+
+// The texts of one message as a flyout cell shows them.
+struct MessageTexts {
+  QString uid, subject, read, sender, to, cc, bytes, kilos, megas, gigas, attachments, priority;
+  QDateTime received;  // invalid: no date to show
+  bool sampleDate = false;  // show the sample's fixed date texts instead
+};
+
+MessageTexts SampleMessage() {
+  return {QStringLiteral("01ab0294bdcde02934cd"),
+          QStringLiteral("Hello Friend, this is example subject of the mail."),
+          QStringLiteral("Unread"),
+          QString::fromUtf16(kSampleSenderAddress),
+          QString::fromUtf16(kSampleRecipientAddresses),
+          QString::fromUtf16(kSampleCopyAddress),
+          QStringLiteral("1024"),
+          QStringLiteral("128.4"),
+          QStringLiteral("40.29"),
+          QStringLiteral("1.3"),
+          QStringLiteral("Attachments"),
+          QStringLiteral("Highest"),
+          {},
+          true};
+}
+
+// A message past the recorded ones shows nothing, as the gadget has nothing to show there.
+MessageTexts RealMessageTexts(const document::RealMailbox& mailbox, int message) {
+  if (message < 0 || static_cast<std::size_t>(message) >= mailbox.messages.size()) return {};
+  const document::RealMessage& m = mailbox.messages[static_cast<std::size_t>(message)];
+  return {m.digest,          m.subject,   m.readState,          m.sender,           m.receivers,
+          m.cc,              QString::number(m.size), SizeIn(m.size, 1, 1), SizeIn(m.size, 2, 2),
+          SizeIn(m.size, 3, 1), m.attachment, m.priority, m.received};
+}
+
+void ReplaceMessageFields(QString& text, const MessageTexts& message) {
+  ReplaceAll(text, {{u"%uid%", message.uid},
+                    {u"%su%", message.subject},
+                    {u"%re%", message.read},
+                    {u"%se%", message.sender},
+                    {u"%to%", message.to},
+                    {u"%cc%", message.cc},
+                    {u"%si%", message.bytes},
+                    {u"%sik%", message.kilos},
+                    {u"%siM%", message.megas},
+                    {u"%siG%", message.gigas},
+                    {u"%at%", message.attachments},
+                    {u"%pr%", message.priority}});
+  if (message.sampleDate) {
+    ReplaceAll(text, {{u"%rd%", QStringLiteral("1")},
+                      {u"%rm%", QStringLiteral("5")},
+                      {u"%ry%", QStringLiteral("10")},
+                      {u"%rY%", QStringLiteral("2010")},
+                      {u"%rh%", QStringLiteral("9")},
+                      {u"%rH%", QStringLiteral("21")},
+                      {u"%rmi%", QStringLiteral("12")},
+                      {u"%rs%", QStringLiteral("32")},
+                      {u"%rA%", QStringLiteral("PM")}});
+    return;
+  }
+  const QDate date = message.received.date();
+  const QTime time = message.received.time();
+  const bool known = message.received.isValid();
+  const auto part = [known](const QString& value) { return known ? value : QString(); };
+  ReplaceAll(text, {{u"%rd%", part(Number(date.day()))},
+                    {u"%rm%", part(Number(date.month()))},
+                    {u"%ry%", part(TwoDigits(date.year() % 100))},
+                    {u"%rY%", part(Number(date.year()))},
+                    {u"%rh%", part(Number(TwelveHour(time.hour())))},
+                    {u"%rH%", part(Number(time.hour()))},
+                    {u"%rmi%", part(TwoDigits(time.minute()))},
+                    {u"%rs%", part(TwoDigits(time.second()))},
+                    {u"%rA%", part(Meridiem(time.hour()))}});
+}
+
+// The words of the mailbox states, as the condition editor names them.
+QString StatusWord(int status) {
+  switch (status) {
+    case 1: return QStringLiteral("Queued");
+    case 2: return QStringLiteral("Updating");
+    case 3: return QStringLiteral("Error");
+    default: return QStringLiteral("Ready");
+  }
+}
+
+// The message of a stored status text "severity_code_message".
+QString StatusMessage(const QString& statusInfo) { return statusInfo.section(u'_', 2); }
 
 QString Expand(const QString& pattern, int mailbox, const SampleContext& context, Flavour flavour) {
   // Every placeholder starts with "%", and most texts the preview draws, ten times a second, hold
   // none: they skip the clock and the number texts below.
   if (!pattern.contains(u'%')) return pattern;
+  const document::RealMailbox* real =
+      context.mail && mailbox >= 0 && static_cast<std::size_t>(mailbox) < context.mail->size()
+          ? &(*context.mail)[static_cast<std::size_t>(mailbox)]
+          : nullptr;
   const QDateTime now = context.now.isValid() ? context.now : QDateTime::currentDateTime();
+  // The "last update" placeholders show the last check of a real mailbox, the clock otherwise.
+  const QDateTime lastUpdate = real && real->lastCheck.isValid() ? real->lastCheck : now;
   const QDate date = now.date();
   const QTime time = now.time();
   const int hour = time.hour();
@@ -102,26 +187,43 @@ QString Expand(const QString& pattern, int mailbox, const SampleContext& context
   const QString month = Number(date.month());
   const QString shortYear = TwoDigits(date.year() % 100);
   const QString longYear = Number(date.year());
-  const int unread = context.counts ? context.counts->UnreadOf(mailbox) : 0;
-  const int total = context.counts ? context.counts->TotalOf(mailbox) : 0;
+  const int unread = real ? real->unread : context.counts ? context.counts->UnreadOf(mailbox) : 0;
+  const int total = real ? real->total : context.counts ? context.counts->TotalOf(mailbox) : 0;
 
   QString text = pattern;
   const QString mailboxName =
-      (flavour == Flavour::Gadget ? QStringLiteral("MAILBOX") : QStringLiteral("My Mailbox #")) + Number(mailbox);
+      real ? real->name
+           : (flavour == Flavour::Gadget ? QStringLiteral("MAILBOX") : QStringLiteral("My Mailbox #")) + Number(mailbox);
   ReplaceAll(text, {{u"%c%", mailboxName}});
-  ReplaceMessageSummaries(text);
+  ReplaceMessageSummaries(text, real);
   ReplaceAll(text, {{u"%u%", Number(unread)}, {u"%t%", Number(total)}});
-  ReplaceAll(text, {{u"%ld%", day}, {u"%lm%", month}, {u"%ly%", shortYear}, {u"%lY%", longYear}});
-  ReplaceAll(text, {{u"%mbs%", QStringLiteral("65535")},
-                    {u"%mbk%", QStringLiteral("60000")},
-                    {u"%mbM%", QStringLiteral("55.05")},
-                    {u"%mbG%", QStringLiteral("3.22")}});
+  const QDate updated = lastUpdate.date();
+  ReplaceAll(text, {{u"%ld%", Number(updated.day())},
+                    {u"%lm%", Number(updated.month())},
+                    {u"%ly%", TwoDigits(updated.year() % 100)},
+                    {u"%lY%", Number(updated.year())}});
+  if (real) {
+    ReplaceAll(text, {{u"%mbs%", QString::number(real->mailboxSize)},
+                      {u"%mbk%", QString::number(real->mailboxSize / 1024)},
+                      {u"%mbM%", SizeIn(real->mailboxSize, 2, 2)},
+                      {u"%mbG%", SizeIn(real->mailboxSize, 3, 2)}});
+  } else {
+    ReplaceAll(text, {{u"%mbs%", QStringLiteral("65535")},
+                      {u"%mbk%", QStringLiteral("60000")},
+                      {u"%mbM%", QStringLiteral("55.05")},
+                      {u"%mbG%", QStringLiteral("3.22")}});
+  }
   if (flavour == Flavour::Flyout) ReplaceIcons(text);
-  ReplaceAll(text, {{u"%lh%", Number(TwelveHour(hour))},
-                    {u"%lH%", Number(hour)},
-                    {u"%lmi%", TwoDigits(time.minute())},
-                    {u"%lA%", Meridiem(hour)}});
-  ReplaceAll(text, {{u"%ms%", QStringLiteral("Updating")}, {u"%mst%", QStringLiteral("DNS Error")}});
+  const int updatedHour = lastUpdate.time().hour();
+  ReplaceAll(text, {{u"%lh%", Number(TwelveHour(updatedHour))},
+                    {u"%lH%", Number(updatedHour)},
+                    {u"%lmi%", TwoDigits(lastUpdate.time().minute())},
+                    {u"%lA%", Meridiem(updatedHour)}});
+  if (real) {
+    ReplaceAll(text, {{u"%ms%", StatusWord(real->status)}, {u"%mst%", StatusMessage(real->statusInfo)}});
+  } else {
+    ReplaceAll(text, {{u"%ms%", QStringLiteral("Updating")}, {u"%mst%", QStringLiteral("DNS Error")}});
+  }
   ReplaceAll(text, {{u"%nh%", QStringLiteral("0")},
                     {u"%nm%", QStringLiteral("00")},
                     {u"%ns%", QStringLiteral("00")},
@@ -133,7 +235,8 @@ QString Expand(const QString& pattern, int mailbox, const SampleContext& context
                     {u"%s%", TwoDigits(time.second())},
                     {u"%A%", Meridiem(hour)}});
   ReplaceEnvironment(text, pattern);
-  if (flavour == Flavour::Flyout) ReplaceMessageFields(text);
+  if (flavour == Flavour::Flyout)
+    ReplaceMessageFields(text, real ? RealMessageTexts(*real, context.message) : SampleMessage());
   return text;
 }
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "designer/model/my_mail.h"
+
 namespace kestrine::canvas {
 
 // Sample addresses live in domains reserved for documentation, so they never reach anybody.
@@ -41,6 +43,11 @@ using TextWidthMeasure = std::function<int(const QString&)>;
 struct SampleContext {
   const SampleCounts* counts = nullptr;  // absent: every count reads 0
   QDateTime now;                         // invalid: the current local time
+  // "My mail": mailbox k shows the author's stored account k wherever a placeholder has a real
+  // counterpart (name, counts, sizes, last check, status, the newest subjects and senders); a
+  // mailbox beyond them, and every placeholder without one, keeps its sample value.
+  const std::vector<document::RealMailbox>* mail = nullptr;
+  int message = 0;  // the recorded message a flyout mail table shows (0 the newest)
 };
 
 // Expands a gadget text pattern for sample mailbox `mailbox`. maxLength and maxWidth are the

@@ -38,6 +38,7 @@
 #include "designer/model/variable_rows.h"
 #include "designer/render/gadget_picture.h"
 #include "designer/render/thumbnail.h"
+#include "designer/windows/mail_source_switch.h"
 
 namespace kestrine::document {
 
@@ -193,6 +194,11 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   combos->addWidget(m_modeCombo);
   combos->addWidget(new QLabel(tr("Show Accounts"), central));
   combos->addWidget(m_accountsCombo);
+  m_mailSwitch = new MailSourceSwitch(
+      m_accountsCombo, m_designerFolder,
+      [](const EngineCall& call) { return document::RunEngine(call, [] { QCoreApplication::processEvents(); }); },
+      [this](const QString& message) { Tell(message); }, this);
+  combos->addWidget(m_mailSwitch->Combo());
   combos->addStretch();
   middle->addLayout(combos);
   m_previewHolder = new QWidget(central);
@@ -295,6 +301,7 @@ void TKestrine::BuildMenuBar() {
   m_viewMenu = menuBar()->addMenu(tr("&View"));
   m_viewMenu->setObjectName(QStringLiteral("ViewMenu"));
   for (const CommandEntry& entry : kViewMenu) AddCommandEntry(m_viewMenu, entry);
+  m_mailSwitch->AddTo(m_viewMenu);
 
   m_themeMenu = menuBar()->addMenu(tr("&Theme"));
   m_themeMenu->setObjectName(QStringLiteral("ThemeMenu"));
@@ -480,6 +487,7 @@ void TKestrine::CreateDialogs() {
 void TKestrine::FormCreate() {
   m_gadgets = FindInstalledGadgets();
   CheckEngineUpgrade();
+  m_mailSwitch->RefreshAvailability();
   m_preview->StartAnimation();
   if (!TOptions::IsStored()) {
     m_preview->StopAnimation();
@@ -669,8 +677,9 @@ bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
   // the old folder.
   steps.gadgetPicture = [this](const QString& themeFolder) {
     m_preview->StopAnimation();
+    // Sample mail whatever the window shows: a theme never carries its author's mail.
     const canvas::GadgetView view{PreviewMode() == 1 ? canvas::GadgetMode::Undocked : canvas::GadgetMode::Docked,
-                                  PreviewMailboxCount()};
+                                  m_mailSwitch->SampleMailboxCount()};
     bf::Result<QImage> picture =
         canvas::DrawGadget(m_document, view, themeFolder, m_designerFolder, [this](const EngineCall& call) {
           RunEngine(call.command, call.operands);
@@ -814,7 +823,8 @@ void TKestrine::SetEditingCommandsEnabled(bool enabled) {
 
 void TKestrine::SetCombosEnabled(bool enabled) {
   m_modeCombo->setEnabled(enabled);
-  m_accountsCombo->setEnabled(enabled);
+  m_accountsCombo->setEnabled(m_mailSwitch->AccountsComboEnabled(enabled));
+  m_mailSwitch->SetEnabled(enabled);
 }
 
 void TKestrine::RemoveModifiedMark() {

@@ -28,6 +28,7 @@ class QTreeView;
 
 namespace kestrine::document {
 
+class MailSourceSwitch;
 class RecoveryWriter;
 struct RecoveryCopy;
 class TKeyModification;
@@ -123,6 +124,8 @@ class TKestrine : public QMainWindow {
   int PreviewMailboxCount() const;  // the accounts drawn
   QComboBox* ModeCombo() const { return m_modeCombo; }
   QComboBox* DrawAccountsCombo() const { return m_accountsCombo; }
+  // "Sample mail / My mail": the mail the preview and the flyout designer draw.
+  MailSourceSwitch& MailSource() const { return *m_mailSwitch; }
   QTreeView* ListView1() const { return m_listView; }
   // The filter box above the key list: rows whose key or value contain its text.
   QLineEdit* KeyFilter() const { return m_keyFilter; }
@@ -264,6 +267,7 @@ class TKestrine : public QMainWindow {
   QWidget* m_previewHolder = nullptr;
   QComboBox* m_modeCombo = nullptr;
   QComboBox* m_accountsCombo = nullptr;
+  MailSourceSwitch* m_mailSwitch = nullptr;
   QTreeView* m_listView = nullptr;
   QSortFilterProxyModel* m_keyFilterModel = nullptr;
   QLineEdit* m_keyFilter = nullptr;

@@ -556,6 +556,13 @@ void TPreviewDesigner::LayoutDesignView() {
 
 int TPreviewDesigner::SampleMails() const { return canvas::ReadLenientNumber(m_sampleMailsEdit->text()); }
 
+void TPreviewDesigner::ShowMail(const std::vector<document::RealMailbox>* mail) {
+  canvas::SampleContext samples = m_renderer.Samples();
+  samples.mail = mail;
+  m_renderer.SetSampleContext(samples);
+  DrawFlyout();
+}
+
 void TPreviewDesigner::DrawFlyout() {
   FlyoutScene scene;
   scene.tables = &Tables();

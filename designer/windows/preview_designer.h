@@ -87,6 +87,9 @@ class TPreviewDesigner : public QWidget {
   void FormShow();
   void LayoutDesignView();
   void DrawFlyout();
+  // The mail the tables show: the author's stored accounts (the first one's newest messages in
+  // the mail table), or the sample values when null.
+  void ShowMail(const std::vector<document::RealMailbox>* mail);
 
  signals:
   void closed();

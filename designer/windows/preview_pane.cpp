@@ -535,6 +535,11 @@ void PreviewPane::PrepareEnvironment() {
   }
 }
 
+void PreviewPane::ShowMail(const std::vector<document::RealMailbox>* mail) {
+  m_renderer.State().Mail = mail;
+  RenderPreview(false);
+}
+
 void PreviewPane::RenderPreview(bool reloadBackground) {
   if (m_rendering) return;
   m_rendering = true;

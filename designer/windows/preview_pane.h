@@ -65,6 +65,8 @@ class PreviewPane : public QObject, public document::PreviewArea {
   QWidget* Widget() override;
   void RenderPreview(bool reloadBackground) override;
   QImage LastRenderedPreview() const override { return GadgetPicture(m_renderer.State()); }
+  // The mail the preview draws: the author's stored accounts, or the sample values when null.
+  void ShowMail(const std::vector<document::RealMailbox>* mail);
   void StopAnimation() override;
   void StartAnimation() override;
   void ClearItemList() override { m_items.Clear(); }

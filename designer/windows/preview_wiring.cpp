@@ -2,6 +2,7 @@
 
 #include "designer/windows/item_clipboard_commands.h"
 #include "designer/windows/kestrine_unit.h"
+#include "designer/windows/mail_source_switch.h"
 
 namespace kestrine::canvas {
 
@@ -22,6 +23,8 @@ std::unique_ptr<PreviewPane> PreviewPaneFor(document::TKestrine& window, Preview
   QObject::connect(pane.get(), &PreviewPane::pointerStatusChanged, &window, &document::TKestrine::SetPointerStatus);
   QObject::connect(pane.get(), &PreviewPane::selectionStatusChanged, &window, &document::TKestrine::SetSelectionStatus);
   QObject::connect(pane.get(), &PreviewPane::statusMessage, &window, &document::TKestrine::ShowStatusMessage);
+  QObject::connect(&window.MailSource(), &document::MailSourceSwitch::mailSourceChanged, pane.get(),
+                   [pane = pane.get(), &window] { pane->ShowMail(window.MailSource().ShownMail()); });
   window.SetLinkAction(QStringLiteral("Label11"), [pane = pane.get()] { pane->ToggleItemListWindow(); });
   new ItemClipboardCommands(window, *pane);  // the pane owns it
   return pane;

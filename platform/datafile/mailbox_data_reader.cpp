@@ -46,7 +46,7 @@ Result<MailboxDataRecord> ReadRecord(std::string_view text) {
     return LayoutBroken("record of " + record.account + " has " + std::to_string(fields.size()) + " fields for " +
                         std::to_string(slots) + " slots");
   }
-  record.slots.resize(slots);
+  record.messages.resize(slots);
   std::string MessageSlot::*columns[kColumns] = {
       &MessageSlot::digest, &MessageSlot::subject,  &MessageSlot::readState,  &MessageSlot::sender,
       &MessageSlot::receivers, &MessageSlot::cc,    &MessageSlot::size,       &MessageSlot::attachment,
@@ -54,7 +54,7 @@ Result<MailboxDataRecord> ReadRecord(std::string_view text) {
       &MessageSlot::hour,   &MessageSlot::minute,   &MessageSlot::second,     &MessageSlot::meridiem};
   for (std::size_t column = 0; column < kColumns; ++column)
     for (std::size_t slot = 0; slot < slots; ++slot)
-      record.slots[slot].*columns[column] = fields[kHeaderFields + column * slots + slot];
+      record.messages[slot].*columns[column] = fields[kHeaderFields + column * slots + slot];
   return record;
 }
 

@@ -24,7 +24,7 @@ struct MailboxDataRecord {
   std::string account;
   std::string day, month, year, hour, minute, second, meridiem;  // of the last check
   std::string mailboxSize, unreadCount, totalCount, status, statusInfo, permanentError, newItems;
-  std::vector<MessageSlot> slots;  // as the file has them, newest first, the trailing empty slot included
+  std::vector<MessageSlot> messages;  // as the file has them, newest first, the trailing empty slot included
 };
 
 // Texts are turned from Windows-1252 into UTF-8. A failure says where the bytes leave the

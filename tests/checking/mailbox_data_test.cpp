@@ -125,8 +125,8 @@ TEST_F(MailboxData, ViewerReadsWhatEngineWrote) {
   const auto records = bf::datafile::ReadMailboxData(box.DataFile());
   ASSERT_TRUE(records) << records.message();
   ASSERT_EQ(records->size(), 2u);
-  ASSERT_EQ((*records)[0].slots.size(), 2u);
-  EXPECT_EQ((*records)[0].slots[0].subject, "Caf\xc3\xa9");  // back in UTF-8
+  ASSERT_EQ((*records)[0].messages.size(), 2u);
+  EXPECT_EQ((*records)[0].messages[0].subject, "Caf\xc3\xa9");  // back in UTF-8
   const std::string summary = bf::tools::DescribeMailboxData(*records, 5);
   EXPECT_NE(summary.find("Mailbox acc"), std::string::npos);
   EXPECT_NE(summary.find("5.3.2009 14:07"), std::string::npos);
@@ -204,7 +204,7 @@ TEST(MailboxDataReader, RefusesWhatTheEngineNeverWrites) {
   }
   const auto good = bf::datafile::ReadMailboxData(oneSlot + "\r\n");
   ASSERT_TRUE(good) << good.message();
-  EXPECT_EQ((*good)[0].slots.size(), 1u);
+  EXPECT_EQ((*good)[0].messages.size(), 1u);
 }
 
 TEST(MailboxDataReader, FileOverTheLimitIsRefusedUnread) {

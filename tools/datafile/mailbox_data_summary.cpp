@@ -34,7 +34,7 @@ std::string DescribeMailboxData(const std::vector<MailboxDataRecord>& records, s
     if (record.permanentError == "1") text += ", failing repeatedly";
     text += "\n";
     std::size_t shown = 0;
-    for (const auto& slot : record.slots) {
+    for (const auto& slot : record.messages) {
       if (slot.Empty() || shown == newestShown) continue;
       if (shown++ == 0) text += "  newest\n";
       std::string date = slot.year.empty() ? "(no date)"

@@ -147,6 +147,62 @@ TEST(FlyoutSampleText, DiffersInNameIconsAndMessageFields) {
   EXPECT_EQ(SampleText(QStringLiteral("%ic_read%%uid%"), 0, context), QStringLiteral("%ic_read%%uid%"));
 }
 
+// One stored account of "My mail": two recorded messages, an error after the last check.
+std::vector<document::RealMailbox> OneRealMailbox() {
+  document::RealMailbox box;
+  box.name = QStringLiteral("Work \u2013 M\u00fcller");
+  box.lastCheck = QDateTime(QDate(2026, 11, 2), QTime(13, 4, 59));
+  box.mailboxSize = 3 * 1024 * 1024 + 512 * 1024;
+  box.unread = 7;
+  box.total = 1234;
+  box.status = 3;
+  box.statusInfo = QStringLiteral("1_2_Wrong Username or Password.");
+  box.messages = {{QStringLiteral("d1"), QStringLiteral("Gr\u00fc\u00dfe \u20ac"), QStringLiteral("Unread"),
+                   QStringLiteral("Anna <anna@example.org>"), QStringLiteral("me@example.org"), QString(),
+                   QStringLiteral("Attachment"), QStringLiteral("High"), 2560,
+                   QDateTime(QDate(2026, 10, 31), QTime(23, 59, 8))},
+                  {QStringLiteral("d2"), QStringLiteral("Older"), QStringLiteral("Read"), QStringLiteral("Ben"), {}, {},
+                   {}, QStringLiteral("Normal"), 10, QDateTime(QDate(2026, 10, 30), QTime(8, 0, 0))}};
+  return {box};
+}
+
+TEST(SampleText, MyMailFillsWhatHasARealCounterpartAndKeepsTheRest) {
+  const SampleCounts counts = TwoMailboxes();
+  const std::vector<document::RealMailbox> mail = OneRealMailbox();
+  const SampleContext context{&counts, At(15, 5), &mail};
+  struct Case { const char* pattern; int mailbox; const char* expected; };
+  const Case cases[] = {
+      {"%c%", 0, "Work \u2013 M\u00fcller"},
+      {"%c%", 1, "MAILBOX1"},  // beyond the stored accounts: sample mail
+      {"%u% %t%", 0, "7 1234"},
+      {"%u% %t%", 1, "22 444"},
+      {"%S1%|%F1%|%S2%|%S3%|", 0, "Gr\u00fc\u00dfe \u20ac|Anna <anna@example.org>|Older||"},
+      {"%S0%", 0, "Re: New version of Tarnwick now available!"},  // no message of its own
+      {"%ld%.%lm%.%ly% %lY% %lh%:%lmi% %lA% %lH%", 0, "2.11.26 2026 1:04 PM 13"},
+      {"%d%.%m%.%Y% %H%:%mi%", 0, "4.3.2009 15:05"},  // the clock stays the clock
+      {"%mbs% %mbk% %mbM% %mbG%", 0, "3670016 3584 3.50 0.00"},
+      {"%ms% / %mst%", 0, "Error / Wrong Username or Password."},
+      {"%nh%:%nm%", 0, "0:00"},  // the next check is the gadget's: sample
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(SampleText(QString::fromUtf8(c.pattern), c.mailbox, context).toStdString(), c.expected);
+  }
+}
+
+TEST(FlyoutSampleText, MyMailShowsTheRecordedMessageOfEachDrawing) {
+  const std::vector<document::RealMailbox> mail = OneRealMailbox();
+  SampleContext context{nullptr, At(15, 5), &mail};
+  const QString pattern = QStringLiteral("%c%: %su% from %se% %re% %at% %pr% %si%/%sik% %rd%.%rm%.%rY% %rH%:%rmi%:%rs% %rA%");
+  EXPECT_EQ(FlyoutSampleText(pattern, 0, context).toStdString(),
+            "Work \u2013 M\u00fcller: Gr\u00fc\u00dfe \u20ac from Anna <anna@example.org> Unread Attachment High "
+            "2560/2.5 31.10.2026 23:59:08 PM");
+  context.message = 1;
+  EXPECT_EQ(FlyoutSampleText(QStringLiteral("%su% %re% %rh% %rA%"), 0, context).toStdString(), "Older Read 8 AM");
+  context.message = 2;  // past the recorded messages: nothing to show
+  EXPECT_EQ(FlyoutSampleText(QStringLiteral("[%su%|%rd%|%ic_read%]"), 0, context).toStdString(), "[||[read icon]]");
+}
+
 TEST(SampleCounts, ResizeKeepsExistingCountsAndDrawsNewOnesInRange) {
   std::mt19937 random(7);
   SampleCounts counts;
