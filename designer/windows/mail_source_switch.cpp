@@ -30,8 +30,8 @@ MailSourceSwitch::MailSourceSwitch(QComboBox* accountsCombo, QString designerFol
     : QObject(parent),
       m_accounts(accountsCombo),
       m_combo(new QComboBox(accountsCombo->parentWidget())),
-      m_sampleAction(new QAction(tr(kSampleMail), this)),
-      m_myMailAction(new QAction(tr(kMyMail), this)),
+      m_sampleAction(new QAction(tr(kSampleMailEntry), this)),
+      m_myMailAction(new QAction(tr(kMyMailEntry), this)),
       m_designerFolder(std::move(designerFolder)),
       m_call(std::move(call)),
       m_tell(std::move(tell)) {

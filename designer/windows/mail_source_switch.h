@@ -23,6 +23,9 @@ namespace kestrine::document {
 
 inline constexpr char kSampleMail[] = "Sample mail";
 inline constexpr char kMyMail[] = "My mail";
+// The same in the View menu, with their keys.
+inline constexpr char kSampleMailEntry[] = "&Sample mail";
+inline constexpr char kMyMailEntry[] = "&My mail";
 inline constexpr char kMyMailTip[] = "Draw the theme with the accounts and newest messages the gadget shows you";
 
 class MailSourceSwitch : public QObject {

@@ -38,6 +38,7 @@ class KeyboardReachTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::GiveEngineFiles(m_designer.path(), m_sandbox);
+    m_sandbox.Run({"ADDSERVER", "?Keys"});  // an account, so that "My mail" is offered
     ASSERT_TRUE(QDir().mkpath(m_designer.path() + "/Themes/Keys"));  // where Save as puts the theme
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_sandbox.ConfigHome()));
     document::Prompts prompts;
@@ -119,6 +120,8 @@ constexpr MenuCommand kMenuCommands[] = {
     {"ActionZoom200", Qt::Key_V, Qt::Key_2},
     {"ActionZoom400", Qt::Key_V, Qt::Key_4},
     {"ActionZoom800", Qt::Key_V, Qt::Key_8},
+    {"ActionMyMail", Qt::Key_V, Qt::Key_M},
+    {"ActionSampleMail", Qt::Key_V, Qt::Key_S},
     {"ActionThemeProperties", Qt::Key_T, Qt::Key_P},
     {"ActionSounds", Qt::Key_T, Qt::Key_S},
     {"ActionBackgrounds", Qt::Key_T, Qt::Key_B},
