@@ -569,6 +569,64 @@ TEST_P(QuickScanOf, LeavesWhatTheWalkLeaves) {
   else EXPECT_GT(quickBytes * 3, walkBytes) << quickBytes << " against " << walkBytes;
 }
 
+// What Dovecot does not show, a scripted server does: what the server announces decides the
+// second check's exchange, and either way the stored values are those of the first.
+TEST(QuickScanScripted, WhatTheServerAnnouncesDecidesTheExchange) {
+  using bf::testing::ScriptStep;
+  const std::string fetch =
+      "* 1 FETCH (UID 1 FLAGS () RFC822.SIZE 10)\r\n* 2 FETCH (UID 2 FLAGS (\\Seen) RFC822.SIZE 20)\r\n{tag} OK\r\n";
+  const std::string headers = "* 1 FETCH (UID 1 BODY[HEADER] {16}\r\nSubject: One\r\n\r\n)\r\n"
+                              "* 2 FETCH (UID 2 BODY[HEADER] {16}\r\nSubject: Two\r\n\r\n)\r\n{tag} OK\r\n";
+  struct Case {
+    const char* name;
+    const char* capabilities;
+    const char* selectCodes;
+    std::vector<std::string> secondExchange;
+  };
+  const Case cases[] = {
+      {"no CONDSTORE", "IMAP4rev1", "* OK [UIDVALIDITY 7] v\r\n* OK [UIDNEXT 3] n\r\n",
+       {"LOGIN", "SELECT", "FETCH", "LOGOUT"}},
+      {"CONDSTORE, mailbox as it was", "IMAP4rev1 CONDSTORE",
+       "* OK [UIDVALIDITY 7] v\r\n* OK [UIDNEXT 3] n\r\n* OK [HIGHESTMODSEQ 9] m\r\n", {"LOGIN", "SELECT", "LOGOUT"}},
+      {"CONDSTORE, but no mod-sequences kept", "IMAP4rev1 CONDSTORE",
+       "* OK [UIDVALIDITY 7] v\r\n* OK [UIDNEXT 3] n\r\n* OK [NOMODSEQ] none\r\n", {"LOGIN", "SELECT", "FETCH", "LOGOUT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string greeting = std::string("* OK [CAPABILITY ") + c.capabilities + "] scripted\r\n";
+    const std::string select = std::string("* 2 EXISTS\r\n") + c.selectCodes + "{tag} OK [READ-WRITE] selected\r\n";
+    const auto script = [&](bool first) {
+      std::vector<ScriptStep> steps{{"LOGIN", "{tag} OK logged in\r\n"}, {"SELECT", select}};
+      const bool walks = std::find(c.secondExchange.begin(), c.secondExchange.end(), "FETCH") != c.secondExchange.end();
+      if (first || walks) steps.emplace_back("FETCH", fetch);
+      if (first) steps.emplace_back("UID", headers);
+      steps.emplace_back("LOGOUT", "* BYE\r\n{tag} OK bye\r\n");
+      return steps;
+    };
+    CheckingSandbox box;
+    const std::string account = CheckingSandbox::Account("acc");
+    std::map<std::string, std::u16string> afterFirst;
+    for (const bool first : {true, false}) {
+      bf::testing::ScriptedServer server(greeting, script(first));
+      if (first) box.AddAccount("acc", "IMAP4", "127.0.0.1", server.Port(), "ann", "secret", 10);
+      // Another port is no other mailbox: written behind the account's back, it keeps the lists.
+      else box.WriteInteger(account, "Port", server.Port());
+      const auto result = box.RunFull({"INSTANTCHECK", "0"});
+      EXPECT_EQ(box.ReadInteger(account, "Status"), 0) << result.errors;
+      if (!first) EXPECT_EQ(server.Received(), c.secondExchange);
+      for (const char* name : {"Uid", "MD5", "MailSubject", "MailIsRead", "MailSize", "FullUidList", "UidValidity"}) {
+        if (first) afterFirst[name] = box.ReadString(account, name);
+        else EXPECT_EQ(box.ReadString(account, name), afterFirst[name]) << name;
+      }
+    }
+    EXPECT_EQ(ostrel::store::SplitList(afterFirst["MailSubject"]), (Texts{u"Two", u"One", u""}));
+    EXPECT_EQ(box.ReadInteger(account, "UnreadCount"), 1);
+    EXPECT_EQ(box.ReadInteger(account, "TotalCount"), 2);
+    EXPECT_EQ(box.ReadInteger(account, "MailboxSize"), 30);
+    EXPECT_EQ(box.ReadInteger(account, "NewItemsCount"), 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, QuickScanOf, ::testing::ValuesIn(kMailboxChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
