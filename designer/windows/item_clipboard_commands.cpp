@@ -10,7 +10,6 @@
 #include <QMimeData>
 
 #include "designer/model/edit_step.h"
-#include "designer/model/picture_import.h"
 #include "designer/windows/kestrine_unit.h"
 #include "designer/windows/preview_pane.h"
 
@@ -33,6 +32,17 @@ bool SameFolder(const QString& first, const QString& second) {
 }
 
 }  // namespace
+
+document::PictureClashQuestion ClashQuestion(document::TKestrine& window) {
+  return [&window](const QString& relative) {
+    const int answer = window.Choose(
+        QObject::tr("The theme folder already holds a different file named %1. Replace it with the new picture, keep "
+                    "both (the new picture is copied under a free name), or cancel?")
+            .arg(relative),
+        {QObject::tr("&Replace"), QObject::tr("&Keep both"), QObject::tr("&Cancel")});
+    return answer == 0 ? PictureClash::Replace : answer == 1 ? PictureClash::KeepBoth : PictureClash::Cancel;
+  };
+}
 
 ItemClipboardCommands::ItemClipboardCommands(document::TKestrine& window, PreviewPane& pane)
     : QObject(&pane), m_window(window), m_pane(pane) {
@@ -137,14 +147,7 @@ bool ItemClipboardCommands::BringPictures(CopiedItems& items) {
                         .arg(pictures.join(QStringLiteral(", "))));
     return true;
   }
-  const auto ask = [this](const QString& relative) {
-    const int answer =
-        m_window.Choose(tr("The theme folder already holds a different file named %1. Replace it with the pasted "
-                           "item's picture, keep both (the picture is copied under a new name), or cancel the paste?")
-                            .arg(relative),
-                        {tr("&Replace"), tr("&Keep both"), tr("&Cancel")});
-    return answer == 0 ? PictureClash::Replace : answer == 1 ? PictureClash::KeepBoth : PictureClash::Cancel;
-  };
+  const document::PictureClashQuestion ask = ClashQuestion(m_window);
   // Every question is asked before anything is copied, so a cancel leaves the folder as it was.
   std::vector<document::PictureCopy> copies;
   QStringList problems;

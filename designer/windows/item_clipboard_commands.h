@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include "designer/editing/item_clipboard.h"
+#include "designer/model/picture_import.h"
 
 class QAction;
 
@@ -21,6 +22,10 @@ class TKestrine;
 namespace kestrine::canvas {
 
 class PreviewPane;
+
+// Asks the author about a different file of the same name in the theme folder: Replace, Keep
+// both or Cancel.
+document::PictureClashQuestion ClashQuestion(document::TKestrine& window);
 
 class ItemClipboardCommands : public QObject {
   Q_OBJECT

@@ -171,6 +171,7 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
     : QMainWindow(parent), m_designerFolder(designerFolder), m_prompts(std::move(prompts)),
       m_preview(std::make_unique<BlankPreview>()) {
   setObjectName(QStringLiteral("TKestrine"));
+  setAcceptDrops(true);
   setWindowTitle(QString::fromLatin1(kMainCaption));
   auto* central = new QWidget(this);
   auto* layout = new QHBoxLayout(central);

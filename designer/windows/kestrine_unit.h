@@ -19,6 +19,10 @@
 
 class QAction;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -92,6 +96,10 @@ inline constexpr char kStatusTextsCommand[] = "StatusTexts";
 // The window caption: "* " while modified, then the theme's name and file ("NAME — path"), the
 // name alone before the first save, the program's caption while no theme is open.
 QString MainWindowTitle(bool themeOpen, const QString& name, const QString& path, bool modified);
+
+// The theme file a drag brings: its first local file when that is an .xml file, or theme.xml in
+// its first local folder; empty when it brings none.
+QString DroppedThemeFile(const QMimeData* data);
 
 // The theme named on the command line (kestrine [THEME_XML]); empty when none. Options (words
 // beginning with "-") are not themes.
@@ -209,6 +217,10 @@ class TKestrine : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A theme.xml or a theme folder dropped on the window opens (kestrine_drops.cpp).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,6 +1,10 @@
 #include "designer/windows/preview_canvas.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -20,6 +24,7 @@ TPreviewCanvas::TPreviewCanvas(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image1"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  setAcceptDrops(true);
   setFocusPolicy(Qt::ClickFocus);
   UpdateMinimumSize();
 }
@@ -142,6 +147,36 @@ void TPreviewCanvas::keyPressEvent(QKeyEvent* event) {
     default: QWidget::keyPressEvent(event); return;
   }
   event->accept();
+}
+
+}  // namespace kestrine::canvas
+
+namespace kestrine::canvas {
+
+QStringList DroppedPngFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+      files << url.toLocalFile();
+  return files;
+}
+
+void TPreviewCanvas::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedPngFiles(event->mimeData()).isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void TPreviewCanvas::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedPngFiles(event->mimeData()).isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void TPreviewCanvas::dropEvent(QDropEvent* event) {
+  const QStringList files = DroppedPngFiles(event->mimeData());
+  if (files.isEmpty()) return event->ignore();
+  event->acceptProposedAction();
+  emit picturesDropped(files, ToGadget(event->position()));
 }
 
 }  // namespace kestrine::canvas

@@ -8,17 +8,25 @@
 // the theme, and stay one screen pixel wide at every zoom.
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QMouseEvent;
 
 namespace kestrine::canvas {
 
 inline constexpr int kZoomLevels[] = {1, 2, 4, 8};
+
+// The local files of a drag whose names end in ".png" (letter case ignored), in order.
+QStringList DroppedPngFiles(const QMimeData* data);
 
 class TPreviewCanvas : public QWidget {
   Q_OBJECT
@@ -52,6 +60,8 @@ class TPreviewCanvas : public QWidget {
   void escapePressed();
   // The Menu key or Shift+F10: the object menu at the selection.
   void menuKeyPressed();
+  // PNG files dropped on the preview (local paths), at a place in gadget pixels.
+  void picturesDropped(const QStringList& files, QPoint gadget);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -60,6 +70,10 @@ class TPreviewCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Only PNG files are taken here; anything else goes on to the window (a theme to open).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void UpdateMinimumSize();

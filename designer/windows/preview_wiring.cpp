@@ -3,6 +3,7 @@
 #include "designer/windows/item_clipboard_commands.h"
 #include "designer/windows/kestrine_unit.h"
 #include "designer/windows/mail_source_switch.h"
+#include "designer/windows/picture_drops.h"
 
 namespace kestrine::canvas {
 
@@ -26,7 +27,9 @@ std::unique_ptr<PreviewPane> PreviewPaneFor(document::TKestrine& window, Preview
   QObject::connect(&window.MailSource(), &document::MailSourceSwitch::mailSourceChanged, pane.get(),
                    [pane = pane.get(), &window] { pane->ShowMail(window.MailSource().ShownMail()); });
   window.SetLinkAction(QStringLiteral("Label11"), [pane = pane.get()] { pane->ToggleItemListWindow(); });
-  new ItemClipboardCommands(window, *pane);  // the pane owns it
+  // The pane owns them.
+  new ItemClipboardCommands(window, *pane);
+  new PictureDrops(window, *pane);
   return pane;
 }
 
