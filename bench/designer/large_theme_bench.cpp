@@ -5,7 +5,9 @@
 // 1. The first frame of themes with 2,500 to 20,000 pictures, which registers every picture in
 //    the item list, against opening the same theme (the engine's read of the file, the baseline
 //    of this run). Registering grows with the pictures, so the ratio stays flat from row to row.
-// 2. The peak memory of "kestrine --resave" on a theme of about 60 MB, against the file's size.
+// 2. The peak memory of "kestrine --resave" on a theme of about 60 MB, against the file's size
+//    (the system reports the larger of the program and the engine it waits for, so the engine's
+//    own read of the same file is printed beside it).
 //
 // Fails when a frame does not hold one selectable object per picture and mailbox row, when the
 // item list does not hold an entry per picture, or when the resave does not write the theme.
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +114,10 @@ long PeakKibOf(const QString& program, const QStringList& arguments) {
   argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    // Only the figures are wanted: the replies and remarks of the run go nowhere.
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDERR_FILENO);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -132,7 +139,8 @@ bool ResaveMemory(const QTemporaryDir& folder, const QString& designerFolder) {
     std::fprintf(stderr, "resave of the large theme failed\n");
     return false;
   }
-  std::printf("resave of a %.1f MiB theme: peak %.1f MiB (x%.2f of the file); the engine's read alone %.1f MiB (x%.2f)\n",
+  std::printf("resave of a %.1f MiB theme: peak of kestrine and its engine %.1f MiB (x%.2f of the file); the engine's "
+              "read alone %.1f MiB (x%.2f)\n",
               fileMib, peak / 1024.0, peak / 1024.0 / fileMib, engine / 1024.0, engine / 1024.0 / fileMib);
   return true;
 }

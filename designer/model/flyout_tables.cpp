@@ -283,8 +283,31 @@ void StoreFlyoutTables(document::ThemeVariables& document, const FlyoutTables& f
   document.RenumberItemIds();
 }
 
+namespace {
+
+// Whether the list holds exactly these table variables, wherever they stand. A normalization is
+// always followed by the sort, which puts each of them in its place; only other content needs a
+// store, which rebuilds (and for the history copies) the whole list.
+bool TablesHeldAnywhere(const std::vector<document::TThemeVariable>& list, const std::vector<FlyoutVariable>& tables) {
+  std::vector<FlyoutVariable> held;
+  for (const document::TThemeVariable& variable : list)
+    if (IsFlyoutTableKey(variable.key)) held.push_back({variable.key, variable.value});
+  if (held.size() != tables.size()) return false;
+  std::vector<FlyoutVariable> wanted = tables;
+  const auto byKeyThenValue = [](const FlyoutVariable& a, const FlyoutVariable& b) {
+    return std::tie(a.key, a.value) < std::tie(b.key, b.value);
+  };
+  std::sort(held.begin(), held.end(), byKeyThenValue);
+  std::sort(wanted.begin(), wanted.end(), byKeyThenValue);
+  return held == wanted;
+}
+
+}  // namespace
+
 void NormalizeFlyoutTables(document::ThemeVariables& document) {
-  StoreFlyoutTables(document, LoadFlyoutTables(document));
+  const FlyoutTables flyout = LoadFlyoutTables(document);
+  if (TablesHeldAnywhere(document.List(), FlyoutTableVariables(flyout))) return;
+  StoreFlyoutTables(document, flyout);
 }
 
 }  // namespace kestrine::flyout

@@ -59,6 +59,7 @@ bf::Result<int> LoadThemeVariables(ThemeVariables& document, const QString& path
   // shared by its rows.
   QHash<QStringView, QString> keys;
   document.Clear();
+  document.ReserveRows(static_cast<std::size_t>(reply.text.count(u'\t') / 2));
   int pairs = 0;
   ForEachReplyPair(reply.text, [&](QStringView key, QString value) {
     auto shared = keys.constFind(key);

@@ -87,6 +87,8 @@ class ThemeVariables : public QObject {
   void Clear();
   // Appends a pair without any rule (a file being read).
   void AppendVariable(const QString& key, const QString& value);
+  // Room for rows pairs in all, so that reading a large file does not regrow the list.
+  void ReserveRows(std::size_t rows) { m_list.reserve(rows); }
 
   // Editing by key-list row (the key/value editor and in-place edits).
   int RowCount() const { return static_cast<int>(m_list.size()); }
