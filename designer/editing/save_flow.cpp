@@ -7,6 +7,7 @@
 #include "designer/model/theme_document.h"
 #include "designer/model/standard_error.h"
 #include "designer/model/theme_files.h"
+#include "designer/model/theme_problems.h"
 #include "designer/render/thumbnail.h"
 
 namespace kestrine::document {
@@ -61,6 +62,10 @@ SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, b
         steps.tell(ReasonOf(made));
     }
     progress(10);
+    if (!installing) {
+      const ThemeProblems problems = SaveProblems(document, ThemeFolderOf(outcome.path), steps.reader);
+      if (!problems.empty()) steps.tell(QObject::tr(kSavedWithProblems).arg(ProblemLines(problems)));
+    }
   }
   if (!installing && document.GetVariable(QStringLiteral("thumbnail")).isEmpty() &&
       steps.ask(QObject::tr(kNoThumbnailQuestion)) && steps.chooseThumbnail)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "designer/model/theme_file_reader.h"
 #include "designer/model/theme_variables.h"
 #include "platform/base/status.h"
 
@@ -19,6 +20,8 @@ inline constexpr char kNoThumbnailQuestion[] =
 inline constexpr char kReplaceThemeFileQuestion[] =
     "%2 already holds a different %1. Replace it with the %1 of this theme?";
 inline constexpr char kSaveFailed[] = "The theme could not be saved to %1: %2";
+// Said after a save that left something out (%1 the problems, one to a line).
+inline constexpr char kSavedWithProblems[] = "The theme was saved, but:\n%1";
 inline constexpr char kThemeFilesNotCopied[] = "These files of the theme could not be copied into %1:\n%2";
 
 // What a save needs from its surroundings.
@@ -34,6 +37,9 @@ struct SaveSteps {
   // Opens the theme properties with their screenshot choice.
   std::function<void()> chooseThumbnail;
   bool updateThumbnails = false;
+  // Reads a trial theme file back as the engine does, so that values a save would change are
+  // named after it; unset: only missing files are named.
+  ThemeReader reader;
   // The folder the theme's own pictures and sounds lie in (where it was opened from or last
   // saved to); a save into another folder copies them there first.
   QString filesFolder;
@@ -51,7 +57,8 @@ bool LacksManualBackground(const ThemeVariables& document);
 // files brought into a new folder (a different file there is replaced only when the author says
 // so), the sorted write,
 // the clean point, the thumbnail when the option asks for one and the theme names its file, and
-// the thumbnail question (not when installing). A refused question or a cancelled path saves
+// the thumbnail question (not when installing), and a warning naming the missing files and the
+// values that would not read back (not when installing: the install asks about them). A refused question or a cancelled path saves
 // nothing; a failed write is told and leaves the modified flag as it was.
 SaveOutcome SaveThemeWithChecks(ThemeVariables& document, const QString& path, bool installing, const SaveSteps& steps);
 

@@ -107,4 +107,19 @@ bf::Result<ThemeProblems> ValuesNotReadBack(const ThemeVariables& document, cons
   return problems;
 }
 
+ThemeProblems SaveProblems(const ThemeVariables& document, const QString& themeFolder, const ThemeReader& reader) {
+  ThemeProblems problems = MissingThemeFiles(document, themeFolder);
+  if (!reader) return problems;
+  const bf::Result<ThemeProblems> values = ValuesNotReadBack(document, reader);
+  // A reader that cannot be asked here has just read the theme's file; nothing more to name.
+  if (values) problems.insert(problems.end(), values->begin(), values->end());
+  return problems;
+}
+
+QString ProblemLines(const ThemeProblems& problems) {
+  QStringList lines;
+  for (const ThemeProblem& problem : problems) lines << problem.text;
+  return lines.join(u'\n');
+}
+
 }  // namespace kestrine::document

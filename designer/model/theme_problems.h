@@ -39,4 +39,11 @@ ThemeProblems UnknownConditionValues(const ThemeVariables& document);
 // and reader reads it ("value of description cannot be read back unchanged").
 bf::Result<ThemeProblems> ValuesNotReadBack(const ThemeVariables& document, const ThemeReader& reader);
 
+// What saving or installing names before it is done: the missing files, and the values a save
+// would not bring back unchanged (left out when reader is unset).
+ThemeProblems SaveProblems(const ThemeVariables& document, const QString& themeFolder, const ThemeReader& reader);
+
+// The problems one to a line, for a message.
+QString ProblemLines(const ThemeProblems& problems);
+
 }  // namespace kestrine::document

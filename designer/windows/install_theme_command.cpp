@@ -7,6 +7,7 @@
 #include "designer/dialogs/install_dialog.h"
 #include "designer/model/edit_step.h"
 #include "designer/model/theme_installation.h"
+#include "designer/model/theme_problems.h"
 #include "designer/windows/kestrine_unit.h"
 
 namespace kestrine::document {
@@ -50,6 +51,12 @@ void InstallThemeCommand(TKestrine& window, TInstallDialog& dialog) {
     Tell(&window, QObject::tr(kInstallFailed));
     return;
   }
+  // The gadget would miss what the folder lacks: the author decides whether to go on.
+  const ThemeProblems problems = SaveProblems(document, themeFolder, window.EngineReader());
+  if (!problems.empty() &&
+      QMessageBox::question(&window, QString(), QObject::tr(kInstallWithProblemsQuestion).arg(ProblemLines(problems)),
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
   const InstallResult result = InstallTheme(themeFolder, target, started);
   if (!result.skipped.isEmpty())
     Tell(&window, QObject::tr("These entries of the theme folder were not copied, as they are links out of it or "

@@ -24,6 +24,7 @@
 
 #include "designer/dialogs/key_modification.h"
 #include "designer/dialogs/loading_screen.h"
+#include "designer/dialogs/theme_check_list.h"
 #include "designer/dialogs/options.h"
 #include "designer/editing/save_flow.h"
 #include "designer/model/edit_step.h"
@@ -37,6 +38,7 @@
 #include "designer/model/theme_recognition.h"
 #include "designer/model/variable_rows.h"
 #include "designer/render/gadget_picture.h"
+#include "designer/render/theme_check.h"
 #include "designer/render/thumbnail.h"
 #include "designer/windows/mail_source_switch.h"
 
@@ -56,6 +58,7 @@ constexpr CommandEntry kThemeMenu[] = {
     {"ActionBackgrounds", "&Backgrounds...", kBackgroundsCommand},
     {"ActionStatusTexts", "Status &texts...", kStatusTextsCommand},
     {"ActionPreviewDesigner", "Preview &designer...", "Label5"},
+    {"ActionCheckTheme", "&Check theme...", kCheckThemeCommand},
 };
 constexpr CommandEntry kInstallEntry{"ActionInstall", "&Install...", "Label3"};
 constexpr CommandEntry kViewMenu[] = {
@@ -96,7 +99,8 @@ constexpr LinkSpec kLinks[] = {
 };
 
 // The commands that need a theme, and those that need a theme file.
-constexpr const char* kEditingCommands[] = {"Label9", "Label5", "Label17", kBackgroundsCommand, kStatusTextsCommand};
+constexpr const char* kEditingCommands[] = {"Label9", "Label5", "Label17", kBackgroundsCommand, kStatusTextsCommand,
+                                            kCheckThemeCommand};
 constexpr const char* kFileCommands[] = {"Label2", "Label3"};
 
 // Image1 until the preview is installed: the button-face colour and nothing drawn.
@@ -483,6 +487,29 @@ void TKestrine::CreateDialogs() {
   m_options = new TOptions(this);
   m_keyModification = new TKeyModification(this);
   m_loadingScreen = new TLoadingScreen(this);
+  m_themeCheck = new TThemeCheckList(this);
+  connect(m_themeCheck, &TThemeCheckList::problemChosen, this, [this](int row) {
+    SelectRow(row);
+    m_listView->setFocus();
+  });
+  connect(m_themeCheck, &TThemeCheckList::checkAgainRequested, this, &TKestrine::CheckTheme);
+  SetLinkAction(QString::fromLatin1(kCheckThemeCommand), [this] { CheckTheme(); });
+}
+
+void TKestrine::CheckTheme() {
+  m_preview->FinishEdit();
+  m_preview->StopAnimation();
+  const canvas::CheckPlaces places{ThemeFolder(), m_designerFolder, EngineReader(),
+                                   [this](const EngineCall& call) { RunEngine(call.command, call.operands); }};
+  const bf::Result<ThemeProblems> problems = canvas::CheckTheme(m_document, places);
+  m_preview->StartAnimation();
+  if (!problems) {
+    Tell(ReasonOf(problems.status()));
+    return;
+  }
+  m_themeCheck->load(*problems);
+  m_themeCheck->show();
+  m_themeCheck->raise();
 }
 
 void TKestrine::FormCreate() {
@@ -587,9 +614,7 @@ void TKestrine::OpenThemeFile(const QString& path) {
         window->m_loadingScreen->hide();
       }
     } restore{this};
-    const auto readTheme = [this](const QString& file) {
-      return ReadThemeWithEngine(m_designerFolder, file, [] { QCoreApplication::processEvents(); });
-    };
+    const ThemeReader readTheme = EngineReader();
     // The file is read and judged before anything changes: a file that is no theme, or one the
     // engine cannot read, leaves the open document with its history and its path, so that the
     // next save cannot write it (or the defaults) over that file.
@@ -692,6 +717,7 @@ bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
   steps.chooseThumbnail = [this] {
     if (m_themeProperties) m_themeProperties(true);
   };
+  steps.reader = EngineReader();
   steps.updateThumbnails = TOptions::Stored().updateThumbnails;
   if (!m_themePath.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
   const SaveOutcome outcome = SaveThemeWithChecks(m_document, m_themePath, installing, steps);
@@ -832,6 +858,12 @@ void TKestrine::RemoveModifiedMark() {
   m_document.SetOpening(false);
   m_document.SetModified(false);
   UpdateTitle();
+}
+
+ThemeReader TKestrine::EngineReader() const {
+  return [folder = m_designerFolder](const QString& file) {
+    return ReadThemeWithEngine(folder, file, [] { QCoreApplication::processEvents(); });
+  };
 }
 
 void TKestrine::Tell(const QString& message) { m_prompts.inform(this, message); }

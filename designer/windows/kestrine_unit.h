@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "designer/model/theme_file_reader.h"
 #include "designer/model/theme_variables.h"
 #include "designer/windows/preview_area.h"
 
@@ -38,6 +39,7 @@ struct RecoveryCopy;
 class TKeyModification;
 struct CommandEntry;
 class TLoadingScreen;
+class TThemeCheckList;
 class TOptions;
 
 // The answers to "save the changes first?".
@@ -92,6 +94,7 @@ void ShowLinkHover(QLabel* label, bool hovered);
 // Commands of the theme dialogs that have no link of their own.
 inline constexpr char kBackgroundsCommand[] = "Backgrounds";
 inline constexpr char kStatusTextsCommand[] = "StatusTexts";
+inline constexpr char kCheckThemeCommand[] = "CheckTheme";
 
 // The window caption: "* " while modified, then the theme's name and file ("NAME — path"), the
 // name alone before the first save, the program's caption while no theme is open.
@@ -176,6 +179,11 @@ class TKestrine : public QMainWindow {
   void SetCommandEnabled(const QString& name, bool enabled);
   // Opens the theme properties; chooseThumbnail runs its screenshot choice at once.
   void SetThemePropertiesAction(std::function<void(bool chooseThumbnail)> action);
+
+  // SYSTEMTHEME of the window's engine, the window's events turning while it reads.
+  ThemeReader EngineReader() const;
+  // "Check theme": runs the theme check and shows its list beside the window.
+  void CheckTheme();
 
   // Runs the engine with a command and its operands, keeping the window responsive; reports a
   // stuck engine. The reply may be empty.
@@ -310,6 +318,7 @@ class TKestrine : public QMainWindow {
   TKeyModification* m_keyModification = nullptr;
   TOptions* m_options = nullptr;
   TLoadingScreen* m_loadingScreen = nullptr;
+  TThemeCheckList* m_themeCheck = nullptr;
 };
 
 }  // namespace kestrine::document

@@ -17,6 +17,7 @@
 #include "designer/app/theme_dialogs.h"
 #include "designer/dialogs/install_dialog.h"
 #include "designer/model/designer_settings.h"
+#include "designer/windows/install_theme_command.h"
 #include "designer/windows/kestrine_unit.h"
 #include "tests/designer/support/modal_answers.h"
 #include "tests/support/engine_sandbox.h"
@@ -35,10 +36,16 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-QByteArray ThemeXml(const QByteArray& name, const QByteArray& style = "automatic") {
+// A theme of a name and a style, extra lines inside <general>, and after it the lines of extra
+// items.
+QByteArray ThemeXml(const QByteArray& name, const QByteArray& style = "automatic", const QByteArray& general = {},
+                    const QByteArray& items = {}) {
   return "<?xml version=\"1.0\" type=\"brindlefold theme\"?>\r\n<general>\r\n\t<name>" + name + "</name>\r\n\t<style>" +
-         style + "</style>\r\n</general>\r\n";
+         style + "</style>\r\n" + general + "</general>\r\n" + items;
 }
+
+// No thumbnail: the window's themes here name no file they lack.
+constexpr char kNoThumbnail[] = "\t<thumbnail></thumbnail>\r\n";
 
 QStringList Files(const QString& folder) {
   QStringList files;
@@ -209,7 +216,7 @@ class InstallThemeCommandTest : public InstallDialogTest {
     ASSERT_TRUE(QDir().mkpath(m_designer.path() + "/Themes"));
     ASSERT_TRUE(QFile::link(QString::fromStdString(m_sandbox.EngineDir()), m_designer.path() + "/engine"));
     ASSERT_TRUE(WriteSetting("UpdateThumbnails", 0, "Settings", "").ok());
-    WriteFile(m_designer.path() + "/Themes/Blue/theme.xml", ThemeXml("Blue"));
+    WriteFile(m_designer.path() + "/Themes/Blue/theme.xml", ThemeXml("Blue", "automatic", kNoThumbnail));
     WriteFile(m_designer.path() + "/Themes/Blue/back.png", "picture");
   }
   void OpenWindow(const QString& gadgetRoot) {
@@ -272,6 +279,36 @@ TEST_F(InstallThemeCommandTest, WithoutAGadgetSaysSo) {
   answers.On<QMessageBox>(Acknowledge);
   QTest::mouseClick(m_window->LinkLabel("Label3"), Qt::LeftButton);
   EXPECT_EQ(answers.Texts(), QStringList({"Tarnwick is not installed!"}));
+}
+
+// A picture the theme names is not in its folder: Install names it and goes on only on Yes.
+TEST_F(InstallThemeCommandTest, AMissingPictureIsNamedAndInstallGoesOnOnlyOnYes) {
+  WriteFile(m_designer.path() + "/Themes/Blue/theme.xml",
+            ThemeXml("Blue", "automatic", kNoThumbnail,
+                     "<additional>\r\n\t<additional_image>\r\n\t\t<additional_image_id_small>0</additional_image_id_small>\r\n"
+                     "\t\t<additional_imageurl_small>Gone.png</additional_imageurl_small>\r\n\t</additional_image>\r\n"
+                     "</additional>\r\n"));
+  OpenWindow(m_root.path() + "/gadgets");
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    ModalAnswers answers;
+    answers.On<TInstallDialog>([](TInstallDialog* dialog) {
+      QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    answers.On<QMessageBox>([answer](QMessageBox* box) { ClickButton(box, answer); });
+    if (answer == QMessageBox::Yes) answers.On<QMessageBox>(Acknowledge);
+    QTest::mouseClick(m_window->LinkLabel("Label3"), Qt::LeftButton);
+    EXPECT_TRUE(answers.AllGiven());
+    ASSERT_FALSE(answers.Texts().isEmpty());
+    EXPECT_EQ(answers.Texts().first(),
+              QString(kInstallWithProblemsQuestion).arg("missing picture Gone.png (additional_imageurl_small, item 1)"));
+    if (answer == QMessageBox::No) {
+      EXPECT_EQ(answers.Texts().size(), 1);
+      EXPECT_EQ(Files(Themes() + "blue"), QStringList({"stale.png", "theme.xml"})) << "nothing installed";
+    } else {
+      EXPECT_EQ(answers.Texts().value(1), "Install completed successfully.");
+      EXPECT_EQ(Files(Themes() + "blue"), QStringList({"back.png", "theme.xml"}));
+    }
+  }
 }
 
 TEST_F(InstallThemeCommandTest, ManualBackgroundWithoutPicturesAsksFirst) {

@@ -127,6 +127,7 @@ constexpr MenuCommand kMenuCommands[] = {
     {"ActionBackgrounds", Qt::Key_T, Qt::Key_B},
     {"ActionStatusTexts", Qt::Key_T, Qt::Key_T},
     {"ActionPreviewDesigner", Qt::Key_T, Qt::Key_D},
+    {"ActionCheckTheme", Qt::Key_T, Qt::Key_C},
     {"ActionInstall", Qt::Key_T, Qt::Key_I},
     {"ActionQuit", Qt::Key_F, Qt::Key_Q},
 };

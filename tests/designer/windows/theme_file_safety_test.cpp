@@ -4,7 +4,10 @@
 // takes no file leads to the author's own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QListWidget>
+#include <QMenu>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -216,6 +219,39 @@ TEST_F(ThemeFileSafetyTest, AReadOnlyThemesFolderLeadsToTheAuthorsOwn) {
   EXPECT_TRUE(Bytes(own + "Mine/theme.xml").contains("<name>Mine</name>"));
   EXPECT_FALSE(m_window->windowTitle().startsWith("* "));
   EXPECT_EQ(Bytes(shipped), before);
+}
+
+// A picture the theme names is missing from its folder: the save says so after writing, and
+// "Check theme" lists it; clicking the row selects the key it is about.
+TEST_F(ThemeFileSafetyTest, AMissingPictureIsNamedAtSaveAndInTheCheckList) {
+  const QString path = WriteTheme("Whole");
+  OpenWithKeys(path);
+  ASSERT_EQ(m_window->ThemePath(), path);
+  ThemeVariables& document = m_window->Document();
+  document.SetVariable("thumbnail", "");  // no thumbnail to miss
+  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+           {"additional_image_id_small", "0"}, {"additional_imageurl_small", "Gone.png"}})
+    document.AddVariable(key, value);
+  m_said.clear();
+  m_choices = {};
+  Keys(QKeySequence::Save);
+  EXPECT_TRUE(m_said.contains("The theme was saved, but:\nmissing picture Gone.png (additional_imageurl_small, item 1)"))
+      << m_said.join("\n").toStdString();
+  EXPECT_TRUE(Bytes(path).contains("<additional_imageurl_small>Gone.png</additional_imageurl_small>"));
+
+  m_window->activateWindow();
+  QApplication::setActiveWindow(m_window.get());
+  QTest::keyClick(m_window.get(), Qt::Key_T, Qt::AltModifier);
+  QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_C);
+  auto* list = m_window->findChild<QListWidget*>("ProblemList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->isVisible());
+  const QList<QListWidgetItem*> rows = list->findItems("missing picture Gone.png (additional_imageurl_small, item 1)", Qt::MatchExactly);
+  ASSERT_EQ(rows.size(), 1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.first()).center());
+  EXPECT_EQ(m_window->SelectedRow(), document.RowOfKey("additional_imageurl_small", 0));
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// "Check theme": the problems the theme check found, one row each. Clicking a row (or Enter on
+// it) asks the window to show the key it is about; the list stays open beside the window while
+// the author mends one problem after another, and "Check again" runs the check anew.
+#include <QDialog>
+
+#include "designer/model/theme_problems.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+
+namespace kestrine::document {
+
+inline constexpr char kNoProblemsFound[] = "No problems found.";
+
+class TThemeCheckList : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TThemeCheckList(QWidget* parent = nullptr);
+
+  // Shows these problems (notes marked as such) in place of the last ones.
+  void load(const ThemeProblems& problems);
+
+ signals:
+  // The key list row the chosen problem is about.
+  void problemChosen(int row);
+  void checkAgainRequested();
+
+ private:
+  void ShowProblem(QListWidgetItem* item);
+
+  QLabel* m_summary;
+  QListWidget* m_problems;
+};
+
+}  // namespace kestrine::document
