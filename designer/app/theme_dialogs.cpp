@@ -7,6 +7,7 @@
 #include "designer/dialogs/sound_editor.h"
 #include "designer/dialogs/string_list_editor.h"
 #include "designer/dialogs/theme_properties.h"
+#include "designer/model/edit_step.h"
 #include "designer/windows/install_theme_command.h"
 #include "designer/windows/kestrine_unit.h"
 
@@ -27,7 +28,10 @@ void AttachThemeDialogs(TKestrine& window) {
   window.SetThemePropertiesAction([properties](bool chooseThumbnail) { properties->ShowProperties(chooseThumbnail); });
 
   auto* copyValues = new TCopyValues(properties, window.Document());
-  properties->SetCopyAction([copyValues] { copyValues->exec(); });
+  properties->SetCopyAction([copyValues, &window] {
+    EditStep step(window.Document(), QObject::tr("Copy values"));
+    if (copyValues->exec() != QDialog::Accepted) step.Discard();
+  });
   auto* statusTexts = new texts::TStringListEditor(properties, window.Document());
   properties->SetMessagesAction([statusTexts] { statusTexts->EditStatusTexts(); });
 

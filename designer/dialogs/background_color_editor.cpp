@@ -1,4 +1,5 @@
 #include "designer/dialogs/background_color_editor.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -81,7 +82,7 @@ void SetComponentOf(QColor& color, int which, int value) {
 TBackgroundColorEditor::TBackgroundColorEditor(QWidget* parent, ThemeVariables& document)
     : QDialog(parent, Qt::Tool), m_document(document), m_templatePicture(new QLabel(this)) {
   setObjectName(QStringLiteral("TBackgroundColorEditor"));
-  setWindowTitle(QStringLiteral("Background Color Editor"));
+  setWindowTitle(tr("Background colours"));
   auto* grid = new QGridLayout(this);
   m_templatePicture->setObjectName(QStringLiteral("Image1"));
   m_templatePicture->setFixedSize(kTemplateWidth, kTemplateHeight);
@@ -110,6 +111,7 @@ TBackgroundColorEditor::TBackgroundColorEditor(QWidget* parent, ThemeVariables& 
   ok->setDefault(true);
   grid->addWidget(ok, 7, 3);
   connect(ok, &QPushButton::clicked, this, &TBackgroundColorEditor::OkClick);
+  AddCancelButton(this, ok);
 }
 
 void TBackgroundColorEditor::load(const QColor& top, const QColor& bottom) {

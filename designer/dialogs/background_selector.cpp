@@ -1,4 +1,5 @@
 #include "designer/dialogs/background_selector.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -31,7 +32,7 @@ QSize MeasureThemePicture(const QString& themeFolder, const QString& fileName) {
 TBackgroundSelector::TBackgroundSelector(QWidget* parent, BackgroundSelectorHost host)
     : QDialog(parent, Qt::Tool), m_host(std::move(host)), m_pictureList(new QTreeWidget(this)), m_pictureMenu(new QMenu(this)) {
   setObjectName(QStringLiteral("TBackgroundSelector"));
-  setWindowTitle(QStringLiteral("Background Selector"));
+  setWindowTitle(tr("Background pictures"));
   auto* layout = new QVBoxLayout(this);
   m_pictureList->setObjectName(QStringLiteral("ListView1"));
   m_pictureList->setRootIsDecorated(false);
@@ -57,6 +58,8 @@ TBackgroundSelector::TBackgroundSelector(QWidget* parent, BackgroundSelectorHost
   connect(findChild<QPushButton*>("Button1"), &QPushButton::clicked, this, [this] { AddPicture(true); });
   connect(findChild<QPushButton*>("Button2"), &QPushButton::clicked, this, [this] { AddPicture(false); });
   connect(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, &TBackgroundSelector::OkClick);
+  findChild<QPushButton*>("Button3")->setDefault(true);
+  AddCancelButton(this, findChild<QPushButton*>("Button3"));
 
   m_pictureMenu->setObjectName(QStringLiteral("PopupMenu1"));
   const std::pair<const char*, std::function<void()>> commands[] = {

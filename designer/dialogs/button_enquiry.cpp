@@ -1,4 +1,5 @@
 #include "designer/dialogs/button_enquiry.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +10,7 @@ namespace kestrine::flyout {
 
 TButtonEnquiry::TButtonEnquiry(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("ButtonEnquiry"));
-  setWindowTitle(QStringLiteral("ButtonEnquiry"));
+  setWindowTitle(tr("Button"));
   setFixedSize(382, 77);
   m_caption = new QLineEdit(this);
   m_caption->setObjectName(QStringLiteral("Edit1"));
@@ -26,6 +27,7 @@ TButtonEnquiry::TButtonEnquiry(QWidget* parent) : QDialog(parent, Qt::Tool | Qt:
   layout->addWidget(ok);
   connect(pick, &QPushButton::clicked, this, &TButtonEnquiry::Button2Click);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  AddCancelButton(this, ok);
 }
 
 void TButtonEnquiry::load(const QString& caption) { m_caption->setText(caption); }
@@ -34,8 +36,8 @@ QString TButtonEnquiry::values() const { return m_caption->text(); }
 
 QString TButtonEnquiry::AskButtonCaption(const QString& caption) {
   load(caption);
-  exec();
-  return values();
+  // Cancelled, the caption asked about stays as it was.
+  return exec() == QDialog::Accepted ? values() : caption;
 }
 
 void TButtonEnquiry::Button2Click() {

@@ -1,6 +1,9 @@
 #include "designer/dialogs/caption_editor.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include "designer/dialogs/ui_caption_editor.h"
+
+#include <QCloseEvent>
 
 #include "designer/model/placeholders.h"
 #include "designer/model/utf16_units.h"
@@ -40,6 +43,8 @@ TCaptionEditor::TCaptionEditor(QWidget* parent) : QDialog(parent), m_ui(std::mak
   connect(m_ui->Edit2, &QLineEdit::textChanged, this, &TCaptionEditor::ShowProblem);
   connect(m_ui->Button1, &QPushButton::clicked, this, &TCaptionEditor::Button1Click);
   connect(m_ui->Button2, &QPushButton::clicked, this, &TCaptionEditor::Button2Click);
+  AddCancelButton(this, m_ui->Button1);
+  m_ui->Button1->setToolTip(tr("Keep the text and its limit (closing the window keeps them too)"));
 }
 
 TCaptionEditor::~TCaptionEditor() = default;
@@ -77,20 +82,26 @@ QString TCaptionEditor::Problem() const {
   return limit == m_loadedLimit ? QString() : LimitProblem(limit);
 }
 
-CaptionEdit TCaptionEditor::EditCaption(const CaptionEdit& edit) {
+std::optional<CaptionEdit> TCaptionEditor::EditCaption(const CaptionEdit& edit) {
   load(edit);
   if (QWidget* owner = parentWidget()) move(owner->geometry().center() - rect().center());
-  exec();
+  if (exec() != QDialog::Accepted) return std::nullopt;
   return values();
 }
 
 void TCaptionEditor::done(int result) {
   ShowProblem();
-  if (!Problem().isEmpty()) {
+  // Only what is kept must be a limit; Cancel drops it whatever it says.
+  if (result == QDialog::Accepted && !Problem().isEmpty()) {
     m_ui->Edit2->setFocus();
     return;
   }
   QDialog::done(result);
+}
+
+void TCaptionEditor::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  accept();
 }
 
 void TCaptionEditor::ShowSample() {

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 #include "designer/editing/caption_edit.h"
 
@@ -39,10 +40,13 @@ class TCaptionEditor : public QDialog {
   CaptionEdit values() const;
   // Why closing is refused now; empty when it is not.
   QString Problem() const;
-  // Shown modally, centred on the parent; returns what the boxes hold when it closes.
-  CaptionEdit EditCaption(const CaptionEdit& edit);
+  // Shown modally, centred on the parent; returns what the boxes hold when Ok or the close box
+  // ends it, nothing when Cancel or Esc does.
+  std::optional<CaptionEdit> EditCaption(const CaptionEdit& edit);
 
  protected:
+  // The close box keeps the edit, as Ok does (and, as Ok, refuses a limit that is no number).
+  void closeEvent(QCloseEvent* event) override;
   // Every way of closing (Ok, the close button, Escape) ends here; a bad limit keeps it open.
   void done(int result) override;
 

@@ -1,4 +1,5 @@
 #include "designer/dialogs/condition_editor.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QMessageBox>
 
@@ -53,6 +54,7 @@ TConditionEditor::TConditionEditor(QWidget* parent)
     connect(box, &QComboBox::editTextChanged, this, &TConditionEditor::BoxChange);
   connect(m_ui->ComboBox3, &QComboBox::editTextChanged, this, &TConditionEditor::ValueChange);
   connect(m_ui->Button1, &QPushButton::clicked, this, &TConditionEditor::Button1Click);
+  AddCancelButton(this, m_ui->Button1);
   connect(m_ui->Button2, &QPushButton::clicked, this, &TConditionEditor::Button2Click);
   connect(m_ui->Button3, &QPushButton::clicked, this, &TConditionEditor::Button3Click);
 }

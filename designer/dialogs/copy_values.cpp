@@ -1,7 +1,10 @@
 #include "designer/dialogs/copy_values.h"
 
+#include "designer/dialogs/dialog_buttons.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kestrine::document {
@@ -9,7 +12,7 @@ namespace kestrine::document {
 TCopyValues::TCopyValues(QWidget* parent, ThemeVariables& document)
     : QDialog(parent, Qt::Tool), m_document(document), m_report(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("TCopyValues"));
-  setWindowTitle(QStringLiteral("CopyValues"));
+  setWindowTitle(tr("Copy values"));
   auto* layout = new QVBoxLayout(this);
   struct ButtonEntry {
     const char* name;
@@ -28,6 +31,16 @@ TCopyValues::TCopyValues(QWidget* parent, ThemeVariables& document)
   m_report->setReadOnly(true);
   m_report->setMinimumSize(360, 240);
   layout->addWidget(m_report);
+  // The copies show at once; Ok keeps them, Cancel has the caller put the theme back.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* ok = new QPushButton(tr("Ok"), this);
+  ok->setObjectName(QStringLiteral("OkButton"));
+  ok->setAutoDefault(false);
+  buttons->addWidget(ok);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  AddCancelButton(this, ok);
 }
 
 QString TCopyValues::Log() const { return m_report->toPlainText(); }

@@ -29,7 +29,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 TFlyoutContentEditor::TFlyoutContentEditor(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("FlyoutContentEditor"));
-  setWindowTitle(QStringLiteral("FlyoutContentEditor"));
+  setWindowTitle(tr("Cell content"));
   setFixedSize(498, 279);
   m_type = new QComboBox(this);
   m_type->setObjectName(QStringLiteral("ComboBox1"));

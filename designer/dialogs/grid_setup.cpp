@@ -1,4 +1,5 @@
 #include "designer/dialogs/grid_setup.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include "designer/dialogs/ui_grid_setup.h"
 
@@ -27,14 +28,18 @@ TGridSetup::TGridSetup(ReadGrid read, ApplyGrid apply, QWidget* parent)
   connect(m_ui->Button1, &QPushButton::clicked, this, &TGridSetup::Apply);
   connect(m_ui->Button2, &QPushButton::clicked, this, [this] {
     Apply();
-    hide();
+    accept();
   });
+  // Cancel, Esc and the close box bring back the grid the dialog was opened on.
+  AddCancelButton(this, m_ui->Button2);
+  connect(this, &QDialog::rejected, this, [this] { m_apply(m_shown); });
 }
 
 TGridSetup::~TGridSetup() = default;
 
 void TGridSetup::ShowGridSetup() {
   const GridSettings grid = m_read();
+  if (!isVisible()) m_shown = grid;
   m_ui->Edit1->setText(QString::number(grid.width));
   m_ui->Edit2->setText(QString::number(grid.height));
   m_ui->Edit3->setText(QString::number(grid.offsetX));

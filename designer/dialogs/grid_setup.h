@@ -37,6 +37,7 @@ class TGridSetup : public QDialog {
   std::unique_ptr<Ui::TGridSetup> m_ui;
   ReadGrid m_read;
   ApplyGrid m_apply;
+  GridSettings m_shown;  // the grid when the dialog opened, for Cancel
 };
 
 }  // namespace kestrine::canvas

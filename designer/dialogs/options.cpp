@@ -1,4 +1,5 @@
 #include "designer/dialogs/options.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include "designer/model/designer_settings.h"
 
@@ -16,6 +17,7 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent) {
   m_ui.setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   connect(m_ui.Button1, &QPushButton::clicked, this, &QDialog::accept);
+  AddCancelButton(this, m_ui.Button1);
 }
 
 void TOptions::load(const DesignerOptions& options) { m_ui.CheckBox1->setChecked(options.updateThumbnails); }

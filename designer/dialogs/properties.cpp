@@ -1,4 +1,5 @@
 #include "designer/dialogs/properties.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include "designer/dialogs/ui_properties.h"
 
@@ -17,6 +18,7 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent), m_ui(std::make_uniq
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   connect(m_ui->ListView1, &QTableWidget::cellChanged, this, &TProperties::ListView1Edited);
   connect(m_ui->Button1, &QPushButton::clicked, this, &TProperties::Button1Click);
+  AddCancelButton(this, m_ui->Button1);
 }
 
 TProperties::~TProperties() = default;
@@ -41,9 +43,9 @@ void TProperties::load(document::ThemeVariables& document, const MenuTarget& tar
   m_filling = false;
 }
 
-void TProperties::ShowProperties(document::ThemeVariables& document, const MenuTarget& target, Render render) {
+bool TProperties::ShowProperties(document::ThemeVariables& document, const MenuTarget& target, Render render) {
   load(document, target, std::move(render));
-  exec();
+  return exec() == QDialog::Accepted;
 }
 
 void TProperties::ListView1Edited(int row, int column) {

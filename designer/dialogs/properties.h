@@ -27,7 +27,8 @@ class TProperties : public QDialog {
 
   // Lists the object's keys (rebuilt each time) and shows the dialog modally; "Ok" redraws with
   // the background reloaded.
-  void ShowProperties(document::ThemeVariables& document, const MenuTarget& target, Render render);
+  // True for Ok; the edits shown meanwhile are the caller's to keep or put back.
+  bool ShowProperties(document::ThemeVariables& document, const MenuTarget& target, Render render);
 
   // Fills the list without showing the dialog.
   void load(document::ThemeVariables& document, const MenuTarget& target, Render render);

@@ -1,4 +1,5 @@
 #include "designer/dialogs/sound_editor.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -36,8 +37,9 @@ TSoundEditor::TSoundEditor(QWidget* parent, SoundEditorHost host)
   auto* ok = new QPushButton(tr("Ok"), this);
   ok->setObjectName(QStringLiteral("OkButton"));
   ok->setDefault(true);
-  grid->addWidget(ok, kThemeSoundCount, 3);
+  grid->addWidget(ok, kThemeSoundCount, 2);
   connect(ok, &QPushButton::clicked, this, &TSoundEditor::OkClick);
+  AddCancelButton(this, ok);
   connect(&m_player, &SoundPlayer::problem, this, &TSoundEditor::Tell);
   connect(this, &QDialog::finished, &m_player, &SoundPlayer::Stop);
 }

@@ -1,4 +1,5 @@
 #include "designer/dialogs/string_list_editor.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -39,7 +40,7 @@ TStringListEditor::TStringListEditor(QWidget* parent, document::ThemeVariables& 
       m_document(document),
       m_categoryCombo(new QComboBox(this)) {
   setObjectName(QStringLiteral("TStringListEditor"));
-  setWindowTitle(QStringLiteral("StringListEditor"));
+  setWindowTitle(tr("Status texts"));
   resize(265, 344);
   auto* layout = new QVBoxLayout(this);
   m_categoryCombo->setObjectName(QStringLiteral("ComboBox1"));
@@ -62,6 +63,9 @@ TStringListEditor::TStringListEditor(QWidget* parent, document::ThemeVariables& 
   connect(m_categoryCombo, &QComboBox::currentIndexChanged, this, &TStringListEditor::ShowCategory);
   connect(ok, &QPushButton::clicked, this, &TStringListEditor::Button1Click);
   connect(clear, &QPushButton::clicked, this, &TStringListEditor::Button2Click);
+  AddCancelButton(this, ok);
+  SetClearApart(clear);
+  clear->setToolTip(tr("Empty the texts of the category shown"));
   ShowCategory(0);
 }
 

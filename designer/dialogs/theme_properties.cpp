@@ -1,4 +1,5 @@
 #include "designer/dialogs/theme_properties.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QTimer>
 
@@ -25,6 +26,7 @@ TThemeProperties::TThemeProperties(QWidget* parent, ThemePropertiesHost host)
     : QDialog(parent), m_ui(std::make_unique<Ui::TThemeProperties>()), m_host(std::move(host)) {
   m_ui->setupUi(this);
   connect(m_ui->Button1, &QPushButton::clicked, this, &TThemeProperties::Button1Click);
+  AddCancelButton(this, m_ui->Button1);
   connect(m_ui->Button2, &QPushButton::clicked, this, &TThemeProperties::Button2Click);
   connect(m_ui->Button3, &QPushButton::clicked, this, [this] { Run(m_copy); });
   connect(m_ui->Button4, &QPushButton::clicked, this, [this] { Run(m_messages); });

@@ -1,4 +1,5 @@
 #include "designer/dialogs/value_selector.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ TValueSelector::TValueSelector(QWidget* parent) : QDialog(parent), m_list(new QC
   layout->addWidget(m_list);
   layout->addWidget(m_ok);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+  AddCancelButton(this, m_ok);
 }
 
 QString TValueSelector::Choose(const std::vector<QString>& values, const QString& current, QPoint topLeft) {
@@ -32,8 +34,8 @@ QString TValueSelector::Choose(const std::vector<QString>& values, const QString
   m_list->setCurrentIndex(selected);
   move(topLeft);
   m_list->setFocus();
-  exec();
-  return m_list->currentText();
+  // Cancelled, the value stays what it was.
+  return exec() == QDialog::Accepted ? m_list->currentText() : current;
 }
 
 }  // namespace kestrine::canvas

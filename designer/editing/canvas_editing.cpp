@@ -168,7 +168,7 @@ QImage CanvasEditor::ResizeFeedback(int dx, int dy) const {
   QImage image = m_state.PreviewCache;
   if (image.isNull()) return image;
   QPainter painter(&image);
-  const QColor face = QColor::fromRgb(kButtonFace);
+  const QColor face = QColor::fromRgb(m_state.CanvasColor);
   const int pictureWidth = m_state.BackgroundPicture.width();
   const int pictureHeight = m_state.BackgroundPicture.height();
   painter.fillRect(QRect(pictureWidth + 1, 0, image.width(), image.height()), face);

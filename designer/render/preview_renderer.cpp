@@ -351,8 +351,15 @@ QImage PreviewRenderer::ComposeImage1() const {
   const auto valid = [&](int index) { return index >= 0 && static_cast<std::size_t>(index) < state.Objects.size(); };
   const bool hover = valid(state.HoverObject) && state.DragObject == -1;
   const bool guide = valid(state.GuideObject);
-  if (image.isNull() || !state.GadgetDrawn) return image;
+  if (image.isNull()) return image;
+  if (!state.GadgetDrawn) {
+    image.fill(state.CanvasColor);
+    return image;
+  }
   QPainter painter(&image);
+  const QColor canvas = QColor::fromRgb(state.CanvasColor);
+  painter.fillRect(QRect(state.GadgetWidth, 0, image.width(), image.height()), canvas);
+  painter.fillRect(QRect(0, state.GadgetHeight, image.width(), image.height()), canvas);
   // The resize corner: a mark of the window only, never of a saved or headless picture.
   painter.setPen(QPen(Qt::black, 0));
   OutlineRect(painter, state.GadgetWidth - 2, state.GadgetHeight - 2, state.GadgetWidth + 2, state.GadgetHeight + 2);

@@ -56,6 +56,10 @@ struct PreviewState {
   int GadgetHeight = 0;
   QImage PreviewCache;  // the last finished render, without overlays
   bool GadgetDrawn = false;  // the last render drew a gadget (not an empty canvas)
+  // What the window shows around the gadget: the palette's window colour, so that a dark
+  // desktop gets a dark canvas. Only Image1 uses it; the renders and thumbnails of the theme
+  // keep the button face behind the gadget's transparent pixels, whatever the desktop.
+  QRgb CanvasColor = kButtonFace;
   SelectableObjects Objects;
   int HoverObject = -1;
   int DragObject = -1;  // -2: the gadget is being resized
@@ -95,8 +99,8 @@ class PreviewRenderer {
   // such a render is abandoned and the previous picture stays.
   bf::Status RenderPreview(bool reloadBackground, const ThemeSnapshot& variables);
 
-  // What Image1 shows: PreviewCache with the resize corner, the hover outline and the guide line
-  // drawn over it.
+  // What Image1 shows: PreviewCache on the canvas colour (past the gadget's frame), with the
+  // resize corner, the hover outline and the guide line drawn over it.
   QImage ComposeImage1() const;
 
   // Draws a theme picture at (x, y), or only measures it; returns its size.

@@ -36,7 +36,7 @@ THideShowItems::THideShowItems(ItemList& items, QWidget* parent)
       m_shownIcon(StateIcon(true)),
       m_hiddenIcon(StateIcon(false)) {
   setObjectName(QStringLiteral("THideShowItems"));
-  setWindowTitle(QStringLiteral("HideShowItems"));
+  setWindowTitle(tr("Hide or show items"));
   resize(360, 300);
   m_listView->setObjectName(QStringLiteral("ListView1"));
   m_listView->setColumnCount(2);

@@ -191,7 +191,9 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   m_modeCombo = new QComboBox(central);
   m_modeCombo->setObjectName(QStringLiteral("ModeCombo"));
   m_modeCombo->addItems({tr("Docked"), tr("Undocked")});
+  m_modeCombo->setToolTip(tr("Which gadget the preview shows and the canvas edits: docked or undocked"));
   m_accountsCombo = new QComboBox(central);
+  m_accountsCombo->setToolTip(tr("How many sample mailboxes the preview draws"));
   m_accountsCombo->setObjectName(QStringLiteral("DrawAccountsCombo"));
   for (int count = 0; count <= 21; ++count) m_accountsCombo->addItem(QString::number(count));
   m_accountsCombo->setCurrentIndex(2);
@@ -437,6 +439,8 @@ void TKestrine::BuildKeyList() {
   m_keyFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
   m_listView->setModel(m_keyFilterModel);
   m_keyFilter = new QLineEdit(centralWidget());
+  m_keyFilter->setToolTip(tr("Show only the keys whose key or value contain this text"));
+  m_listView->setToolTip(tr("Every key of the theme; double-click or F2 edits a value, Insert and Delete add and remove keys"));
   m_keyFilter->setObjectName(QStringLiteral("KeyFilter"));
   m_keyFilter->setPlaceholderText(tr("Filter keys and values"));
   m_keyFilter->setClearButtonEnabled(true);

@@ -236,10 +236,11 @@ void TObjectMenu::ShowGridSetup() { m_gridSetup->ShowGridSetup(); }
 void TObjectMenu::ChangeCaption(const MenuTarget& target) {
   document::ThemeVariables& document = m_window.Document();
   m_captionEditor->SetSampleCounts(&m_pane.Renderer().State().Samples);
-  const texts::CaptionEdit edit = m_captionEditor->EditCaption(ReadCaption(document, target));
+  const std::optional<texts::CaptionEdit> edit = m_captionEditor->EditCaption(ReadCaption(document, target));
+  if (!edit) return;
   {
     EditStep step(document, tr("Edit text"));
-    WriteCaption(document, target, edit);
+    WriteCaption(document, target, *edit);
   }
   Redraw();
   if (target.kind == okText) m_pane.RefreshItemList();
@@ -311,11 +312,14 @@ void TObjectMenu::AnchorSelection(const MenuTarget& target, AnchorEdge edge, con
 
 void TObjectMenu::EditProperties(const MenuTarget& target) {
   {
-    // Every edit in the list shows at once; the whole visit is one undo step.
+    // Every edit in the list shows at once; the whole visit is one undo step, and Cancel puts
+    // back what it changed.
     EditStep step(m_window.Document(), tr("Properties"));
-    m_properties->ShowProperties(m_window.Document(), target,
-                                 [this](bool reloadBackground) { m_window.RenderPreview(reloadBackground); });
+    if (!m_properties->ShowProperties(m_window.Document(), target,
+                                      [this](bool reloadBackground) { m_window.RenderPreview(reloadBackground); }))
+      step.Discard();
   }
+  Redraw();
   m_pane.Renderer().State().HoverObject = -1;
 }
 

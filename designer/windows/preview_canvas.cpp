@@ -68,14 +68,9 @@ void TPreviewCanvas::ShowSelection(std::vector<QRect> frames, std::optional<QRec
   update();
 }
 
-void TPreviewCanvas::SetSurfaceColor(const QColor& color) {
-  m_surface = color;
-  update();
-}
-
 void TPreviewCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), m_surface.isValid() ? m_surface : QColor::fromRgb(kButtonFace));
+  painter.fillRect(rect(), palette().color(QPalette::Window));
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.scale(m_zoom, m_zoom);

@@ -48,8 +48,7 @@ class TPreviewCanvas : public QWidget {
   // The frames of the selected objects and the rubber band, in gadget pixels (edges included,
   // as the hit test counts them).
   void ShowSelection(std::vector<QRect> frames, std::optional<QRect> band);
-  // Where the background outside the gadget comes from: the window's palette.
-  void SetSurfaceColor(const QColor& color);
+
 
  signals:
   void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint gadget);
@@ -83,7 +82,6 @@ class TPreviewCanvas : public QWidget {
   QImage m_image;
   std::vector<QRect> m_frames;
   std::optional<QRect> m_band;
-  QColor m_surface;
   int m_zoom = 1;
   QSize m_content;
 };

@@ -162,7 +162,7 @@ QString IconKeyOf(int iconKind) {
 TPreviewDesigner::TPreviewDesigner(ThemeVariables& document, FlyoutDesignerServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(document), m_services(std::move(services)) {
   setObjectName(QStringLiteral("PreviewDesigner"));
-  setWindowTitle(QStringLiteral("PreviewDesigner"));
+  setWindowTitle(tr("Flyout designer"));
   setFixedSize(1006, 744);
   BuildControls();
   BuildMenu();

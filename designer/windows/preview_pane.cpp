@@ -109,7 +109,14 @@ void PreviewPane::BuildPanel() {
   m_tools->setIconSize(QSize(24, 24));
   const std::pair<CanvasTool, const char*> tools[] = {
       {kPointerTool, ""}, {kNewPictureTool, "New Image Element"}, {kNewTextTool, "New Text Element"}};
-  for (const auto& [tool, caption] : tools) new QListWidgetItem(ToolIcon(tool), tr(caption), m_tools);
+  const char* const tips[] = {"Point, select and drag objects", "Click the preview to place a picture there (Insert: at the pointer)",
+                              "Click the preview to place a text there (Insert: at the pointer)"};
+  for (const auto& [tool, caption] : tools) {
+    auto* item = new QListWidgetItem(ToolIcon(tool), tr(caption), m_tools);
+    item->setToolTip(tr(tips[tool]));
+    // The pointer row has no caption; its name is for screen readers and the tooltip.
+    if (tool == kPointerTool) item->setData(Qt::AccessibleTextRole, tr("Pointer"));
+  }
   m_tools->setCurrentRow(kPointerTool);
   m_tools->setFixedWidth(175);
   m_tools->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -120,10 +127,12 @@ void PreviewPane::BuildPanel() {
   m_snap = new QCheckBox(tr("Snap mouse to grid"), m_panel);
   m_snap->setObjectName(QStringLiteral("SnapToGrid"));
   m_snap->setChecked(true);
+  m_snap->setToolTip(tr("Snap pressed and dragged positions to the grid of Grid settings"));
   connect(m_snap, &QCheckBox::toggled, this, [this](bool on) { m_editor.SnapToGrid = on; });
   side->addWidget(m_snap);
   m_drawGrid = new QCheckBox(tr("Draw Grid"), m_panel);
   m_drawGrid->setObjectName(QStringLiteral("DrawGrid"));
+  m_drawGrid->setToolTip(tr("Draw the grid of Grid settings on the preview (never on a thumbnail)"));
   connect(m_drawGrid, &QCheckBox::toggled, this, [this](bool on) {
     m_renderer.State().DrawGrid = on;
     RenderPreview(false);
@@ -148,6 +157,11 @@ void PreviewPane::BuildPanel() {
   m_quickX = field("QuickX", false);
   m_quickY = field("QuickY", false);
   m_set = new QPushButton(tr("Set"), objectEdit);
+  m_set->setToolTip(tr("Move the last clicked object to X and Y (Enter in a field does the same)"));
+  m_xcdr->setToolTip(tr("The pointer's x on the gadget, snapped"));
+  m_ycdr->setToolTip(tr("The pointer's y on the gadget, snapped"));
+  m_quickX->setToolTip(tr("The x of the last clicked object; type a number and press Enter"));
+  m_quickY->setToolTip(tr("The y of the last clicked object; type a number and press Enter"));
   m_set->setObjectName(QStringLiteral("Button1"));
   quick->addRow(tr("X"), m_quickX);
   quick->addRow(tr("Y"), m_quickY);
@@ -530,6 +544,7 @@ void PreviewPane::PrepareEnvironment() {
   environment.themeFolder = m_host.themeFolder();
   environment.designerFolder = m_host.designerFolder;
   environment.surfaceSize = m_canvas->SurfaceSize();
+  m_renderer.State().CanvasColor = m_canvas->palette().color(QPalette::Active, QPalette::Window).rgb();
   if (!environment.runEngine) {
     environment.runEngine = [this](const document::EngineCall& call) { m_host.runEngine(call.command, call.operands); };
   }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -185,7 +186,7 @@ TEST_F(ThemeDialogsTest, CopyValuesFromThePropertiesLogsWhatItDid) {
   answers.On<TCopyValues>([&log](TCopyValues* copy) {
     Click(copy, "Button1");
     log = copy->Log();
-    QTest::keyClick(copy, Qt::Key_Escape);
+    Click(copy, "OkButton");
   });
   // The properties stay open after the copy; they are closed without writing.
   answers.On<TThemeProperties>([](TThemeProperties* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
@@ -195,6 +196,84 @@ TEST_F(ThemeDialogsTest, CopyValuesFromThePropertiesLogsWhatItDid) {
   EXPECT_TRUE(log.contains("small_width=84 -> large_width\n"));
   EXPECT_TRUE(log.contains("Total items added : "));
   EXPECT_EQ(Document().GetVariable("large_width"), "84");
+
+  // Esc drops the copies made while the window was open: the theme is as it was.
+  const auto before = Document().List();
+  const int steps = Document().UndoStack().count();
+  ModalAnswers dropped;
+  dropped.On<TThemeProperties>([](TThemeProperties* dialog) { Click(dialog, "Button3"); });
+  dropped.On<TCopyValues>([](TCopyValues* copy) {
+    Click(copy, "Button2");
+    QTest::keyClick(copy, Qt::Key_Escape);
+  });
+  dropped.On<TThemeProperties>([](TThemeProperties* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  OpenProperties();
+  EXPECT_TRUE(dropped.AllGiven());
+  EXPECT_EQ(Document().List(), before);
+  EXPECT_EQ(Document().UndoStack().count(), steps);
+}
+
+// Every dialog of the theme ends with Ok and Cancel and is titled in words; Esc, Cancel and the
+// close box each leave the theme as it was, with no step added.
+TEST_F(ThemeDialogsTest, EveryDialogHasOkAndCancelAndCancelKeepsTheTheme) {
+  for (QDialog* dialog : m_window->findChildren<QDialog*>()) {
+    if (dialog->objectName() == "TLoadingScreen") continue;  // a progress bar, nothing to choose
+    SCOPED_TRACE(dialog->objectName().toStdString());
+    QStringList buttons;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+    EXPECT_TRUE(buttons.contains("Ok")) << buttons.join(", ").toStdString();
+    EXPECT_TRUE(buttons.contains("Cancel")) << buttons.join(", ").toStdString();
+    EXPECT_FALSE(dialog->windowTitle().contains(QRegularExpression("[a-z][A-Z]"))) << dialog->windowTitle().toStdString();
+  }
+
+  struct Case {
+    const char* name;
+    const char* command;
+    std::function<void(QDialog*)> change;
+  };
+  const Case cases[] = {
+      {"theme properties", "Label9", [](QDialog* d) { Retype(Child<QLineEdit>(d, "Edit1"), "Changed"); }},
+      {"status texts", kStatusTextsCommand, [](QDialog* d) { Click(d, "Button2"); }},
+      {"background colours", kBackgroundsCommand, [](QDialog* d) { Child<QSpinBox>(d, "TR")->setValue(7); }},
+  };
+  enum class Ending { Escape, Cancel, CloseBox };
+  // Showing the properties of a manually positioned theme adds the gadget size keys it lacks,
+  // however the dialog ends; that is done once here, before the theme is compared.
+  {
+    ModalAnswers first;
+    first.On<QDialog>([](QDialog* dialog) { Click(dialog, "CancelButton"); });
+    m_window->RunCommand("Label9");
+    ASSERT_TRUE(first.AllGiven());
+  }
+  for (const Case& c : cases) {
+    for (const Ending ending : {Ending::Escape, Ending::Cancel, Ending::CloseBox}) {
+      SCOPED_TRACE(std::string(c.name) + " ending " + std::to_string(static_cast<int>(ending)));
+      Document().SetVariable("style", "automatic");  // Backgrounds then opens the colours
+      const auto before = Document().List();
+      const int steps = Document().UndoStack().count();
+      ModalAnswers answers;
+      answers.On<QDialog>([&](QDialog* dialog) {
+        c.change(dialog);
+        if (ending == Ending::Escape) QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (ending == Ending::Cancel) Click(dialog, "CancelButton");
+        else dialog->close();
+      });
+      m_window->RunCommand(c.command);
+      EXPECT_TRUE(answers.AllGiven());
+      EXPECT_EQ(Document().List(), before);
+      EXPECT_EQ(Document().UndoStack().count(), steps);
+    }
+  }
+
+  // The sounds window stays open beside the main window: its Cancel drops what was typed.
+  m_window->RunCommand("Label17");
+  auto* sounds = m_window->findChild<TSoundEditor*>();
+  ASSERT_NE(sounds, nullptr);
+  const auto before = Document().List();
+  Retype(Child<QLineEdit>(sounds, "Edit1"), "typed.wav");
+  Click(sounds, "CancelButton");
+  EXPECT_FALSE(sounds->isVisible());
+  EXPECT_EQ(Document().List(), before);
 }
 
 TEST_F(ThemeDialogsTest, StatusTextsEditClearAndOk) {

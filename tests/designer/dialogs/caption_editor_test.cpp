@@ -2,6 +2,8 @@
 // rendering, the limit and its unit, and the ways of closing.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +39,7 @@ class CaptionEditorTest : public ::testing::Test {
   void SelectEntry(const QString& entry) {
     EXPECT_TRUE(kestrine::testing::ChooseEntry(Child<QComboBox>("ComboBox1"), entry)) << entry.toStdString();
   }
-  CaptionEdit Edit(const CaptionEdit& edit, std::function<void()> script) {
+  std::optional<CaptionEdit> Edit(const CaptionEdit& edit, std::function<void()> script) {
     return WhileModal(m_editor, m_run, std::move(script), [&] { return m_editor.EditCaption(edit); });
   }
 
@@ -57,7 +59,7 @@ TEST_F(CaptionEditorTest, AddAppendsTheSelectedTokenAndThePreviewFollows) {
   const canvas::SampleCounts counts = canvas::SampleCounts::Fixed(1);
   m_editor.SetSampleCounts(&counts);
   QString preview;
-  const CaptionEdit edit = Edit({"", "", LimitKind::Characters}, [&] {
+  const std::optional<CaptionEdit> edit = Edit({"", "", LimitKind::Characters}, [&] {
     Click("Button2");  // nothing selected: nothing added
     SelectEntry("%nM% = Minutes to next update (total, 1,5h=90minutes)");
     Click("Button2");
@@ -67,17 +69,17 @@ TEST_F(CaptionEditorTest, AddAppendsTheSelectedTokenAndThePreviewFollows) {
     preview = Child<QLabel>("Preview")->text();
     Click("Button1");
   });
-  EXPECT_EQ(edit.pattern, "%nM%%nM%%u%");
+  EXPECT_EQ(edit->pattern, "%nM%%nM%%u%");
   EXPECT_EQ(preview, "003");
 }
 
 TEST_F(CaptionEditorTest, EnvironmentTokenIsInsertedLiterally) {
-  const CaptionEdit edit = Edit({"Home: ", "", LimitKind::Characters}, [&] {
+  const std::optional<CaptionEdit> edit = Edit({"Home: ", "", LimitKind::Characters}, [&] {
     SelectEntry("%env_[EnvironmentVariable]% = Display Environment Variable");
     Click("Button2");
     Click("Button1");
   });
-  EXPECT_EQ(edit.pattern, "Home: %env_[EnvironmentVariable]%");
+  EXPECT_EQ(edit->pattern, "Home: %env_[EnvironmentVariable]%");
 }
 
 TEST_F(CaptionEditorTest, LimitAndItsUnitComeBackAsChosen) {
@@ -95,50 +97,63 @@ TEST_F(CaptionEditorTest, LimitAndItsUnitComeBackAsChosen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typedLimit);
     QString preview;
-    const CaptionEdit edit = Edit({"abcdef", "3", c.given}, [&] {
+    const std::optional<CaptionEdit> edit = Edit({"abcdef", "3", c.given}, [&] {
       Retype("Edit2", c.typedLimit);
       if (c.switchUnit) QTest::keyClick(Child<QComboBox>("ComboBox2"), c.given == LimitKind::Pixels ? Qt::Key_Up : Qt::Key_Down);
       preview = Child<QLabel>("Preview")->text();
       Click("Button1");
     });
     EXPECT_FALSE(m_run.leftOpen);
-    EXPECT_EQ(edit.limit, c.typedLimit);
-    EXPECT_EQ(edit.kind, c.result);
+    EXPECT_EQ(edit->limit, c.typedLimit);
+    EXPECT_EQ(edit->kind, c.result);
     EXPECT_EQ(preview, QString("abcdef").left(*c.typedLimit ? QString(c.typedLimit).toInt() : 6));
   }
 }
 
 TEST_F(CaptionEditorTest, ATypedLimitThatIsNoNumberIsRefusedWithItsReason) {
   QString reason;
-  bool openAfterOk = false, openAfterEscape = false;
-  const CaptionEdit edit = Edit({"abc", "", LimitKind::Characters}, [&] {
+  bool openAfterOk = false, openAfterClosing = false;
+  const std::optional<CaptionEdit> edit = Edit({"abc", "", LimitKind::Characters}, [&] {
     Retype("Edit2", "abc");
     Click("Button1");
     openAfterOk = m_editor.isVisible();
-    QTest::keyClick(&m_editor, Qt::Key_Escape);
-    openAfterEscape = m_editor.isVisible();
+    m_editor.close();  // the close box keeps the edit, as Ok does, and refuses it alike
+    openAfterClosing = m_editor.isVisible();
     reason = Child<QLabel>("LimitProblem")->text();
     Retype("Edit2", "7");
     Click("Button1");
   });
   EXPECT_TRUE(openAfterOk);
-  EXPECT_TRUE(openAfterEscape);
+  EXPECT_TRUE(openAfterClosing);
   EXPECT_FALSE(m_run.leftOpen);
   EXPECT_FALSE(reason.isEmpty());
-  EXPECT_EQ(edit.limit, "7");
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->limit, "7");
+
+  // Esc and Cancel drop the edit, a limit that is no number included.
+  for (const bool escape : {true, false}) {
+    const std::optional<CaptionEdit> dropped = Edit({"abc", "", LimitKind::Characters}, [&] {
+      Retype("Edit1", "changed");
+      Retype("Edit2", "abc");
+      if (escape) QTest::keyClick(&m_editor, Qt::Key_Escape);
+      else Click("CancelButton");
+    });
+    EXPECT_FALSE(m_run.leftOpen) << escape;
+    EXPECT_FALSE(dropped) << escape;
+  }
 
   // A limit the theme already held is handed back untouched.
-  const CaptionEdit untouched = Edit({"abc", "12px", LimitKind::Characters}, [&] { Click("Button1"); });
+  const std::optional<CaptionEdit> untouched = Edit({"abc", "12px", LimitKind::Characters}, [&] { Click("Button1"); });
   EXPECT_FALSE(m_run.leftOpen);
-  EXPECT_EQ(untouched.limit, "12px");
+  EXPECT_EQ(untouched->limit, "12px");
 }
 
 TEST_F(CaptionEditorTest, ClosingTheWindowKeepsTheEditLikeOk) {
-  const CaptionEdit edit = Edit({"old", "", LimitKind::Characters}, [&] {
+  const std::optional<CaptionEdit> edit = Edit({"old", "", LimitKind::Characters}, [&] {
     Retype("Edit1", "new %t%");
     m_editor.close();
   });
-  EXPECT_EQ(edit.pattern, "new %t%");
+  EXPECT_EQ(edit->pattern, "new %t%");
 }
 
 }  // namespace

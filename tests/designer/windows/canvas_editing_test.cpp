@@ -133,6 +133,8 @@ class CanvasEditingTest : public CanvasWindowTest, public ::testing::WithParamIn
     Move(from + delta, modifiers);
     Release(from + delta, Qt::LeftButton, modifiers);
   }
+  // Around the gadget the window shows its palette's window colour.
+  QRgb CanvasColor() const { return Image1()->palette().color(QPalette::Active, QPalette::Window).rgb(); }
   QString Shown(const char* key, int n = 0) {
     const int row = Document().RowOfKey(key, n);
     return Document().Rows().index(row, VariableRows::kValueColumn).data().toString();
@@ -787,6 +789,15 @@ TEST_P(CanvasEditingTest, ValueSelectorForKeysWithAFixedSet) {
   EXPECT_EQ(Document().GetVariable("keepsize_small"), "fix");
   list->model()->setData(list->model()->index(list->currentIndex().row(), VariableRows::kValueColumn), "Center");
   EXPECT_EQ(Document().GetVariable("keepsize_small"), "center");
+
+  // Esc leaves the value as it was, whatever the list shows.
+  QTimer::singleShot(0, m_window.get(), [&] {
+    TValueSelector* selector = m_pane->ValueSelector();
+    selector->ComboBox1()->setCurrentIndex(selector->ComboBox1()->findText("fix"));
+    QTest::keyClick(selector, Qt::Key_Escape);
+  });
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(Document().GetVariable("keepsize_small"), "center");
 }
 
 TEST_P(CanvasEditingTest, WindowClipsToTheGadgetAndKeepsTheCornerMarkToItself) {
@@ -801,7 +812,7 @@ TEST_P(CanvasEditingTest, WindowClipsToTheGadgetAndKeepsTheCornerMarkToItself) {
   const QImage shown = Image1()->Shown();
   for (int x = width + 3; x < caption->Right; ++x)
     for (int y = caption->Top; y < caption->Bottom; ++y)
-      ASSERT_EQ(shown.pixel(x, y) | 0xFF000000, kButtonFace) << x << "," << y;
+      ASSERT_EQ(shown.pixel(x, y) | 0xFF000000, CanvasColor()) << x << "," << y;
   // Inside the frame the window shows what the render holds, and the corner mark besides.
   EXPECT_EQ(shown.copy(0, 0, width - 2, height - 2), State().PreviewCache.copy(0, 0, width - 2, height - 2));
   EXPECT_EQ(shown.pixel(width - 2, height - 2) | 0xFF000000, 0xFF000000);
@@ -810,7 +821,7 @@ TEST_P(CanvasEditingTest, WindowClipsToTheGadgetAndKeepsTheCornerMarkToItself) {
   m_window->DrawAccountsCombo()->setCurrentIndex(0);
   const QImage empty = Image1()->Shown();
   for (int x = 0; x < empty.width(); ++x)
-    for (int y = 0; y < empty.height(); ++y) ASSERT_EQ(empty.pixel(x, y) | 0xFF000000, kButtonFace) << x << "," << y;
+    for (int y = 0; y < empty.height(); ++y) ASSERT_EQ(empty.pixel(x, y) | 0xFF000000, CanvasColor()) << x << "," << y;
 }
 
 TEST_P(CanvasEditingTest, LeavingAnObjectDropsItsOutlineAtOnceAndKeepsTheCorner) {
@@ -862,7 +873,7 @@ TEST_P(CanvasEditingTest, HoverOutlineStaysInsideTheGadget) {
           drawnInside |= shown.pixel(x, y) != cache.pixel(x, y);
           continue;
         }
-        ASSERT_EQ(shown.pixel(x, y), cache.pixel(x, y)) << "outline drawn on the face at " << x << "," << y;
+        ASSERT_EQ(shown.pixel(x, y) | 0xFF000000, CanvasColor()) << "outline drawn on the face at " << x << "," << y;
       }
     }
     EXPECT_EQ(drawnInside, c.partlyInside);

@@ -5,7 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -187,6 +192,29 @@ TEST_F(KeyboardReachTest, TabReachesEveryLinkAndEnterFollowsIt) {
   EXPECT_EQ(m_reached, enabled);
   // The links not in reach are the disabled ones, which Tab passes by.
   for (const char* name : {"Label2", "Label3"}) EXPECT_FALSE(m_window->LinkLabel(name)->isEnabled()) << name;
+}
+
+TEST_F(KeyboardReachTest, EveryLinkToolFieldAndButtonOfTheWindowSaysWhatItDoes) {
+  QStringList silent;
+  const auto check = [&](QWidget* widget) {
+    if (widget->window() != m_window.get() || widget->toolTip().isEmpty()) {
+      if (widget->window() == m_window.get()) silent << widget->objectName() + " (" + widget->metaObject()->className() + ")";
+    }
+  };
+  for (QPushButton* button : m_window->findChildren<QPushButton*>()) check(button);
+  for (QCheckBox* box : m_window->findChildren<QCheckBox*>()) check(box);
+  for (QComboBox* box : m_window->findChildren<QComboBox*>()) check(box);
+  for (QLineEdit* field : m_window->findChildren<QLineEdit*>()) {
+    // The boxes' and lists' own editors belong to them.
+    if (qobject_cast<QComboBox*>(field->parentWidget()) || field->parentWidget()->inherits("QAbstractItemView")) continue;
+    check(field);
+  }
+  for (const char* link : {"Label7", "Label9", "Label1", "Label2", "Label8", "Label3", "Label5", "Label17", "Label10",
+                           "Label4", "Label6", "Label11"})
+    check(m_window->LinkLabel(link));
+  EXPECT_TRUE(silent.isEmpty()) << silent.join(", ").toStdString();
+  QListWidget* tools = m_pane->ListView2();
+  for (int row = 0; row < tools->count(); ++row) EXPECT_FALSE(tools->item(row)->toolTip().isEmpty()) << row;
 }
 
 }  // namespace

@@ -354,6 +354,20 @@ TEST_F(ObjectMenuTest, PropertiesListTheObjectsKeysAndWriteAnEditAtItsOccurrence
   EXPECT_EQ(UndoCount(), 1);
 }
 
+TEST_F(ObjectMenuTest, PropertiesCancelledPutBackWhatTheListShowedAtOnce) {
+  TProperties& properties = *m_menu->Properties();
+  WhileModal(properties, m_run, [&] {
+    auto* list = properties.findChild<QTableWidget*>("ListView1");
+    for (int row = 0; row < list->rowCount(); ++row)
+      if (list->item(row, 0)->text() == "additional_textx_small") list->item(row, 1)->setText("77");
+    EXPECT_EQ(Get("additional_textx_small", 1), "77");  // shown at once
+    QTest::keyClick(&properties, Qt::Key_Escape);
+  }, [&] { Trigger(okText, 1, "Properties1"); });
+  EXPECT_FALSE(m_run.leftOpen);
+  EXPECT_NE(Get("additional_textx_small", 1), "77");
+  EXPECT_EQ(UndoCount(), 0);
+}
+
 TEST_F(ObjectMenuTest, ConditionsThroughTheMenuAreOneStepAndClosingStoresNothing) {
   texts::TConditionEditor& editor = *m_menu->ConditionEditor();
   WhileModal(editor, m_run, [&] {
@@ -459,6 +473,15 @@ TEST_F(ObjectMenuTest, GridSettingsLinkOpensTheGridWindowAndItsFieldsClamp) {
   EXPECT_EQ(State().GridHeight, 17);
   QTest::mouseClick(grid.findChild<QPushButton*>("Button2"), Qt::LeftButton);
   EXPECT_FALSE(grid.isVisible());
+
+  // Cancel (as Esc and the close box) brings back the grid it was opened on.
+  QTest::mouseClick(m_window->LinkLabel("Label6"), Qt::LeftButton);
+  QTest::mouseClick(grid.findChild<QPushButton*>("Plus1"), Qt::LeftButton);
+  EXPECT_EQ(State().GridWidth, 2);
+  QTest::mouseClick(grid.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+  EXPECT_FALSE(grid.isVisible());
+  EXPECT_EQ(State().GridWidth, 1);
+  EXPECT_EQ(State().GridHeight, 17);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(PreviewPaneTest, ItemListWindowTogglesFromTheLinkAndHidesItems) {
                       Qt::NoModifier);
   QApplication::sendEvent(link, &release);
   EXPECT_TRUE(items->isVisible());
-  EXPECT_EQ(items->windowTitle(), QStringLiteral("HideShowItems"));
+  EXPECT_EQ(items->windowTitle(), QStringLiteral("Hide or show items"));
   EXPECT_EQ(items->pos(), QPoint(m_window->x() + m_window->width() - 380, m_window->y() + 20));
   items->Refill();
   ASSERT_EQ(items->ListView1()->topLevelItemCount(), 3);

@@ -1,0 +1,17 @@
+#pragma once
+// Every dialog ends with Ok and Cancel. Cancel, Esc and the close box all reject: what the
+// dialog shows is dropped and the theme stays as it was (a dialog that shows its changes at once
+// has its caller put them back). A button that empties the fields (Clear) stands apart from Ok,
+// on the other side of the row, so that it is not pressed for it.
+class QDialog;
+class QPushButton;
+
+namespace kestrine {
+
+// A Cancel button right after ok in ok's row, rejecting the dialog.
+QPushButton* AddCancelButton(QDialog* dialog, QPushButton* ok);
+
+// Moves clear to the start of its row with a stretch after it, away from Ok and Cancel.
+void SetClearApart(QPushButton* clear);
+
+}  // namespace kestrine
