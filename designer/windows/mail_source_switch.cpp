@@ -76,7 +76,7 @@ void MailSourceSwitch::SetAvailable(bool available) {
     if (QStandardItem* item = model->item(kMyMailIndex)) item->setEnabled(available);
   }
   m_combo->setItemData(kMyMailIndex, tip, Qt::ToolTipRole);
-  m_combo->setToolTip(available ? QString() : tip);
+  m_combo->setToolTip(available ? tr("What the preview's mailboxes show: sample mail, or your own accounts") : tip);
 }
 
 void MailSourceSwitch::ShowMyMail(bool on) {

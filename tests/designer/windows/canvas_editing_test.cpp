@@ -790,11 +790,11 @@ TEST_P(CanvasEditingTest, ValueSelectorForKeysWithAFixedSet) {
   list->model()->setData(list->model()->index(list->currentIndex().row(), VariableRows::kValueColumn), "Center");
   EXPECT_EQ(Document().GetVariable("keepsize_small"), "center");
 
-  // Esc leaves the value as it was, whatever the list shows.
+  // Cancel leaves the value as it was, whatever the list shows.
   QTimer::singleShot(0, m_window.get(), [&] {
     TValueSelector* selector = m_pane->ValueSelector();
     selector->ComboBox1()->setCurrentIndex(selector->ComboBox1()->findText("fix"));
-    QTest::keyClick(selector, Qt::Key_Escape);
+    QTest::mouseClick(selector->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
   });
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
   EXPECT_EQ(Document().GetVariable("keepsize_small"), "center");
