@@ -217,7 +217,8 @@ TEST_F(ThemeDialogsTest, CopyValuesFromThePropertiesLogsWhatItDid) {
 // close box each leave the theme as it was, with no step added.
 TEST_F(ThemeDialogsTest, EveryDialogHasOkAndCancelAndCancelKeepsTheTheme) {
   for (QDialog* dialog : m_window->findChildren<QDialog*>()) {
-    if (dialog->objectName() == "TLoadingScreen") continue;  // a progress bar, nothing to choose
+    // A progress bar and a report: nothing in them to keep or drop.
+    if (dialog->objectName() == "TLoadingScreen" || dialog->objectName() == "TThemeCheckList") continue;
     SCOPED_TRACE(dialog->objectName().toStdString());
     QStringList buttons;
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
