@@ -1,15 +1,17 @@
 # Where `cmake --install` puts the programs. Two layouts:
 #
 #   folders (default)  the self-contained folders the programs expect, below the prefix:
-#                        kestrine/{kestrine, engine/ostrel + parts + data, Themes/}
+#                        kestrine/{kestrine, engine/ostrel + parts + data, Themes/, guide/}
 #                        gadget/{Client/ostrel + parts + data, Themes/}
 #   fhs                the layout of the Debian packages, below /usr:
 #                        lib/brindlefold/ostrel/          the engine, its parts, the dialog helper
 #                        lib/brindlefold/kestrine/        the designer and its private engine
-#                                                         (engine/), Themes -> the shared themes
+#                                                         (engine/), Themes -> the shared themes,
+#                                                         guide -> the shared guide
 #                        share/brindlefold/ostrel/        the engine's data files, linked from
 #                                                         beside both engines
 #                        share/brindlefold/themes/        the shipped themes
+#                        share/brindlefold/guide/         the theme guide the designer shows
 #                        /etc/brindlefold/ostrel.conf     linked from beside both engines
 #                        bin/ostrel, bin/kestrine         links to the programs
 #
@@ -124,4 +126,19 @@ function(bf_install_themes)
       install(FILES ${ARG_FILES} DESTINATION ${dir}/${ARG_SUBFOLDER} COMPONENT kestrine)
     endif()
   endforeach()
+endfunction()
+
+# The theme guide beside the designer (guide/, with its pictures in guide/pictures/); in the fhs
+# layout it lies with the shared data and the designer's guide folder is a link to it. It is not
+# put below share/doc: slim installations leave that folder out, and the designer shows the guide.
+function(bf_install_guide)
+  cmake_parse_arguments(ARG "" "" "FILES;PICTURES" ${ARGN})
+  if(BF_INSTALL_LAYOUT STREQUAL "fhs")
+    set(guide share/brindlefold/guide)
+    bf_install_link(guide ../../../share/brindlefold/guide ${BF_INSTALL_DESIGNER_DIR} kestrine)
+  else()
+    set(guide ${BF_INSTALL_DESIGNER_DIR}/guide)
+  endif()
+  install(FILES ${ARG_FILES} DESTINATION ${guide} COMPONENT kestrine)
+  install(FILES ${ARG_PICTURES} DESTINATION ${guide}/pictures COMPONENT kestrine)
 endfunction()

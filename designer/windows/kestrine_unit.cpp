@@ -40,6 +40,7 @@
 #include "designer/render/gadget_picture.h"
 #include "designer/render/theme_check.h"
 #include "designer/render/thumbnail.h"
+#include "designer/windows/help_menu.h"
 #include "designer/windows/mail_source_switch.h"
 
 namespace kestrine::document {
@@ -315,6 +316,8 @@ void TKestrine::BuildMenuBar() {
   for (const CommandEntry& entry : kThemeMenu) AddCommandEntry(m_themeMenu, entry);
   m_themeMenu->addSeparator();
   AddCommandEntry(m_themeMenu, kInstallEntry);
+
+  m_help = new HelpMenu(*this);
 }
 
 QAction* TKestrine::AddCommandEntry(QMenu* menu, const CommandEntry& entry) {

@@ -34,6 +34,7 @@ class QTreeView;
 namespace kestrine::document {
 
 class MailSourceSwitch;
+class HelpMenu;
 class RecoveryWriter;
 struct RecoveryCopy;
 class TKeyModification;
@@ -222,6 +223,8 @@ class TKestrine : public QMainWindow {
   // designer's themes folder.
   QString ChooserFolder() const;
   QSplitter* Splitter() const { return m_splitter; }
+  // Help: the theme guide, the keyboard shortcuts, About.
+  HelpMenu& Help() const { return *m_help; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -311,6 +314,7 @@ class TKestrine : public QMainWindow {
   bool m_fittingKeyColumn = false;
   int m_rememberedZoom = 0;
   RecoveryWriter* m_recovery = nullptr;
+  HelpMenu* m_help = nullptr;
   std::map<QString, QLabel*> m_links;
   std::map<QString, std::function<void()>> m_linkActions;
   std::function<void(bool)> m_themeProperties;

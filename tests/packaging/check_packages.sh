@@ -58,6 +58,11 @@ run_as_user "$root/usr/bin/kestrine" --version || fail "kestrine --version faile
 run_as_user bash "$(dirname "$0")/check_tls_part.sh" "$root/usr/bin/ostrel" "$root/usr/lib/brindlefold/kestrine/engine/ostrel" ||
   fail "an installed engine cannot open its TLS part"
 
+# Help > Theme guide finds the guide and its pictures beside the designer.
+for file in guide/themes.md guide/pictures/slate_docked.png; do
+  [ -f "$root/usr/lib/brindlefold/kestrine/$file" ] || fail "the designer's $file is missing"
+done
+
 theme=$root/usr/share/brindlefold/themes/Slate/theme.xml
 [ -f "$theme" ] || fail "the shipped theme Slate is missing"
 picture=$home/slate.png

@@ -134,6 +134,9 @@ constexpr MenuCommand kMenuCommands[] = {
     {"ActionPreviewDesigner", Qt::Key_T, Qt::Key_D},
     {"ActionCheckTheme", Qt::Key_T, Qt::Key_C},
     {"ActionInstall", Qt::Key_T, Qt::Key_I},
+    {"ActionThemeGuide", Qt::Key_H, Qt::Key_G},
+    {"ActionKeyboardShortcuts", Qt::Key_H, Qt::Key_K},
+    {"ActionAbout", Qt::Key_H, Qt::Key_A},
     {"ActionQuit", Qt::Key_F, Qt::Key_Q},
 };
 
