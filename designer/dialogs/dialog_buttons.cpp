@@ -25,6 +25,7 @@ QPushButton* AddCancelButton(QDialog* dialog, QPushButton* ok) {
   cancel->setAutoDefault(false);
   cancel->setToolTip(QDialog::tr("Close without changing anything (Esc)"));
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  if (ok->toolTip().isEmpty()) ok->setToolTip(QDialog::tr("Keep what the dialog shows and close it"));
   QLayout* layout = LayoutOf(ok);
   if (auto* row = qobject_cast<QBoxLayout*>(layout)) {
     row->insertWidget(row->indexOf(ok) + 1, cancel);

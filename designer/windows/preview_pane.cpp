@@ -227,6 +227,19 @@ void PreviewPane::EndNudges() {
   Apply(m_editor.EndNudges());
 }
 
+void PreviewPane::EndNudgesBeforeInput() {
+  if (!m_editor.Nudging()) return;
+  m_nudgePause.stop();
+  qApp->removeEventFilter(this);
+  // The step closes now, so that the key or click that ends the burst (an undo, say) finds it
+  // recorded; the reloading render waits until that input has been handled, as a render may
+  // wait for the engine and turn the event loop.
+  CanvasFeedback feedback = m_editor.EndNudges();
+  feedback.render = false;
+  Apply(feedback);
+  QTimer::singleShot(0, this, [this] { RenderPreview(true); });
+}
+
 void PreviewPane::OpenObjectMenuAtSelection() {
   PreviewState& state = m_renderer.State();
   const std::optional<ObjectRef> current = Selection().Current();
@@ -529,7 +542,7 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool key = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
     if ((key && !IsArrowOrModifier(static_cast<QKeyEvent*>(event)->key())) || type == QEvent::MouseButtonPress)
-      EndNudges();
+      EndNudgesBeforeInput();
   }
   // A click in a quick field selects its whole text, ready to be typed over.
   if (event->type() == QEvent::MouseButtonPress && (watched == m_quickX || watched == m_quickY)) {

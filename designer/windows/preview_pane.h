@@ -170,6 +170,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   void FollowQuickFields(bool overTyping);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void Nudge(int dx, int dy, bool gridStep);
+  void EndNudgesBeforeInput();
   void ShowSelection();
   void ShowPointer(QPoint at);
 
