@@ -1,13 +1,14 @@
 #include "designer/windows/item_clipboard_commands.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+
+#include <algorithm>
 
 #include "designer/model/edit_step.h"
 #include "designer/windows/kestrine_unit.h"
