@@ -101,9 +101,9 @@ std::vector<TThemeVariable> KeysToPaste(const CopiedItem& item, int offset) {
 }  // namespace
 
 CopiedItems CopyItems(const ThemeVariables& document, GadgetMode mode, std::span<const ObjectRef> items,
-                      const QString& themeFolder) {
+                      const QString& themeFile) {
   CopiedItems copied;
-  copied.themeFolder = themeFolder;
+  copied.themeFile = themeFile;
   const QString suffix = ModeSuffix(mode);
   const std::vector<TThemeVariable>& pairs = document.List();
   for (const ObjectRef& ref : items) {
@@ -126,7 +126,7 @@ QByteArray ItemsToMimeData(const CopiedItems& items) {
     for (const TThemeVariable& pair : item.keys) keys.append(QJsonArray{pair.key, pair.value});
     list.append(QJsonObject{{"family", QString::fromLatin1(FamilyName(item.family))}, {"keys", keys}});
   }
-  const QJsonObject root{{kFormatField, kFormatVersion}, {"folder", items.themeFolder}, {"items", list}};
+  const QJsonObject root{{kFormatField, kFormatVersion}, {"theme", items.themeFile}, {"items", list}};
   return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -148,7 +148,7 @@ bf::Result<CopiedItems> ItemsFromMimeData(const QByteArray& data) {
   const QJsonObject root = json.object();
   if (root.value(kFormatField).toInt() != kFormatVersion) return Refused("the clipboard's items are of another version");
   CopiedItems copied;
-  copied.themeFolder = root.value("folder").toString();
+  copied.themeFile = root.value("theme").toString();
   const QJsonArray list = root.value("items").toArray();
   if (list.size() > kMaxClipboardItems) return Refused("the clipboard holds more items than a theme can");
   for (const QJsonValue& entry : list) {

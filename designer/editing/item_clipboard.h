@@ -3,8 +3,8 @@
 // document; the window puts the result on the clipboard and takes it back.
 //
 // The clipboard carries the items twice: in a format of ours (kItemsMimeType: the items' keys
-// without their mode suffix, and the folder of the theme they came from, so that their pictures
-// can follow them) and as text, the items' lines as theme.xml holds them. Both come back in;
+// without their mode suffix, and the file of the theme they came from, so that their pictures can
+// follow them from its folder) and as text, the items' lines as theme.xml holds them. Both come back in;
 // both may come from any program, so both are read within limits and only item keys are taken.
 // A paste appends the items to the mode shown, renumbers the ids and offsets the copies so that
 // they do not hide the items they were copied from.
@@ -38,14 +38,14 @@ struct CopiedItem {
 };
 
 struct CopiedItems {
-  QString themeFolder;  // the folder the items' pictures lie in, with "/"; empty when unknown
+  QString themeFile;  // the theme they came from, whose folder holds their pictures; empty when unknown
   std::vector<CopiedItem> items;
 };
 
 // The items' keys in the mode, in the order given; objects that are no items, or no longer
 // exist, are left out.
 CopiedItems CopyItems(const document::ThemeVariables& document, GadgetMode mode, std::span<const ObjectRef> items,
-                      const QString& themeFolder);
+                      const QString& themeFile);
 
 QByteArray ItemsToMimeData(const CopiedItems& items);
 // The items as theme.xml lines of the mode, one text.

@@ -81,11 +81,12 @@ bf::Result<QString> PlaceInsideFolder(const QString& themeFolder, const QString&
   return place;
 }
 
-bf::Result<QString> PastedPictureSource(const QString& themeFolder, const QString& relative) {
-  if (themeFolder.isEmpty() || !QFileInfo(themeFolder).isAbsolute())
-    return Refused(QObject::tr("the theme it comes from is not known"));
-  if (!QFileInfo(themeFolder + QStringLiteral("/theme.xml")).isFile())
-    return Refused(QObject::tr("the folder it comes from holds no theme"));
+bf::Result<QString> PastedPictureSource(const QString& themeFile, const QString& relative) {
+  const QFileInfo theme(themeFile);
+  if (themeFile.isEmpty() || !theme.isAbsolute()) return Refused(QObject::tr("the theme it comes from is not known"));
+  if (!theme.isFile() || theme.suffix().compare(QStringLiteral("xml"), Qt::CaseInsensitive) != 0)
+    return Refused(QObject::tr("the theme it comes from is not there"));
+  const QString themeFolder = theme.absolutePath() + u'/';
   bf::Result<QString> place = PlaceInsideFolder(themeFolder, FileNameAsSpelt(themeFolder, relative));
   if (!place.ok()) return place;
   const QFileInfo file(*place);

@@ -5,8 +5,8 @@
 // Theme values name pictures relative to the theme folder, so a picture from elsewhere is copied
 // in before an item names it. Nothing is read from or written to a place the author did not
 // choose: a dropped file is the author's choice; the pictures of pasted items are read only from
-// inside the folder of the theme they were copied from (a folder holding theme.xml, the names
-// relative and staying inside it, links included), and only pictures are read. Every copy goes
+// inside the folder of the theme they were copied from (the folder of a theme file that is there,
+// the names relative and staying inside it, links included), and only pictures are read. Every copy goes
 // to a place inside the target theme folder. A different file of the same name is replaced only
 // when the author says so; keeping both copies the new picture under a free name.
 #include <QString>
@@ -31,9 +31,9 @@ using PictureClashQuestion = std::function<PictureClash(const QString& relative)
 bool IsPictureFile(const QString& path);
 bool IsPngFile(const QString& path);
 
-// The file a pasted item's picture name stands for: relative inside themeFolder, which holds a
-// theme. The reason when it does not qualify.
-bf::Result<QString> PastedPictureSource(const QString& themeFolder, const QString& relative);
+// The file a pasted item's picture name stands for: relative inside the folder of themeFile, an
+// .xml file that is there. The reason when it does not qualify.
+bf::Result<QString> PastedPictureSource(const QString& themeFile, const QString& relative);
 
 // The place relative names inside themeFolder; refused when it would lie outside (an absolute
 // name, "..", a link that leads out).

@@ -90,7 +90,7 @@ GadgetMode ItemClipboardCommands::Mode() const { return m_pane.Renderer().State(
 
 CopiedItems ItemClipboardCommands::SelectedItems() const {
   const std::vector<ObjectRef> items = m_pane.Selection().Items();
-  return CopyItems(m_window.Document(), Mode(), items, m_window.ThemeFolder());
+  return CopyItems(m_window.Document(), Mode(), items, m_window.ThemePath());
 }
 
 void ItemClipboardCommands::Copy() {
@@ -141,7 +141,8 @@ bool ItemClipboardCommands::BringPictures(CopiedItems& items) {
   const QStringList pictures = PictureFiles(items);
   const QString target = m_window.ThemeFolder();
   // Text from elsewhere says nothing of where its pictures are: the names are kept as they are.
-  if (pictures.isEmpty() || items.themeFolder.isEmpty() || SameFolder(items.themeFolder, target)) return true;
+  const QString from = items.themeFile.isEmpty() ? QString() : QFileInfo(items.themeFile).absolutePath();
+  if (pictures.isEmpty() || from.isEmpty() || SameFolder(from, target)) return true;
   if (target.isEmpty()) {
     m_window.Inform(tr("The theme is not saved yet, so the pictures the pasted items name were not copied: %1. "
                        "Save the theme, then paste again to bring them along.")
@@ -153,7 +154,7 @@ bool ItemClipboardCommands::BringPictures(CopiedItems& items) {
   std::vector<document::PictureCopy> copies;
   QStringList problems;
   for (const QString& picture : pictures) {
-    bf::Result<QString> source = document::PastedPictureSource(items.themeFolder, picture);
+    bf::Result<QString> source = document::PastedPictureSource(items.themeFile, picture);
     if (!source.ok()) {
       problems << tr("%1: %2").arg(picture, QString::fromStdString(source.message()));
       continue;

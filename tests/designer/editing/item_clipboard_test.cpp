@@ -31,9 +31,10 @@ TEST(ItemClipboard, APasteAddsTheItemsToTheModeShownRenumberedAndMovedIntoView) 
   AddText(source, kSmall, {{"additional_text", "Second"}, {"additional_textx", "40"}, {"additional_texty", "7"}});
   AddPicture(source, kSmall, {{"additional_imageurl", "Pics/Star.png"}, {"additional_imagex", "3"}});
   const std::vector<ObjectRef> chosen{{okText, 1}, {okPicture, 0}};
-  const CopiedItems copied = CopyItems(source, GadgetMode::Docked, chosen, "/themes/From/");
+  const CopiedItems copied = CopyItems(source, GadgetMode::Docked, chosen, "/themes/From/theme.xml");
   ASSERT_EQ(copied.items.size(), 2u);
-  EXPECT_EQ(copied.themeFolder, "/themes/From/");
+  EXPECT_EQ(copied.themeFile, "/themes/From/theme.xml");
+  EXPECT_EQ(ThroughMime(copied).themeFile, "/themes/From/theme.xml");
   EXPECT_EQ(PictureFiles(copied), QStringList{"Pics/Star.png"});
 
   for (const bool asText : {false, true}) {
@@ -110,7 +111,7 @@ TEST(ItemClipboard, AWholeThemeFileAsTextGivesTheItemsOfTheModeShown) {
   ASSERT_EQ(undocked.items.size(), 1u);
   EXPECT_EQ(undocked.items[0].family, ItemFamily::Text);
   EXPECT_EQ(ItemsFromText(file, GadgetMode::Docked)->items.size(), 2u);
-  EXPECT_TRUE(undocked.themeFolder.isEmpty()) << "text names no folder to take pictures from";
+  EXPECT_TRUE(undocked.themeFile.isEmpty()) << "text names no theme to take pictures from";
 }
 
 TEST(ItemClipboard, WhatIsNoItemOfOursIsRefusedWithItsReason) {
@@ -166,7 +167,7 @@ TEST(ItemClipboard, PicturesRenamedOnTheWayAreNamedByTheItemsThatUseThem) {
   AddPicture(document, kSmall, {{"additional_imageurl", "star.png"}});
   AddPicture(document, kSmall, {{"additional_imageurl", "moon.png"}});
   const std::vector<ObjectRef> all{{okPicture, 0}, {okPicture, 1}, {okPicture, 2}};
-  CopiedItems items = CopyItems(document, GadgetMode::Docked, all, "/t/");
+  CopiedItems items = CopyItems(document, GadgetMode::Docked, all, "/t/theme.xml");
   EXPECT_EQ(PictureFiles(items), (QStringList{"star.png", "moon.png"}));
   RenamePictureFile(items, "star.png", "star 2.png");
   EXPECT_EQ(PictureFiles(items), (QStringList{"star 2.png", "moon.png"}));

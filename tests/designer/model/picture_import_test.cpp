@@ -24,6 +24,7 @@ class PictureImportTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(To()));
     Put(From() + "theme.xml", "<name>From</name>\n");
     Put(To() + "theme.xml", "<name>To</name>\n");
+    Put(From() + "Mine.XML", "<name>Mine</name>\n");
     WritePicture(From() + "star.png", Qt::yellow);
     WritePicture(From() + "icons/Mail.png", Qt::blue);
     Put(From() + "notes.png", "not a picture");
@@ -64,26 +65,28 @@ TEST_F(PictureImportTest, PlacesStayInsideTheThemeFolder) {
 TEST_F(PictureImportTest, PastedPicturesComeOnlyFromInsideTheirThemeAndMustBePictures) {
   struct Case {
     const char* name;
-    QString folder;
+    QString theme;
     const char* relative;
     bool allowed;
   };
   QTemporaryDir noTheme;
   const Case cases[] = {
-      {"a picture of the theme", From(), "star.png", true},
-      {"in a subfolder, spelt in another case", From(), "ICONS/mail.PNG", true},
-      {"no picture", From(), "notes.png", false},
-      {"missing", From(), "moon.png", false},
-      {"outside the theme", From(), "../outside.png", false},
-      {"a folder that holds no theme", noTheme.path() + "/", "star.png", false},
-      {"no folder known", QString(), "star.png", false},
+      {"a picture of the theme", From() + "theme.xml", "star.png", true},
+      {"in a subfolder, spelt in another case", From() + "theme.xml", "ICONS/mail.PNG", true},
+      {"a theme file of another name", From() + "Mine.XML", "star.png", true},
+      {"no picture", From() + "theme.xml", "notes.png", false},
+      {"missing", From() + "theme.xml", "moon.png", false},
+      {"outside the theme", From() + "theme.xml", "../outside.png", false},
+      {"a theme that is not there", noTheme.path() + "/theme.xml", "star.png", false},
+      {"a file that is no theme file", From() + "star.png", "icons/Mail.png", false},
+      {"no theme known", QString(), "star.png", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bf::Result<QString> source = PastedPictureSource(c.folder, c.relative);
+    bf::Result<QString> source = PastedPictureSource(c.theme, c.relative);
     EXPECT_EQ(source.ok(), c.allowed) << (source.ok() ? source->toStdString() : source.message());
   }
-  EXPECT_EQ(*PastedPictureSource(From(), "ICONS/mail.PNG"), QDir(From()).canonicalPath() + "/icons/Mail.png");
+  EXPECT_EQ(*PastedPictureSource(From() + "theme.xml", "ICONS/mail.PNG"), QDir(From()).canonicalPath() + "/icons/Mail.png");
 }
 
 TEST_F(PictureImportTest, ADifferentFileInTheWayIsReplacedKeptBesideOrLeftAsTheAuthorSays) {
