@@ -39,11 +39,6 @@ class ItemClipboardCommands : public QObject {
   void Paste();
   void Duplicate();
 
-  QAction* CutAction() const { return m_cut; }
-  QAction* CopyAction() const { return m_copy; }
-  QAction* PasteAction() const { return m_paste; }
-  QAction* DuplicateAction() const { return m_duplicate; }
-
  private:
   void UpdateEnabled();
   GadgetMode Mode() const;
