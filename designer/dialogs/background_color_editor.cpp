@@ -112,6 +112,9 @@ TBackgroundColorEditor::TBackgroundColorEditor(QWidget* parent, ThemeVariables& 
   grid->addWidget(ok, 7, 3);
   connect(ok, &QPushButton::clicked, this, &TBackgroundColorEditor::OkClick);
   AddCancelButton(this, ok);
+  GiveToolTips(this, {{"TR", "Red of the top colour"},    {"TG", "Green of the top colour"},
+                      {"TB", "Blue of the top colour"},   {"BR", "Red of the bottom colour"},
+                      {"BG", "Green of the bottom colour"}, {"BB", "Blue of the bottom colour"}});
 }
 
 void TBackgroundColorEditor::load(const QColor& top, const QColor& bottom) {

@@ -60,6 +60,8 @@ TBackgroundSelector::TBackgroundSelector(QWidget* parent, BackgroundSelectorHost
   connect(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, &TBackgroundSelector::OkClick);
   findChild<QPushButton*>("Button3")->setDefault(true);
   AddCancelButton(this, findChild<QPushButton*>("Button3"));
+  GiveToolTips(this, {{"Button1", "Add a picture for the docked gadget, a PNG inside the theme folder"},
+                      {"Button2", "Add a picture for the undocked gadget, a PNG inside the theme folder"}});
 
   m_pictureMenu->setObjectName(QStringLiteral("PopupMenu1"));
   const std::pair<const char*, std::function<void()>> commands[] = {

@@ -28,6 +28,8 @@ TButtonEnquiry::TButtonEnquiry(QWidget* parent) : QDialog(parent, Qt::Tool | Qt:
   connect(pick, &QPushButton::clicked, this, &TButtonEnquiry::Button2Click);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   AddCancelButton(this, ok);
+  m_caption->setToolTip(tr("The button's caption, or a picture inside the theme folder"));
+  pick->setToolTip(tr("Choose a picture for the button"));
 }
 
 void TButtonEnquiry::load(const QString& caption) { m_caption->setText(caption); }

@@ -45,6 +45,11 @@ TCaptionEditor::TCaptionEditor(QWidget* parent) : QDialog(parent), m_ui(std::mak
   connect(m_ui->Button2, &QPushButton::clicked, this, &TCaptionEditor::Button2Click);
   AddCancelButton(this, m_ui->Button1);
   m_ui->Button1->setToolTip(tr("Keep the text and its limit (closing the window keeps them too)"));
+  GiveToolTips(this, {{"Edit1", "The text shown; placeholders such as %u% stand for the mailbox's values"},
+                      {"ComboBox1", "The placeholders; Add appends the one chosen"},
+                      {"Button2", "Append the chosen placeholder to the text"},
+                      {"Edit2", "The most the text may take; empty for no limit"},
+                      {"ComboBox2", "Whether the limit counts characters or pixels"}});
 }
 
 TCaptionEditor::~TCaptionEditor() = default;

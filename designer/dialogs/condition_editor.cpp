@@ -55,6 +55,18 @@ TConditionEditor::TConditionEditor(QWidget* parent)
   connect(m_ui->ComboBox3, &QComboBox::editTextChanged, this, &TConditionEditor::ValueChange);
   connect(m_ui->Button1, &QPushButton::clicked, this, &TConditionEditor::Button1Click);
   AddCancelButton(this, m_ui->Button1);
+  GiveToolTips(this, {{"ComboBox4", "What the condition does with the item: show it, hide it, or change it"},
+                      {"ComboBox1", "The mailbox value the condition looks at"},
+                      {"ComboBox5", "A factor the value is taken by before it is compared"},
+                      {"ComboBox6", "The factor's number"},
+                      {"ComboBox2", "How the value is compared"},
+                      {"ComboBox3", "What the value is compared with"},
+                      {"ComboBox7", "The second bound, for comparisons between two values"},
+                      {"ComboBox8", "The pointer shown over the item in the gadget"},
+                      {"ComboBox9", "What a click on the item does in the gadget"},
+                      {"Button3", "Choose a program for the click to start"},
+                      {"Button2", "Remove the condition and the events"},
+                      {"Button1", "Keep the condition and close"}});
   connect(m_ui->Button2, &QPushButton::clicked, this, &TConditionEditor::Button2Click);
   connect(m_ui->Button3, &QPushButton::clicked, this, &TConditionEditor::Button3Click);
 }

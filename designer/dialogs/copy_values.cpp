@@ -41,6 +41,9 @@ TCopyValues::TCopyValues(QWidget* parent, ThemeVariables& document)
   layout->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   AddCancelButton(this, ok);
+  GiveToolTips(this, {{"Button1", "Replace every undocked value with the docked one (sizes grow by 16 × 12)"},
+                      {"Button2", "Replace every docked value with the undocked one (sizes shrink by 16 × 12)"},
+                      {"Memo1", "What the last copy removed and added"}});
 }
 
 QString TCopyValues::Log() const { return m_report->toPlainText(); }

@@ -47,4 +47,14 @@ void SetClearApart(QPushButton* clear) {
   row->insertStretch(1, 1);
 }
 
+void GiveToolTips(QWidget* dialog, std::initializer_list<ControlTip> tips) {
+  for (const ControlTip& tip : tips) {
+    for (QWidget* control : dialog->findChildren<QWidget*>(QLatin1String(tip.name))) {
+      if (control->window() != dialog) continue;
+      control->setToolTip(QDialog::tr(tip.tip));
+      break;
+    }
+  }
+}
+
 }  // namespace kestrine

@@ -1,4 +1,5 @@
 #include "designer/dialogs/font_picker.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -60,6 +61,17 @@ TFontPicker::TFontPicker(QWidget* parent) : QDialog(parent), m_ui(std::make_uniq
   connect(m_ui->Button2, &QPushButton::clicked, this, &TFontPicker::Button2Click);
   connect(m_ui->Clear, &QPushButton::clicked, this, &TFontPicker::ClearClick);
   connect(m_ui->Button1, &QPushButton::clicked, this, &QDialog::reject);
+  GiveToolTips(this, {{"ComboBox1", "The font's name"},
+                      {"Edit1", "The font size in pixels"},
+                      {"ColorBox1", "The text's colour"},
+                      {"ColorBox2", "The colour while the mailbox has new mail"},
+                      {"ColorBox3", "The colour while the mailbox's check failed"},
+                      {"ComboBox2", "How the text lines up across"},
+                      {"ComboBox3", "How the text lines up down"},
+                      {"CheckBox1", "Give the caption, unread and total rows all the same font"},
+                      {"Clear", "Close with the font name, colours and alignments emptied (the size stays)"},
+                      {"Button2", "Keep the font and close"},
+                      {"Button1", "Close without changing anything (Esc)"}});
   Prepare({});
 }
 

@@ -32,6 +32,16 @@ TGridSetup::TGridSetup(ReadGrid read, ApplyGrid apply, QWidget* parent)
   });
   // Cancel, Esc and the close box bring back the grid the dialog was opened on.
   AddCancelButton(this, m_ui->Button2);
+  GiveToolTips(this, {{"Edit1", "Grid cell width in gadget pixels (1 or more)"},
+                      {"Edit2", "Grid cell height in gadget pixels (1 or more)"},
+                      {"Edit3", "How far right the grid starts"},
+                      {"Edit4", "How far down the grid starts"},
+                      {"Plus1", "One wider"}, {"Minus1", "One narrower"},
+                      {"Plus2", "One higher"}, {"Minus2", "One lower"},
+                      {"Plus3", "One further right"}, {"Minus3", "One further left"},
+                      {"Plus4", "One further down"}, {"Minus4", "One further up"},
+                      {"Button1", "Use the grid now and keep the window open"},
+                      {"Button2", "Use the grid and close"}});
   connect(this, &QDialog::rejected, this, [this] { m_apply(m_shown); });
 }
 

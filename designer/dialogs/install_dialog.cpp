@@ -1,5 +1,7 @@
 #include "designer/dialogs/install_dialog.h"
 
+#include "designer/dialogs/dialog_buttons.h"
+
 #include <QDir>
 #include <QInputDialog>
 #include <QMenu>
@@ -23,6 +25,9 @@ TInstallDialog::TInstallDialog(QWidget* parent, ThemeNameReader readName)
   connect(m_ui->Button2, &QPushButton::clicked, this, &TInstallDialog::Button2Click);
   connect(m_ui->Button3, &QPushButton::clicked, this, &TInstallDialog::Button3Click);
   connect(m_ui->ListView1, &QWidget::customContextMenuRequested, this, &TInstallDialog::PopupMenu1Popup);
+  GiveToolTips(this, {{"Button1", "Install over the theme chosen in the list (Upgrade), or as the theme of your theme's name"},
+                      {"Button2", "Close without installing (Esc)"},
+                      {"Button3", "Install as a new theme beside those installed"}});
 }
 
 TInstallDialog::~TInstallDialog() = default;

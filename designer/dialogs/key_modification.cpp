@@ -1,5 +1,7 @@
 #include "designer/dialogs/key_modification.h"
 
+#include "designer/dialogs/dialog_buttons.h"
+
 namespace kestrine::document {
 
 TKeyModification::TKeyModification(QWidget* parent) : QDialog(parent) {
@@ -7,6 +9,10 @@ TKeyModification::TKeyModification(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   connect(m_ui.Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(m_ui.Button2, &QPushButton::clicked, this, &QDialog::reject);
+  GiveToolTips(this, {{"ComboBox1", "The key's name: a known key from the list, or one of your own"},
+                      {"ComboBox2", "The key's value"},
+                      {"Button1", "Keep the key and its value"},
+                      {"Button2", "Close without changing anything (Esc)"}});
 }
 
 void TKeyModification::load(const TThemeVariable& pair) {

@@ -18,6 +18,7 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   connect(m_ui.Button1, &QPushButton::clicked, this, &QDialog::accept);
   AddCancelButton(this, m_ui.Button1);
+  GiveToolTips(this, {{"CheckBox1", "Write thumbnail.png from the preview each time the theme is saved"}});
 }
 
 void TOptions::load(const DesignerOptions& options) { m_ui.CheckBox1->setChecked(options.updateThumbnails); }

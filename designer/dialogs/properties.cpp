@@ -19,6 +19,8 @@ TProperties::TProperties(QWidget* parent) : QDialog(parent), m_ui(std::make_uniq
   connect(m_ui->ListView1, &QTableWidget::cellChanged, this, &TProperties::ListView1Edited);
   connect(m_ui->Button1, &QPushButton::clicked, this, &TProperties::Button1Click);
   AddCancelButton(this, m_ui->Button1);
+  GiveToolTips(this, {{"ListView1", "Every key of the object; F2 or a double click edits a value, which shows at once"},
+                      {"Button1", "Keep the values and close"}});
 }
 
 TProperties::~TProperties() = default;

@@ -21,16 +21,19 @@ TSoundEditor::TSoundEditor(QWidget* parent, SoundEditorHost host)
     auto* field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("Edit") + number);
     field->setMinimumWidth(200);
+    field->setToolTip(tr("The sound for \"%1\": a .wav file inside the theme folder").arg(tr(kThemeSounds[i].label)));
     grid->addWidget(field, i, 1);
     m_fields.push_back(field);
     auto* choose = new QPushButton(QStringLiteral("..."), this);
     choose->setObjectName(QStringLiteral("Button") + number);
     choose->setAutoDefault(false);
+    choose->setToolTip(tr("Choose the .wav file"));
     grid->addWidget(choose, i, 2);
     connect(choose, &QPushButton::clicked, this, [this, i] { ChooseSound(i); });
     auto* play = new QPushButton(tr("Play"), this);
     play->setObjectName(QStringLiteral("Play") + number);
     play->setAutoDefault(false);
+    play->setToolTip(tr("Play the sound"));
     grid->addWidget(play, i, 3);
     connect(play, &QPushButton::clicked, this, [this, i] { PlaySound(i); });
   }

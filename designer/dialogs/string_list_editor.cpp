@@ -64,6 +64,7 @@ TStringListEditor::TStringListEditor(QWidget* parent, document::ThemeVariables& 
   connect(ok, &QPushButton::clicked, this, &TStringListEditor::Button1Click);
   connect(clear, &QPushButton::clicked, this, &TStringListEditor::Button2Click);
   AddCancelButton(this, ok);
+  GiveToolTips(this, {{"ComboBox1", "Which texts the list shows"}});
   SetClearApart(clear);
   clear->setToolTip(tr("Empty the texts of the category shown"));
   ShowCategory(0);

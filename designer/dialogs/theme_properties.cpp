@@ -27,6 +27,22 @@ TThemeProperties::TThemeProperties(QWidget* parent, ThemePropertiesHost host)
   m_ui->setupUi(this);
   connect(m_ui->Button1, &QPushButton::clicked, this, &TThemeProperties::Button1Click);
   AddCancelButton(this, m_ui->Button1);
+  GiveToolTips(this, {
+      {"Edit1", "The theme's name, as the gadget's theme list shows it"},
+      {"ComboBox1", "The most accounts the theme can show"},
+      {"Edit2", "Who made the theme"},
+      {"Memo1", "What the gadget's theme list says about the theme"},
+      {"Edit3", "The thumbnail picture, a PNG inside the theme folder"},
+      {"Button2", "Choose the thumbnail picture"},
+      {"Edit4", "How often the gadget reads the mailbox data, in milliseconds"},
+      {"Edit5", "How often the gadget redraws, in milliseconds"},
+      {"ComboBox2", "Automatic: the engine draws the background from two colours; manual: pictures of the theme"},
+      {"Button6", "The two colours of a generated background"},
+      {"ComboBox3", "Automatic: mailboxes one below the other; manual: each row where you put it"},
+      {"Button3", "Copy every docked value to the undocked gadget, or back"},
+      {"Button4", "The texts the gadget shows for each mailbox state"},
+      {"Button5", "The background pictures of each gadget size"},
+  });
   connect(m_ui->Button2, &QPushButton::clicked, this, &TThemeProperties::Button2Click);
   connect(m_ui->Button3, &QPushButton::clicked, this, [this] { Run(m_copy); });
   connect(m_ui->Button4, &QPushButton::clicked, this, [this] { Run(m_messages); });

@@ -22,6 +22,7 @@ TValueSelector::TValueSelector(QWidget* parent) : QDialog(parent), m_list(new QC
   layout->addWidget(m_ok);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
   AddCancelButton(this, m_ok);
+  m_list->setToolTip(tr("The values this key allows"));
 }
 
 QString TValueSelector::Choose(const std::vector<QString>& values, const QString& current, QPoint topLeft) {

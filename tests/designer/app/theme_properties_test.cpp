@@ -30,6 +30,7 @@
 #include "designer/windows/kestrine_unit.h"
 #include "tests/designer/support/modal_answers.h"
 #include "tests/designer/support/qt_printers.h"
+#include "tests/designer/support/silent_controls.h"
 #include "tests/support/engine_sandbox.h"
 
 namespace kestrine::document {
@@ -225,6 +226,8 @@ TEST_F(ThemeDialogsTest, EveryDialogHasOkAndCancelAndCancelKeepsTheTheme) {
     EXPECT_TRUE(buttons.contains("Ok")) << buttons.join(", ").toStdString();
     EXPECT_TRUE(buttons.contains("Cancel")) << buttons.join(", ").toStdString();
     EXPECT_FALSE(dialog->windowTitle().contains(QRegularExpression("[a-z][A-Z]"))) << dialog->windowTitle().toStdString();
+    const QStringList silent = testing::SilentControls(dialog);
+    EXPECT_TRUE(silent.isEmpty()) << silent.join(", ").toStdString();
   }
 
   struct Case {

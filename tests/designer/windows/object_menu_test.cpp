@@ -33,6 +33,7 @@
 #include "designer/windows/preview_canvas.h"
 #include "designer/windows/preview_wiring.h"
 #include "tests/designer/model/item_fixture.h"
+#include "tests/designer/support/silent_controls.h"
 #include "tests/designer/support/modal_script.h"
 #include "tests/support/combo_keys.h"
 #include "tests/support/engine_sandbox.h"
@@ -366,6 +367,19 @@ TEST_F(ObjectMenuTest, PropertiesCancelledPutBackWhatTheListShowedAtOnce) {
   EXPECT_FALSE(m_run.leftOpen);
   EXPECT_NE(Get("additional_textx_small", 1), "77");
   EXPECT_EQ(UndoCount(), 0);
+}
+
+TEST_F(ObjectMenuTest, TheMenusDialogsHaveOkCancelAndATooltipOnEveryControl) {
+  for (QDialog* dialog : std::initializer_list<QDialog*>{m_menu->Properties(), m_menu->GridSetup(), m_menu->CaptionEditor(),
+                                                      m_menu->ConditionEditor(), m_menu->FontPicker()}) {
+    SCOPED_TRACE(dialog->objectName().toStdString());
+    QStringList buttons;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+    EXPECT_TRUE(buttons.contains("Ok")) << buttons.join(", ").toStdString();
+    EXPECT_TRUE(buttons.contains("Cancel")) << buttons.join(", ").toStdString();
+    const QStringList silent = kestrine::testing::SilentControls(dialog);
+    EXPECT_TRUE(silent.isEmpty()) << silent.join(", ").toStdString();
+  }
 }
 
 TEST_F(ObjectMenuTest, ConditionsThroughTheMenuAreOneStepAndClosingStoresNothing) {
