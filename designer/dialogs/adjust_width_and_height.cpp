@@ -1,4 +1,5 @@
 #include "designer/dialogs/adjust_width_and_height.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -50,7 +51,7 @@ TAdjustWidthAndHeight::TAdjustWidthAndHeight(QWidget* parent)
   m_previousColumn = Button(this, "Button2", tr("Previous"));
   m_nextRow = Button(this, "Button3", tr("Next"));
   m_previousRow = Button(this, "Button4", tr("Previous"));
-  auto* close = Button(this, "Button5", tr("Close"));
+  auto* close = Button(this, "Button5", tr("Ok"));
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(8, 6, 8, 6);
   grid->setHorizontalSpacing(4);
@@ -67,12 +68,21 @@ TAdjustWidthAndHeight::TAdjustWidthAndHeight(QWidget* parent)
   grid->addWidget(m_heightUpDown, 1, 2);
   grid->addWidget(m_previousRow, 1, 3);
   grid->addWidget(m_nextRow, 1, 4);
-  grid->addWidget(close, 2, 4);
+  grid->addWidget(close, 2, 3);
   connect(m_nextColumn, &QPushButton::clicked, this, [this] { Step(1, 0); });
   connect(m_previousColumn, &QPushButton::clicked, this, [this] { Step(-1, 0); });
   connect(m_nextRow, &QPushButton::clicked, this, [this] { Step(0, 1); });
   connect(m_previousRow, &QPushButton::clicked, this, [this] { Step(0, -1); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  // The sizes show at once; Cancel (and Esc) has the caller put them back.
+  AddCancelButton(this, close)->setFixedWidth(64);
+  GiveToolTips(this, {{"Edit1", "The width of the column, in pixels"},
+                      {"Edit2", "The height of the row, in pixels"},
+                      {"UpDown1", "The width of the column, in pixels"},
+                      {"UpDown2", "The height of the row, in pixels"},
+                      {"Button1", "The next column"}, {"Button2", "The previous column"},
+                      {"Button3", "The next row"}, {"Button4", "The previous row"},
+                      {"Button5", "Keep the sizes and close"}});
   connect(m_width, &QLineEdit::textEdited, this, &TAdjustWidthAndHeight::EditChange);
   connect(m_height, &QLineEdit::textEdited, this, &TAdjustWidthAndHeight::EditChange);
   connect(m_widthUpDown, &QSpinBox::valueChanged, this, [this](int value) {

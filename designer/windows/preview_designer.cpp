@@ -837,8 +837,13 @@ void TPreviewDesigner::AdjustWidthsHeights(const TCellArea& target) {
   m_adjustTarget = {false, target.TableIndex, target.Column, target.Row};
   m_adjust->Refresh(Tables()[target.TableIndex], target.Column, target.Row);
   QTimer::singleShot(0, this, &TPreviewDesigner::DrawFlyout);  // with the markers, once it shows
-  m_adjust->exec();
+  {
+    // Every size shows at once; the visit is one undo step, and Cancel puts the sizes back.
+    document::EditStep step(m_document, tr("Adjust sizes"));
+    if (m_adjust->exec() != QDialog::Accepted) step.Discard();
+  }
   m_adjust->hide();
+  m_stale = true;
   DrawFlyout();
 }
 

@@ -385,6 +385,17 @@ TEST_F(PreviewDesignerTest, AdjustDialogChangesSizesAsTheyAreTyped) {
   });
   MenuOn(CellCentre(0, 0, 0), "AdjustWidthsHeights");
   EXPECT_EQ(Table().ColumnWidths, (std::vector<int>{120, 80, 80}));
+
+  // Esc puts back the sizes it showed while open.
+  WhenModal([this](QWidget* dialog) {
+    auto* width = dialog->findChild<QLineEdit*>("Edit1");
+    width->selectAll();
+    QTest::keyClicks(width, "40");
+    EXPECT_EQ(Table().ColumnWidths[0], 40);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  MenuOn(CellCentre(0, 0, 0), "AdjustWidthsHeights");
+  EXPECT_EQ(Table().ColumnWidths, (std::vector<int>{120, 80, 80}));
 }
 
 TEST_F(PreviewDesignerTest, FlyoutBoxesChangeTheirKeys) {
