@@ -1,4 +1,5 @@
 #include "designer/dialogs/color_chooser.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QPalette>
 
@@ -72,6 +73,13 @@ TColorChooser::TColorChooser(QWidget* parent) : QDialog(parent), m_ui(std::make_
   connect(m_ui->Button3, &QPushButton::clicked, this, &TColorChooser::Button3Click);
   connect(m_ui->Button4, &QPushButton::clicked, this, &TColorChooser::Button4Click);
   connect(m_ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
+  GiveToolTips(this, {{"Edit1", "The background: a colour RRGGBB, or a picture inside the theme folder"},
+                      {"Button1", "Choose a picture for the background"},
+                      {"ScrollBar1", "Red"}, {"ScrollBar2", "Green"}, {"ScrollBar3", "Blue"},
+                      {"ScrollBar4", "The border's width in pixels"},
+                      {"Button4", "Close with the colour emptied"},
+                      {"Button3", "Keep the colour and close"},
+                      {"Button2", "Close without changing anything (Esc)"}});
 }
 
 void TColorChooser::SetPictureSource(std::function<QString()> pickPicture) { m_pickPicture = std::move(pickPicture); }

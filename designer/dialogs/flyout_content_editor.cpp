@@ -1,4 +1,5 @@
 #include "designer/dialogs/flyout_content_editor.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -89,6 +90,16 @@ TFlyoutContentEditor::TFlyoutContentEditor(QWidget* parent)
   connect(ok, &QPushButton::clicked, this, &TFlyoutContentEditor::Button2Click);
   connect(clear, &QPushButton::clicked, this, &TFlyoutContentEditor::Button5Click);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  GiveToolTips(this, {{"ComboBox1", "What the cell shows: text, a message field, buttons, a picture"},
+                      {"Edit1", "The key the cell's content is stored under"},
+                      {"Edit2", "The cell's content; placeholders such as %s% stand for the message's values"},
+                      {"ComboBox2", "Ready-made contents; Add appends the one chosen"},
+                      {"ComboBox3", "What a click on a button does"},
+                      {"Button3", "Append the chosen template to the content"},
+                      {"Button4", "Design a button of the cell"},
+                      {"Button5", "Close with the cell emptied: plain text, no key, no content"},
+                      {"Button2", "Keep the content and close"},
+                      {"Button1", "Close without changing anything (Esc)"}});
   connect(m_buttonEditor, &QPushButton::clicked, this, [this] {
     if (m_services.inform) m_services.inform(QString::fromLatin1(kNotImplemented));
   });

@@ -1,4 +1,5 @@
 #include "designer/dialogs/new_table_query.h"
+#include "designer/dialogs/dialog_buttons.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -68,6 +69,12 @@ TNewTableQuery::TNewTableQuery(QWidget* parent) : QDialog(parent, Qt::Tool | Qt:
   connect(m_columns, &QComboBox::currentTextChanged, this, &TNewTableQuery::ComboBox1Change);
   connect(ok, &QPushButton::clicked, this, &TNewTableQuery::OkClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  GiveToolTips(this, {{"ComboBox1", "How many columns the new table has"},
+                      {"ComboBox2", "How many rows the new table has"},
+                      {"Edit1", "The width of every column, in pixels"},
+                      {"Edit2", "The height of every row, in pixels"},
+                      {"Button1", "Add the table"},
+                      {"Button2", "Close without adding a table (Esc)"}});
 }
 
 void TNewTableQuery::load(const NewTableValues& values) {

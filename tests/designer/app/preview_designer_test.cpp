@@ -31,6 +31,7 @@
 #include "designer/model/theme_document.h"
 #include "designer/windows/kestrine_unit.h"
 #include "designer/windows/preview_designer.h"
+#include "tests/designer/support/silent_controls.h"
 #include "tests/support/engine_sandbox.h"
 
 namespace kestrine::flyout {
@@ -196,7 +197,7 @@ TEST_F(PreviewDesignerTest, ContextMenuEnablesDeletionOnlyAtTheLastColumnAndRow)
   };
   for (const Case& c : {Case{0, 1, 0, false, false, false, true}, Case{0, 2, 1, true, true, false, true},
                         Case{1, 0, 0, false, false, true, false}}) {
-    SCOPED_TRACE(testing::Message() << c.table << ": " << c.column << "," << c.row);
+    SCOPED_TRACE(::testing::Message() << c.table << ": " << c.column << "," << c.row);
     MenuOn(CellCentre(c.table, c.column, c.row), nullptr);
     EXPECT_EQ(m_designer->MenuAction("DeleteColumn")->isEnabled(), c.deleteColumn);
     EXPECT_EQ(m_designer->MenuAction("DeleteRow")->isEnabled(), c.deleteRow);
@@ -396,6 +397,19 @@ TEST_F(PreviewDesignerTest, AdjustDialogChangesSizesAsTheyAreTyped) {
   });
   MenuOn(CellCentre(0, 0, 0), "AdjustWidthsHeights");
   EXPECT_EQ(Table().ColumnWidths, (std::vector<int>{120, 80, 80}));
+}
+
+TEST_F(PreviewDesignerTest, ItsDialogsHaveOkCancelAndATooltipOnEveryControl) {
+  Open({});
+  for (QDialog* dialog : m_designer->findChildren<QDialog*>()) {
+    SCOPED_TRACE(dialog->objectName().toStdString());
+    QStringList buttons;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+    EXPECT_TRUE(buttons.contains("Ok")) << buttons.join(", ").toStdString();
+    EXPECT_TRUE(buttons.contains("Cancel")) << buttons.join(", ").toStdString();
+    const QStringList silent = kestrine::testing::SilentControls(dialog);
+    EXPECT_TRUE(silent.isEmpty()) << silent.join(", ").toStdString();
+  }
 }
 
 TEST_F(PreviewDesignerTest, FlyoutBoxesChangeTheirKeys) {
