@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "designer/dialogs/dialog_buttons.h"
 #include "designer/dialogs/adjust_width_and_height.h"
 #include "designer/dialogs/color_chooser.h"
 #include "designer/dialogs/flyout_content_editor.h"
@@ -330,6 +331,17 @@ void TPreviewDesigner::BuildControls() {
   connect(m_downloadInfoEdit, &QLineEdit::returnPressed, m_downloadInfoEdit, &QLineEdit::selectAll);
   connect(m_downloadInfoEdit, &QLineEdit::editingFinished, this, &TPreviewDesigner::StoreDownloadInfo);
   connect(addButton, &QPushButton::clicked, this, &TPreviewDesigner::Button3Click);
+  GiveToolTips(this, {{"Edit1", "The width of the message preview window, in pixels"},
+                      {"Edit2", "The height of the message preview window, in pixels"},
+                      {"Edit4", "The window's background: a colour RRGGBB, or a picture inside the theme folder"},
+                      {"Button1", "Choose the background colour or picture"},
+                      {"Edit3", "How many sample mails the preview shows"},
+                      {"ComboBox1", "Which message icon the file beside it is for"},
+                      {"Edit5", "The icon's picture, inside the theme folder"},
+                      {"Button2", "Choose the icon's picture"},
+                      {"Edit6", "What the window says while a message is being downloaded"},
+                      {"ComboBox2", "The download placeholders; Add appends the one chosen"},
+                      {"Button3", "Append the chosen placeholder to the download message"}});
 }
 
 namespace {

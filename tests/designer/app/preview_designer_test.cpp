@@ -401,6 +401,8 @@ TEST_F(PreviewDesignerTest, AdjustDialogChangesSizesAsTheyAreTyped) {
 
 TEST_F(PreviewDesignerTest, ItsDialogsHaveOkCancelAndATooltipOnEveryControl) {
   Open({});
+  const QStringList silentInWindow = kestrine::testing::SilentControls(m_designer.get());
+  EXPECT_TRUE(silentInWindow.isEmpty()) << silentInWindow.join(", ").toStdString();
   for (QDialog* dialog : m_designer->findChildren<QDialog*>()) {
     SCOPED_TRACE(dialog->objectName().toStdString());
     QStringList buttons;
