@@ -24,6 +24,7 @@ void AttachThemeDialogs(TKestrine& window) {
   host.mode = [&window] { return window.PreviewMode(); };
   host.drawnAccounts = [&window] { return window.PreviewMailboxCount(); };
   host.redraw = [&window] { window.RenderPreview(true); };
+  host.reader = window.TypedValueReader();
   auto* properties = new TThemeProperties(&window, host);
   window.SetThemePropertiesAction([properties](bool chooseThumbnail) { properties->ShowProperties(chooseThumbnail); });
 

@@ -42,6 +42,7 @@ TCaptionEditor::TCaptionEditor(QWidget* parent) : QDialog(parent), m_ui(std::mak
   connect(m_ui->Edit2, &QLineEdit::textChanged, this, &TCaptionEditor::ShowSample);
   connect(m_ui->Edit2, &QLineEdit::textChanged, this, &TCaptionEditor::ShowProblem);
   connect(m_ui->Button1, &QPushButton::clicked, this, &TCaptionEditor::Button1Click);
+  m_storable.Add(m_ui->Edit1, [this] { return m_patternKey; });
   connect(m_ui->Button2, &QPushButton::clicked, this, &TCaptionEditor::Button2Click);
   AddCancelButton(this, m_ui->Button1);
   m_ui->Button1->setToolTip(tr("Keep the text and its limit (closing the window keeps them too)"));
@@ -101,12 +102,19 @@ void TCaptionEditor::done(int result) {
     m_ui->Edit2->setFocus();
     return;
   }
+  // What is kept must read back as typed.
+  if (result == QDialog::Accepted && !m_storable.AllStorable()) return;
   QDialog::done(result);
 }
 
 void TCaptionEditor::closeEvent(QCloseEvent* event) {
   event->ignore();
   accept();
+}
+
+void TCaptionEditor::SetStorableCheck(document::ThemeReader reader, const QString& key) {
+  m_patternKey = key;
+  m_storable.SetReader(std::move(reader));
 }
 
 void TCaptionEditor::ShowSample() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "designer/dialogs/storable_fields.h"
 #include "designer/editing/caption_edit.h"
 
 namespace Ui {
@@ -40,6 +41,9 @@ class TCaptionEditor : public QDialog {
   CaptionEdit values() const;
   // Why closing is refused now; empty when it is not.
   QString Problem() const;
+  // The pattern goes under key: Ok refuses a pattern a theme file cannot carry, checked through
+  // reader.
+  void SetStorableCheck(document::ThemeReader reader, const QString& key);
   // Shown modally, centred on the parent; returns what the boxes hold when Ok or the close box
   // ends it, nothing when Cancel or Esc does.
   std::optional<CaptionEdit> EditCaption(const CaptionEdit& edit);
@@ -57,6 +61,8 @@ class TCaptionEditor : public QDialog {
   void Button2Click();
 
   std::unique_ptr<Ui::TCaptionEditor> m_ui;
+  document::StorableFields m_storable{this};
+  QString m_patternKey;
   const canvas::SampleCounts* m_counts = nullptr;
   QString m_loadedLimit;
 };

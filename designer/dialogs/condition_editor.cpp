@@ -67,6 +67,15 @@ TConditionEditor::TConditionEditor(QWidget* parent)
                       {"Button3", "Choose a program for the click to start"},
                       {"Button2", "Remove the condition and the events"},
                       {"Button1", "Keep the condition and close"}});
+  // What is checked is what Ok stores, under the item's own keys.
+  m_storable.Add(m_ui->ComboBox6, [this] { return KeysOf(m_target).factorValue; },
+                 [this] { return StoreCondition(values()).factorValue; });
+  m_storable.Add(m_ui->ComboBox3, [this] { return KeysOf(m_target).value; },
+                 [this] { return StoreCondition(values()).value; });
+  m_storable.Add(m_ui->ComboBox7, [this] { return KeysOf(m_target).value2; },
+                 [this] { return StoreCondition(values()).value2; });
+  m_storable.Add(m_ui->ComboBox9, [this] { return KeysOf(m_target).onclick; },
+                 [this] { return StoreCondition(values()).onclick; });
   connect(m_ui->Button2, &QPushButton::clicked, this, &TConditionEditor::Button2Click);
   connect(m_ui->Button3, &QPushButton::clicked, this, &TConditionEditor::Button3Click);
 }
@@ -111,6 +120,7 @@ ConditionBoxes TConditionEditor::values() const {
 }
 
 bool TConditionEditor::EditConditions(document::ThemeVariables& document, const ConditionTarget& target) {
+  m_target = target;
   load(LoadCondition(ReadConditionVariables(document, target)));
   if (QWidget* owner = parentWidget()) move(owner->geometry().center() - rect().center());
   if (exec() != QDialog::Accepted) return false;
@@ -176,6 +186,7 @@ void TConditionEditor::Button1Click() {
     case ConditionCheck::Valid:
       break;
   }
+  if (!m_storable.AllStorable()) return;
   accept();
 }
 

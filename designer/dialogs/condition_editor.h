@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "designer/dialogs/storable_fields.h"
 #include "designer/editing/condition_rules.h"
 
 namespace Ui {
@@ -29,6 +30,8 @@ class TConditionEditor : public QDialog {
 
   void SetPrompts(Ask ask, Tell tell);
   void SetProgramPicker(PickProgram pick);
+  // Ok refuses a typed value a theme file cannot carry, checked through reader.
+  void SetStorableReader(document::ThemeReader reader) { m_storable.SetReader(std::move(reader)); }
 
   void load(const ConditionBoxes& boxes);
   ConditionBoxes values() const;
@@ -47,6 +50,8 @@ class TConditionEditor : public QDialog {
   void KeepTypedEntries();
 
   std::unique_ptr<Ui::TConditionEditor> m_ui;
+  document::StorableFields m_storable{this};
+  ConditionTarget m_target;
   Ask m_ask;
   Tell m_tell;
   PickProgram m_pickProgram;

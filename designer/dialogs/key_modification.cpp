@@ -7,7 +7,12 @@ namespace kestrine::document {
 TKeyModification::TKeyModification(QWidget* parent) : QDialog(parent) {
   m_ui.setupUi(this);
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  connect(m_ui.Button1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(m_ui.Button1, &QPushButton::clicked, this, [this] {
+    if (m_storable.AllStorable()) accept();
+  });
+  const auto key = [this] { return m_ui.ComboBox1->currentText(); };
+  m_storable.Add(m_ui.ComboBox1, key, [] { return QString(); });
+  m_storable.Add(m_ui.ComboBox2, key);
   connect(m_ui.Button2, &QPushButton::clicked, this, &QDialog::reject);
   GiveToolTips(this, {{"ComboBox1", "The key's name: a known key from the list, or one of your own"},
                       {"ComboBox2", "The key's value"},

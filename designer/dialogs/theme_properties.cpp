@@ -53,6 +53,12 @@ TThemeProperties::TThemeProperties(QWidget* parent, ThemePropertiesHost host)
       if (!m_loading) ApplyBackgroundStyleRule();
     });
   connect(m_ui->Memo1, &QPlainTextEdit::textChanged, this, &TThemeProperties::LimitDescription);
+  // What is checked is what Ok stores (the description as one line).
+  m_storable.SetReader(m_host.reader);
+  m_storable.Add(m_ui->Edit1, [] { return QStringLiteral("name"); }, [this] { return values().name; });
+  m_storable.Add(m_ui->Edit2, [] { return QStringLiteral("creator"); }, [this] { return values().creator; });
+  m_storable.Add(m_ui->Memo1, [] { return QStringLiteral("description"); },
+                 [this] { return JoinedDescription(values().description); });
 }
 
 TThemeProperties::~TThemeProperties() = default;
@@ -95,6 +101,7 @@ void TThemeProperties::ApplyBackgroundStyleRule() {
 }
 
 void TThemeProperties::Button1Click() {
+  if (!m_storable.AllStorable()) return;
   WriteThemeProperties(*m_host.document, values());
   Run(m_host.redraw);
   accept();

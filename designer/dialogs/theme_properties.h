@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "designer/dialogs/storable_fields.h"
 #include "designer/model/theme_properties_values.h"
 
 namespace Ui {
@@ -23,6 +24,9 @@ struct ThemePropertiesHost {
   std::function<int()> mode;           // 0 docked, 1 undocked
   std::function<int()> drawnAccounts;  // the accounts the preview draws
   std::function<void()> redraw;
+  // Reads a trial theme file back as the engine does: Ok refuses a name, creator or description
+  // a theme file cannot carry. Unset: none is refused.
+  ThemeReader reader;
 };
 
 class TThemeProperties : public QDialog {
@@ -53,6 +57,7 @@ class TThemeProperties : public QDialog {
   void LimitDescription();
 
   std::unique_ptr<Ui::TThemeProperties> m_ui;
+  StorableFields m_storable{this};
   ThemePropertiesHost m_host;
   bool m_loading = false;
   std::function<void()> m_copy, m_messages, m_selector, m_colorEditor;

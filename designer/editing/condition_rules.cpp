@@ -48,9 +48,7 @@ QStringList ListOf(const char* const (&texts)[N]) {
 }
 
 // The keys of the nine variables, in the order they are stored.
-struct ConditionKeys {
-  QString condition, key, factor, factorValue, op, value, value2, cursor, onclick;
-};
+}  // namespace
 
 ConditionKeys KeysOf(const ConditionTarget& target) {
   const auto key = [&](const char* name) { return target.prefix + QLatin1String(name) + target.suffix; };
@@ -58,6 +56,8 @@ ConditionKeys KeysOf(const ConditionTarget& target) {
           key("condition_key_factor_value"), key("condition_operator"), key("condition_value"),
           key("condition_value2"), key("onmouseover_cursor"), key("onclick")};
 }
+
+namespace {
 
 void Write(ThemeVariables& document, const QString& key, const QString& value, int n) {
   document.SetVariable(key, value, false, n);

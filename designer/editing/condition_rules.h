@@ -20,6 +20,12 @@ struct ConditionTarget {
   int n = 0;
 };
 
+// The keys of the nine variables of target.
+struct ConditionKeys {
+  QString condition, key, factor, factorValue, op, value, value2, cursor, onclick;
+};
+ConditionKeys KeysOf(const ConditionTarget& target);
+
 // The nine variables as stored.
 struct ConditionVariables {
   QString condition;    // "show", "hide" or empty

@@ -168,11 +168,16 @@ int MailboxLink(const ThemeVariables& document, const MenuTarget& target) {
   return link.isEmpty() ? -1 : ReadLenientNumber(link);
 }
 
+QString CaptionPatternKey(const MenuTarget& target) {
+  if (target.kind == okText) return Key(target, "additional_text");
+  return RowKey(target, RowStem(target.kind), "text");
+}
+
 CaptionEdit ReadCaption(const ThemeVariables& document, const MenuTarget& target) {
   CaptionEdit edit;
   if (target.kind == okText) {
     const int i = target.index;
-    edit.pattern = document.GetVariable(Key(target, "additional_text"), i);
+    edit.pattern = document.GetVariable(CaptionPatternKey(target), i);
     const QString length = document.GetVariable(Key(target, "additional_text_max_stringlength"), i);
     if (!length.isEmpty()) {
       edit.limit = length;
@@ -182,7 +187,7 @@ CaptionEdit ReadCaption(const ThemeVariables& document, const MenuTarget& target
       edit.kind = LimitKind::Pixels;
     }
   } else if (target.kind == okCaption || target.kind == okUnread || target.kind == okTotal) {
-    edit.pattern = document.GetVariable(RowKey(target, RowStem(target.kind), "text"), 0);
+    edit.pattern = document.GetVariable(CaptionPatternKey(target), 0);
     edit.limit = document.GetVariable(RowKey(target, RowStem(target.kind), "maxlength"), 0);
   }
   return edit;
@@ -192,11 +197,11 @@ void WriteCaption(ThemeVariables& document, const MenuTarget& target, const Capt
   if (target.kind == okText) {
     const int i = target.index;
     const bool pixels = edit.kind == LimitKind::Pixels;
-    Write(document, Key(target, "additional_text"), edit.pattern, i);
+    Write(document, CaptionPatternKey(target), edit.pattern, i);
     WriteCreating(document, Key(target, "additional_text_max_stringlength"), pixels ? QString() : edit.limit, i);
     WriteCreating(document, Key(target, "additional_text_max_stringwidth"), pixels ? edit.limit : QString(), i);
   } else if (target.kind == okCaption || target.kind == okUnread || target.kind == okTotal) {
-    Write(document, RowKey(target, RowStem(target.kind), "text"), edit.pattern, 0);
+    Write(document, CaptionPatternKey(target), edit.pattern, 0);
     Write(document, RowKey(target, RowStem(target.kind), "maxlength"), edit.limit, 0);
   }
 }

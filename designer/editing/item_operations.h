@@ -55,6 +55,8 @@ bool IsAnchoredRight(const document::ThemeVariables& document, const MenuTarget&
 int MailboxLink(const document::ThemeVariables& document, const MenuTarget& target);
 
 // "Edit Text...": the pattern and limit the caption editor starts with, and storing its result.
+// The key a text's or mailbox row's pattern is stored under (an extra text at its index).
+QString CaptionPatternKey(const MenuTarget& target);
 texts::CaptionEdit ReadCaption(const document::ThemeVariables& document, const MenuTarget& target);
 void WriteCaption(document::ThemeVariables& document, const MenuTarget& target, const texts::CaptionEdit& edit);
 

@@ -35,6 +35,12 @@ Qt::ItemFlags VariableRows::flags(const QModelIndex& index) const {
 bool VariableRows::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
   if (index.column() != kValueColumn) return false;
+  if (m_check) {
+    if (const bf::Status storable = m_check(m_document.Row(index.row()).key, value.toString()); !storable) {
+      emit valueRefused(index.row(), QString::fromStdString(storable.message()));
+      return false;
+    }
+  }
   // What the edit sets off (a value chooser replacing a value that is not allowed) belongs to it.
   EditStep step(m_document, tr("Edit value"));
   m_document.SetRowValue(index.row(), value.toString());

@@ -5,7 +5,10 @@
 // own; the document tells it about every change.
 #include <QAbstractTableModel>
 
+#include <functional>
+
 #include "designer/model/theme_variables.h"
+#include "platform/base/status.h"
 
 namespace kestrine::document {
 
@@ -24,13 +27,21 @@ class VariableRows : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+  // Decides whether a typed value may be stored under a key; a refusal carries the reason. Unset:
+  // every value is stored.
+  using ValueCheck = std::function<bf::Status(const QString& key, const QString& value)>;
+  void SetValueCheck(ValueCheck check) { m_check = std::move(check); }
+
  signals:
   // The author accepted an in-place edit of a row's value (already stored in the document).
   void rowEdited(int row);
+  // An in-place edit was refused and nothing stored; reason says why.
+  void valueRefused(int row, const QString& reason);
 
  private:
   friend class ThemeVariables;
   ThemeVariables& m_document;
+  ValueCheck m_check;
 };
 
 }  // namespace kestrine::document

@@ -35,6 +35,7 @@
 #include "designer/model/theme_document.h"
 #include "designer/model/theme_file_shape.h"
 #include "designer/model/theme_places.h"
+#include "designer/model/value_round_trip.h"
 #include "designer/model/theme_recognition.h"
 #include "designer/model/variable_rows.h"
 #include "designer/render/gadget_picture.h"
@@ -235,6 +236,13 @@ TKestrine::TKestrine(const QString& designerFolder, Prompts prompts, QWidget* pa
   keysLayout->setContentsMargins(0, 0, 0, 0);
   keysLayout->addWidget(m_keyFilter);
   keysLayout->addWidget(m_listView, 1);
+  // Why a value typed into the list was refused, right under it.
+  m_valueRefusal = new QLabel(keys);
+  m_valueRefusal->setObjectName(QStringLiteral("ValueRefusal"));
+  m_valueRefusal->setWordWrap(true);
+  m_valueRefusal->setStyleSheet(QStringLiteral("color: #b00000;"));
+  m_valueRefusal->hide();
+  keysLayout->addWidget(m_valueRefusal);
   m_listView->setParent(keys);
   m_keyFilter->setParent(keys);
   m_splitter->addWidget(keys);
@@ -471,6 +479,14 @@ void TKestrine::BuildKeyList() {
   connect(m_listView, &QWidget::customContextMenuRequested, this, &TKestrine::PopupMenu2Popup);
   connect(m_listView, &QAbstractItemView::doubleClicked, this, &TKestrine::ListView1DblClick);
   connect(&m_document.Rows(), &VariableRows::rowEdited, this, &TKestrine::ListView1Edited);
+  // A value the theme file could not carry is refused before it reaches the document.
+  m_document.Rows().SetValueCheck(
+      [this](const QString& key, const QString& value) { return CheckStorable(key, value, TypedValueReader()); });
+  connect(&m_document.Rows(), &VariableRows::valueRefused, this, [this](int row, const QString& reason) {
+    m_valueRefusal->setText(tr("%1: %2").arg(m_document.Row(row).key, reason));
+    m_valueRefusal->show();
+  });
+  connect(&m_document.Rows(), &VariableRows::rowEdited, this, [this] { m_valueRefusal->hide(); });
 
   m_keyMenu = new QMenu(this);
   m_keyMenu->setObjectName(QStringLiteral("PopupMenu2"));
@@ -493,6 +509,7 @@ void TKestrine::CreateDialogs() {
   // Created once, in the order the later dialogs hang from, and kept until the program ends.
   m_options = new TOptions(this);
   m_keyModification = new TKeyModification(this);
+  m_keyModification->SetStorableReader(TypedValueReader());
   m_loadingScreen = new TLoadingScreen(this);
   m_themeCheck = new TThemeCheckList(this);
   connect(m_themeCheck, &TThemeCheckList::problemChosen, this, [this](int row) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "designer/model/theme_document.h"
 #include "designer/model/theme_file_reader.h"
 #include "designer/model/theme_variables.h"
 #include "designer/windows/preview_area.h"
@@ -183,6 +184,9 @@ class TKestrine : public QMainWindow {
 
   // SYSTEMTHEME of the window's engine, the window's events turning while it reads.
   ThemeReader EngineReader() const;
+  // The same without an event loop, for the trial file of one typed value: read in a few
+  // milliseconds, and events turning inside an edit's commit or a dialog's Ok would run into it.
+  ThemeReader TypedValueReader() const { return EngineThemeReader(m_designerFolder); }
   // "Check theme": runs the theme check and shows its list beside the window.
   void CheckTheme();
 
@@ -323,6 +327,7 @@ class TKestrine : public QMainWindow {
   TOptions* m_options = nullptr;
   TLoadingScreen* m_loadingScreen = nullptr;
   TThemeCheckList* m_themeCheck = nullptr;
+  QLabel* m_valueRefusal = nullptr;
 };
 
 }  // namespace kestrine::document

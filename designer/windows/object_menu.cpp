@@ -145,6 +145,7 @@ TObjectMenu::TObjectMenu(document::TKestrine& window, PreviewPane& pane)
                                 [](QWidget* parent, const QString& message) {
                                   QMessageBox::information(parent, QString(), message);
                                 });
+  m_conditionEditor->SetStorableReader(m_window.TypedValueReader());
   m_conditionEditor->SetProgramPicker(
       [this](QWidget* parent) { return m_pickProgram(parent, m_window.ThemeFolder()); });
 }
@@ -236,6 +237,7 @@ void TObjectMenu::ShowGridSetup() { m_gridSetup->ShowGridSetup(); }
 void TObjectMenu::ChangeCaption(const MenuTarget& target) {
   document::ThemeVariables& document = m_window.Document();
   m_captionEditor->SetSampleCounts(&m_pane.Renderer().State().Samples);
+  m_captionEditor->SetStorableCheck(m_window.TypedValueReader(), CaptionPatternKey(target));
   const std::optional<texts::CaptionEdit> edit = m_captionEditor->EditCaption(ReadCaption(document, target));
   if (!edit) return;
   {

@@ -143,6 +143,30 @@ TEST_F(ThemeDialogsTest, PropertiesShowTheThemeAndOkWritesOneStep) {
   EXPECT_EQ(Document().GetVariable("accounts"), "999");
 }
 
+// A description a theme file cannot carry ("<b>" would come back as a key of its own) keeps the
+// dialog open with the reason under the field; a plain one is stored.
+TEST_F(ThemeDialogsTest, PropertiesRefuseADescriptionAThemeFileCannotCarry) {
+  ModalAnswers answers;
+  answers.On<TThemeProperties>([](TThemeProperties* dialog) {
+    auto* memo = Child<QPlainTextEdit>(dialog, "Memo1");
+    Retype(memo, "A test theme with <b>tags</b>");
+    Click(dialog, "Button1");
+    EXPECT_TRUE(dialog->isVisible()) << "Ok refused";
+    auto* note = Child<QLabel>(dialog, "StorableNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QString::fromUtf8("A theme file cannot hold this as typed: it would read back as a key "
+                                              "\u201Cb\u201D of its own."));
+    EXPECT_TRUE(memo->hasFocus());
+    Retype(memo, "Plain words");
+    EXPECT_FALSE(note->isVisible()) << "the note goes with the next edit";
+    Click(dialog, "Button1");
+  });
+  OpenProperties();
+  EXPECT_TRUE(answers.AllGiven());
+  EXPECT_EQ(Document().GetVariable("description"), "Plain words");
+  EXPECT_EQ(Document().CountVariable("b"), 0);
+}
+
 TEST_F(ThemeDialogsTest, BackgroundStyleChoosesTheButtonAndCancelWritesNothing) {
   ModalAnswers answers;
   answers.On<TThemeProperties>([](TThemeProperties* dialog) {

@@ -8,6 +8,7 @@
 
 #include "designer/model/theme_defaults.h"
 #include "designer/model/theme_document.h"
+#include "designer/model/value_round_trip.h"
 #include "tests/support/engine_sandbox.h"
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -201,6 +202,55 @@ TEST_F(ThemeRoundTrip, EngineThatCannotRunKeepsTheDocument) {
   EXPECT_FALSE(opened.ok());
   EXPECT_EQ(opened.message().rfind("The theme engine could not be started: ", 0), 0u) << opened.message();
   EXPECT_EQ(document.List(), before);
+}
+
+}  // namespace
+}  // namespace kestrine::document
+
+namespace kestrine::document {
+namespace {
+
+// What an author may type is decided by the writer and the engine's reader: a value is refused
+// when it would not read back as typed, with what it would become.
+TEST_F(ThemeRoundTrip, TypedValuesAreStorableOnlyWhenTheyReadBackUnchanged) {
+  struct Case {
+    const char* name;
+    const char* key;
+    QString value;
+    bool storable;
+    const char* reason;  // what the refusal says, after "A theme file cannot hold this as typed: "
+  };
+  const Case cases[] = {
+      {"plain text", "description", "A test theme", true, ""},
+      {"one comparison", "additional_text_condition_operator_small", "<", true, ""},
+      {"ampersands", "name", "Aurora & Friends & Co", true, ""},
+      {"tags", "description", "A test theme with <b>tags</b>", false, "it would read back as a key \u201Cb\u201D of its own."},
+      {"a line break", "description", "two\nlines", false, "it would read back as \u201Ctwolines\u201D."},
+      {"a TAB", "creator", "tab\there", false, ""},
+      {"beyond the code page", "name", QString::fromUtf8("\u65E5\u672C"), false, "it would read back as \u201C??\u201D."},
+  };
+  const ThemeReader reader = EngineThemeReader(Designer());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bf::Status storable = CheckStorable(c.key, c.value, reader);
+    EXPECT_EQ(storable.ok(), c.storable) << storable.message();
+    if (c.storable) continue;
+    EXPECT_EQ(storable.kind(), bf::ErrorKind::kRefused);
+    EXPECT_EQ(QString::fromStdString(storable.message()).indexOf("A theme file cannot hold this as typed: "), 0)
+        << storable.message();
+    EXPECT_TRUE(QString::fromStdString(storable.message()).endsWith(QString::fromUtf8(c.reason))) << storable.message();
+  }
+}
+
+// A whole document is checked at once: only the pairs that would not come back are named.
+TEST_F(ThemeRoundTrip, PairsNotReadBackNamesOnlyTheChangedOnes) {
+  ThemeVariables document;
+  NewThemeDocument(document);
+  document.SetVariable("description", "A test theme with <b>tags</b>");
+  const bf::Result<std::vector<int>> changed = PairsNotReadBack(document.RowPairs(), EngineThemeReader(Designer()));
+  ASSERT_TRUE(changed.ok()) << changed.message();
+  ASSERT_EQ(changed->size(), 1u);
+  EXPECT_EQ(document.Row(changed->front()).key, "description");
 }
 
 }  // namespace

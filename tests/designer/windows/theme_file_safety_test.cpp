@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QStringEncoder>
 
 #include "designer/model/theme_document.h"
@@ -252,6 +254,32 @@ TEST_F(ThemeFileSafetyTest, AMissingPictureIsNamedAtSaveAndInTheCheckList) {
   ASSERT_EQ(rows.size(), 1);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.first()).center());
   EXPECT_EQ(m_window->SelectedRow(), document.RowOfKey("additional_imageurl_small", 0));
+}
+
+// Text typed into the key list that a theme file cannot carry is refused: the reason shows under
+// the list and the document keeps its value.
+TEST_F(ThemeFileSafetyTest, TheKeyListRefusesATypedTagAndSaysWhy) {
+  Keys(QKeySequence::New);
+  ThemeVariables& document = m_window->Document();
+  const int row = document.RowOfKey("description");
+  ASSERT_GE(row, 0);
+  const QString before = document.GetVariable("description");
+  m_window->SelectRow(row);
+  QTreeView* list = m_window->ListView1();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, list);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "<b>x</b>");
+  QTest::keyClick(editor, Qt::Key_Return);
+  auto* refusal = m_window->findChild<QLabel*>("ValueRefusal");
+  ASSERT_NE(refusal, nullptr);
+  QTRY_VERIFY(refusal->isVisible());
+  EXPECT_EQ(refusal->text(), QString::fromUtf8("description: A theme file cannot hold this as typed: it would read "
+                                               "back as a key \u201Cb\u201D of its own."));
+  EXPECT_EQ(document.GetVariable("description"), before);
+  EXPECT_EQ(document.CountVariable("b"), 0);
 }
 
 }  // namespace
