@@ -34,6 +34,7 @@ void AttachThemeDialogs(TKestrine& window) {
     if (copyValues->exec() != QDialog::Accepted) step.Discard();
   });
   auto* statusTexts = new texts::TStringListEditor(properties, window.Document());
+  statusTexts->SetStorableReader(window.TypedValueReader());
   properties->SetMessagesAction([statusTexts] { statusTexts->EditStatusTexts(); });
 
   auto* colorEditor = new TBackgroundColorEditor(properties, window.Document());

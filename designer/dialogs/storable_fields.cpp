@@ -39,16 +39,17 @@ void StorableFields::Add(QWidget* field, std::function<QString()> key, std::func
 
 bool StorableFields::AllStorable() {
   m_note->hide();
-  if (!m_reader) return true;
-  for (const Field& field : m_fields) {
-    const QString key = field.key();
-    if (key.isEmpty()) continue;  // no key, nothing stored
-    const bf::Status storable = CheckStorable(key, field.text(), m_reader);
-    if (storable.ok() || storable.kind() != bf::ErrorKind::kRefused) continue;
-    ShowReason(field.widget, QString::fromStdString(storable.message()));
-    return false;
-  }
+  for (const Field& field : m_fields)
+    if (!Storable(field.widget, field.key(), field.text())) return false;
   return true;
+}
+
+bool StorableFields::Storable(QWidget* near, const QString& key, const QString& text) {
+  if (!m_reader || key.isEmpty()) return true;  // no engine to ask, or no key: nothing stored
+  const bf::Status storable = CheckStorable(key, text, m_reader);
+  if (storable.ok() || storable.kind() != bf::ErrorKind::kRefused) return true;
+  ShowReason(near, QString::fromStdString(storable.message()));
+  return false;
 }
 
 void StorableFields::ShowReason(QWidget* field, const QString& reason) {

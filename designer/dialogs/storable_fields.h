@@ -29,6 +29,9 @@ class StorableFields {
   // True when every field's text reads back unchanged; otherwise the first refusal is shown.
   // A reader that cannot be asked (the engine missing) refuses nothing.
   bool AllStorable();
+  // One text under key, its refusal shown under near (a table whose cells hold texts); true
+  // when it reads back unchanged (or nothing can be asked).
+  bool Storable(QWidget* near, const QString& key, const QString& text);
 
  private:
   struct Field {

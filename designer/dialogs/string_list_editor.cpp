@@ -100,7 +100,21 @@ void TStringListEditor::ShowCategory(int index) {
 }
 
 void TStringListEditor::Button1Click() {
-  WriteStatusTexts(m_document, values());
+  const std::vector<QStringList> texts = values();
+  for (std::size_t category = 0; category < texts.size() && category < std::size(kStatusTextCategories); ++category) {
+    const std::span<const StatusText> rows = kStatusTextCategories[category].texts;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const QString text = texts[category].value(static_cast<qsizetype>(row));
+      if (text.isEmpty()) continue;
+      // The grids share one place, so the note stands right for the one shown next.
+      QTableWidget* list = m_lists[category];
+      if (m_storable.Storable(list, QString::fromLatin1(rows[row].key), text)) continue;
+      m_categoryCombo->setCurrentIndex(static_cast<int>(category));
+      list->setCurrentCell(static_cast<int>(row), 1);
+      return;
+    }
+  }
+  WriteStatusTexts(m_document, texts);
   accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "designer/dialogs/storable_fields.h"
 #include "designer/model/status_texts.h"
 
 class QComboBox;
@@ -24,6 +25,8 @@ class TStringListEditor : public QDialog {
   std::vector<QStringList> values() const;
   // load, then shown modally; Ok writes the texts as one undo step.
   void EditStatusTexts();
+  // Ok refuses a text a theme file cannot carry, checked through reader.
+  void SetStorableReader(document::ThemeReader reader) { m_storable.SetReader(std::move(reader)); }
 
  private:
   void ShowCategory(int index);
@@ -33,6 +36,7 @@ class TStringListEditor : public QDialog {
   document::ThemeVariables& m_document;
   QComboBox* m_categoryCombo;
   std::vector<QTableWidget*> m_lists;  // GeneralList, WarningList, ErrorList
+  document::StorableFields m_storable{this};
 };
 
 }  // namespace kestrine::texts

@@ -339,6 +339,31 @@ TEST_F(ThemeDialogsTest, StatusTextsEditClearAndOk) {
   EXPECT_EQ(Document().CountVariable("status_text_error_99"), 0);
 }
 
+// A status text a theme file cannot carry keeps the editor open with the reason under the grid;
+// the document keeps its texts.
+TEST_F(ThemeDialogsTest, StatusTextsRefuseATextAThemeFileCannotCarry) {
+  ModalAnswers answers;
+  answers.On<TThemeProperties>([](TThemeProperties* dialog) { Click(dialog, "Button4"); });
+  answers.On<texts::TStringListEditor>([](texts::TStringListEditor* editor) {
+    auto* general = Child<QTableWidget>(editor, "GeneralList");
+    const QRect cell = general->visualItemRect(general->item(0, 1));
+    QTest::mouseClick(general->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClicks(general->viewport()->focusWidget(), "<b>x</b>");
+    QTest::keyClick(general->viewport()->focusWidget(), Qt::Key_Return);
+    Click(editor, "Button1");
+    EXPECT_TRUE(editor->isVisible()) << "Ok refused";
+    auto* note = Child<QLabel>(editor, "StorableNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().startsWith("A theme file cannot hold this as typed: ")) << note->text().toStdString();
+    QTest::keyClick(editor, Qt::Key_Escape);
+  });
+  answers.On<TThemeProperties>([](TThemeProperties* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  OpenProperties();
+  EXPECT_TRUE(answers.AllGiven());
+  EXPECT_EQ(Document().GetVariable("status_text_ready"), "Bereit");
+  EXPECT_EQ(Document().CountVariable("b"), 0);
+}
+
 TEST_F(ThemeDialogsTest, SoundsAreChosenPlayedAndWritten) {
   WriteFile(ThemeFolder() + "Sounds/new.wav", WaveBytes());
   WriteFile(ThemeFolder() + "Sounds/fake.wav", "not a sound");
