@@ -30,6 +30,7 @@
 #include "designer/windows/kestrine_unit.h"
 #include "tests/designer/support/modal_answers.h"
 #include "tests/designer/support/engine_folder.h"
+#include "tests/designer/support/key_list_typing.h"
 #include "tests/support/engine_sandbox.h"
 
 namespace kestrine::document {
@@ -444,17 +445,7 @@ TEST_F(MainWindowTest, ShortcutsUndoAndRedoAKeyListEditToTheCleanPoint) {
   m_window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
   ThemeVariables& document = m_window->Document();
-  const int row = document.RowOfKey("name");
-  ASSERT_GE(row, 0);
-  m_window->SelectRow(row);
-  QTreeView* list = m_window->ListView1();
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_F2);
-  QWidget* editor = QApplication::focusWidget();
-  ASSERT_NE(editor, list);
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(editor, "Typed");
-  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_NO_FATAL_FAILURE(testing::TypeIntoKeyList(*m_window, "name", "Typed"));
   QCoreApplication::processEvents();  // the delegate commits on its next turn
   EXPECT_EQ(document.GetVariable("name"), "Typed");
   EXPECT_TRUE(m_window->windowTitle().startsWith("* "));

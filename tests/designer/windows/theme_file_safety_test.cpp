@@ -20,6 +20,7 @@
 #include "designer/model/theme_document.h"
 #include "designer/windows/kestrine_unit.h"
 #include "tests/designer/support/engine_folder.h"
+#include "tests/designer/support/key_list_typing.h"
 #include "tests/designer/support/unwritable_folder.h"
 #include "tests/support/engine_sandbox.h"
 
@@ -261,18 +262,8 @@ TEST_F(ThemeFileSafetyTest, AMissingPictureIsNamedAtSaveAndInTheCheckList) {
 TEST_F(ThemeFileSafetyTest, TheKeyListRefusesATypedTagAndSaysWhy) {
   Keys(QKeySequence::New);
   ThemeVariables& document = m_window->Document();
-  const int row = document.RowOfKey("description");
-  ASSERT_GE(row, 0);
   const QString before = document.GetVariable("description");
-  m_window->SelectRow(row);
-  QTreeView* list = m_window->ListView1();
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_F2);
-  QWidget* editor = QApplication::focusWidget();
-  ASSERT_NE(editor, list);
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(editor, "<b>x</b>");
-  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_NO_FATAL_FAILURE(testing::TypeIntoKeyList(*m_window, "description", "<b>x</b>"));
   auto* refusal = m_window->findChild<QLabel*>("ValueRefusal");
   ASSERT_NE(refusal, nullptr);
   QTRY_VERIFY(refusal->isVisible());
