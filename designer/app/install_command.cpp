@@ -9,6 +9,7 @@
 #include "designer/model/standard_error.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/theme_installation.h"
+#include "designer/model/theme_problems.h"
 
 namespace kestrine::document {
 
@@ -48,6 +49,9 @@ bf::Status RunInstallCommand(const QStringList& arguments, const QString& design
   ThemeVariables document;
   const bf::Result<OpenedTheme> opened = OpenThemeWithoutWindow(document, request.themeXml, designerFolder);
   if (!opened) return opened.status();
+  // Without a person to ask, the install goes on; what the gadget will miss is named first.
+  for (const ThemeProblem& problem : MissingThemeFiles(document, ThemeFolderOf(opened->path)))
+    SayOnStandardError(QStringLiteral("warning: %1").arg(problem.text));
 
   const QStringList gadgets = FindInstalledGadgets(gadgetRoots);
   if (gadgets.isEmpty()) return Refusal(QString::fromLatin1(kGadgetNotInstalled));

@@ -400,6 +400,18 @@ TEST_F(HeadlessRender, CheckPrintsEveryProblemAndAnswersByExitCode) {
   EXPECT_TRUE(refused.errors.contains("not a theme")) << refused.errors.toStdString();
 }
 
+// --install names what the installed theme will miss and installs it all the same.
+TEST_F(HeadlessRender, InstallNamesMissingFilesAndGoesOn) {
+  const QString gadgets = InstallGadget();
+  ASSERT_FALSE(gadgets.isEmpty());
+  const QString theme = WriteTheme(QStringLiteral("\t<thumbnail>thumb.png</thumbnail>\r\n"));
+  const RenderRun run = RunKestrine({QStringLiteral("--install"), theme, QStringLiteral("--as"), QStringLiteral("Mine")});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.startsWith(QStringLiteral("kestrine: warning: missing thumbnail thumb.png (thumbnail)\n")))
+      << run.errors.toStdString();
+  EXPECT_TRUE(QFile::exists(gadgets + QStringLiteral("Tarnwick/Themes/Mine/theme.xml")));
+}
+
 TEST_F(HeadlessRender, HelpAndVersionNeedNoDisplay) {
   QString output;
   RenderRun run = RunKestrine({QStringLiteral("--help")}, &output);
