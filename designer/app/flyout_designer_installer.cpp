@@ -21,6 +21,7 @@ void InstallFlyoutDesigner(document::TKestrine& window) {
     return window.PickThemeFile(filter, title);
   };
   services.themeFolder = [&window] { return window.ThemeFolder(); };
+  services.reader = window.TypedValueReader();
   auto* designer = new TPreviewDesigner(window.Document(), std::move(services), &window);
   designer->AddEditActions(window.UndoAction(), window.RedoAction());
   // Ctrl+S saves from the designer window too.

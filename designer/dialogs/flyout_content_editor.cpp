@@ -104,10 +104,14 @@ TFlyoutContentEditor::TFlyoutContentEditor(QWidget* parent)
     if (m_services.inform) m_services.inform(QString::fromLatin1(kNotImplemented));
   });
   SetContentTypes(false);
+  // A cell's key and value are stored under keys of this shape, whichever table and cell.
+  m_storable.Add(m_key, [] { return QStringLiteral("flyouttable_spanning_contentkey_0_0"); });
+  m_storable.Add(m_value, [] { return QStringLiteral("flyouttable_spanning_contentvalue_0_0"); });
 }
 
 void TFlyoutContentEditor::SetServices(ContentEditorServices services) {
   m_services = std::move(services);
+  m_storable.SetReader(m_services.reader);
   m_enquiry->SetPictureSource(m_services.pickPicture);
 }
 
@@ -219,6 +223,7 @@ void TFlyoutContentEditor::Button2Click() {
     if (m_key->text().isEmpty()) m_key->setText(QString::number(m_tableWidth));
     if (m_value->text().isEmpty()) m_value->setText(QString::fromLatin1(kPreviewAreaHeight));
   }
+  if (!m_storable.AllStorable()) return;
   accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "designer/dialogs/storable_fields.h"
 #include "designer/model/flyout_tables.h"
 #include "designer/render/sample_text.h"
 
@@ -30,6 +31,9 @@ struct ContentEditorServices {
   // A PNG of the theme folder for an image button; empty when refused or cancelled.
   std::function<QString()> pickPicture;
   canvas::SampleContext samples;
+  // Reads a trial theme file back as the engine does: Ok refuses a key or value a theme file
+  // cannot carry. Unset: none is.
+  document::ThemeReader reader;
 };
 
 inline constexpr char kIconQuestion[] =
@@ -71,6 +75,7 @@ class TFlyoutContentEditor : public QDialog {
   QLabel* m_valueLabel;    // Label2
   QLineEdit* m_key;        // Edit1
   QLineEdit* m_value;      // Edit2
+  document::StorableFields m_storable{this};
   QComboBox* m_templates;  // ComboBox2
   QComboBox* m_actions;    // ComboBox3
   QLabel* m_preview;       // Preview

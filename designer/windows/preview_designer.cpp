@@ -203,6 +203,7 @@ TPreviewDesigner::TPreviewDesigner(ThemeVariables& document, FlyoutDesignerServi
   static const canvas::SampleCounts counts = canvas::SampleCounts::Fixed(1);
   editor.samples.counts = &counts;
   m_renderer.SetSampleContext(editor.samples);
+  editor.reader = m_services.reader;
   m_contentEditor->SetServices(std::move(editor));
 
   connect(m_adjust, &TAdjustWidthAndHeight::targetMoved, this, [this](int column, int row) {

@@ -14,6 +14,7 @@
 
 #include "designer/editing/table_edits.h"
 #include "designer/model/flyout_tables.h"
+#include "designer/model/theme_file_reader.h"
 #include "designer/render/flyout_renderer.h"
 
 class QComboBox;
@@ -51,6 +52,9 @@ struct FlyoutDesignerServices {
   std::function<QString(const QString& filter, const QString& title)> pickThemeFile;
   // The folder of the open theme file, with a trailing "/"; empty for a theme never saved.
   std::function<QString()> themeFolder;
+  // Reads a trial theme file back as the engine does: a cell's key or value a theme file cannot
+  // carry is refused. Unset: none is.
+  document::ThemeReader reader;
 };
 
 // The icon kinds of ComboBox1 and the key each one edits.

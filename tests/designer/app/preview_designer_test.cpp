@@ -518,6 +518,31 @@ TEST_F(ContentEditorTest, AddingAnUndefinedIconAsksAndStillAdds) {
               !Editor().findChild<QLabel*>("Preview")->text().contains("%su%"));
 }
 
+// A cell value a theme file cannot carry keeps the editor open with the reason under the field.
+TEST_F(ContentEditorTest, OkRefusesAValueAThemeFileCannotCarry) {
+  bf::testing::EngineSandbox sandbox;
+  QTemporaryDir designer;
+  ASSERT_TRUE(QFile::link(QString::fromStdString(sandbox.EngineDir()), designer.path() + "/engine"));
+  ContentEditorServices services;
+  services.reader = document::EngineThemeReader(designer.path() + "/");
+  Editor().SetServices(std::move(services));
+  Editor().load({}, true);
+  Editor().show();
+  QLineEdit* value = Line("Edit2");
+  value->setFocus();
+  QTest::keyClicks(value, "<b>x</b>");
+  QTest::mouseClick(Editor().findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  EXPECT_TRUE(Editor().isVisible()) << "Ok refused";
+  auto* note = Editor().findChild<QLabel*>("StorableNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_TRUE(note->text().startsWith("A theme file cannot hold this as typed: ")) << note->text().toStdString();
+  QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(value, "Plain %S1%");
+  QTest::mouseClick(Editor().findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  EXPECT_FALSE(Editor().isVisible());
+}
+
 TEST_F(ContentEditorTest, EditContentStoresThroughTheMenuAndClearEmptiesIt) {
   Open(Grid(3, 2, kMailTable));
   WhenModal([this](QWidget* dialog) {
