@@ -4,7 +4,11 @@
 // takes no file leads to the author's own.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -270,6 +274,40 @@ TEST_F(ThemeFileSafetyTest, TheKeyListRefusesATypedTagAndSaysWhy) {
   EXPECT_EQ(refusal->text(), QString::fromUtf8("description: A theme file cannot hold this as typed: it would read "
                                                "back as a key \u201Cb\u201D of its own."));
   EXPECT_EQ(document.GetVariable("description"), before);
+  EXPECT_EQ(document.CountVariable("b"), 0);
+}
+
+// "Insert Key" refuses a key or value a theme file cannot carry: the dialog stays with the reason
+// under the field; fixed, it inserts.
+TEST_F(ThemeFileSafetyTest, InsertKeyRefusesWhatAThemeFileCannotCarry) {
+  Keys(QKeySequence::New);
+  ThemeVariables& document = m_window->Document();
+  const int rows = document.RowCount();
+  QStringList notes;
+  const auto answer = [&](const QString& key, const QString& value, bool thenFix) {
+    QTimer::singleShot(0, m_window.get(), [&, key, value, thenFix] {
+      auto* dialog = m_window->findChild<QDialog*>("TKeyModification");
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QComboBox*>("ComboBox1")->setEditText(key);
+      dialog->findChild<QComboBox*>("ComboBox2")->setEditText(value);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+      auto* note = dialog->findChild<QLabel*>("StorableNote");
+      notes << (dialog->isVisible() && note->isVisible() ? note->text() : QString());
+      if (thenFix) {
+        dialog->findChild<QComboBox*>("ComboBox2")->setEditText("Fixed");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+      } else if (dialog->isVisible()) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      }
+    });
+  };
+  answer("greeting", "<b>x</b>", true);
+  m_window->ListView1()->setFocus();
+  QTest::keyClick(m_window->ListView1(), Qt::Key_Insert);
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_TRUE(notes[0].startsWith("A theme file cannot hold this as typed: ")) << notes[0].toStdString();
+  EXPECT_EQ(document.RowCount(), rows + 1);
+  EXPECT_EQ(document.GetVariable("greeting"), "fixed");
   EXPECT_EQ(document.CountVariable("b"), 0);
 }
 
