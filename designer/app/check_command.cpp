@@ -35,10 +35,9 @@ bf::Status RunThemeCheck(int argc, char** argv) {
   if (!problems) return problems.status();
   for (const ThemeProblem& problem : *problems) PrintProblem(problem);
   std::fflush(stdout);
-  if (!HasFaults(*problems)) return {};
-  qsizetype faults = 0;
-  for (const ThemeProblem& problem : *problems) faults += problem.note ? 0 : 1;
-  return Failure(QObject::tr("%1: %n problem(s) found", nullptr, static_cast<int>(faults)).arg(path));
+  const int faults = FaultCount(*problems);
+  if (faults == 0) return {};
+  return Failure(QObject::tr("%1: %2 found").arg(path, FaultCountText(faults)));
 }
 
 }  // namespace kestrine::document

@@ -35,14 +35,14 @@ TThemeCheckList::TThemeCheckList(QWidget* parent)
 
 void TThemeCheckList::load(const ThemeProblems& problems) {
   m_problems->clear();
-  int faults = 0;
   for (const ThemeProblem& problem : problems) {
     auto* item = new QListWidgetItem(problem.note ? tr("Note: %1").arg(problem.text) : problem.text, m_problems);
     item->setData(kRowRole, problem.row);
     if (problem.row < 0) item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
-    faults += problem.note ? 0 : 1;
   }
-  m_summary->setText(faults == 0 ? tr(kNoProblemsFound) : tr("%n problem(s) found; click one to show its key.", nullptr, faults));
+  const int faults = FaultCount(problems);
+  m_summary->setText(faults == 0 ? tr(kNoProblemsFound)
+                                 : tr("%1 found; click one to show its key.").arg(FaultCountText(faults)));
 }
 
 void TThemeCheckList::ShowProblem(QListWidgetItem* item) {

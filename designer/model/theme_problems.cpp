@@ -47,8 +47,13 @@ bool IsKnownConditionValue(const QString& token) {
 
 }  // namespace
 
-bool HasFaults(const ThemeProblems& problems) {
-  return std::any_of(problems.begin(), problems.end(), [](const ThemeProblem& problem) { return !problem.note; });
+int FaultCount(const ThemeProblems& problems) {
+  return static_cast<int>(
+      std::count_if(problems.begin(), problems.end(), [](const ThemeProblem& problem) { return !problem.note; }));
+}
+
+QString FaultCountText(int faults) {
+  return faults == 1 ? QObject::tr("1 problem") : QObject::tr("%1 problems").arg(faults);
 }
 
 QString ItemName(const QString& key, int n) {

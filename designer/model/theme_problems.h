@@ -20,8 +20,10 @@ struct ThemeProblem {
 };
 using ThemeProblems = std::vector<ThemeProblem>;
 
-// True when a problem is a fault of the theme (notes aside).
-bool HasFaults(const ThemeProblems& problems);
+// The problems that are faults of the theme (notes aside), and how that is said: "1 problem",
+// "3 problems".
+int FaultCount(const ThemeProblems& problems);
+QString FaultCountText(int faults);
 
 // "text 2" / "picture 1" (counted from 1 in the key's mode, " in undocked mode" added for
 // "_large" keys) for a key of an extra item at occurrence n; empty for any other key.
