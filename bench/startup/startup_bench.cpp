@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   }
   const double base = Median(baseline.wall), baseCpu = Median(baseline.cpu);
   std::printf("%-30s %8.3f ms  cpu %7.3f ms\n", baseline.name, base, baseCpu);
-  std::printf("%-30s %8.3f ms  cpu %7.3f ms  ratio %.2f (goal <= 3)\n", readReg.name, Median(readReg.wall),
+  std::printf("%-30s %8.3f ms  cpu %7.3f ms  ratio %.2f (goal <= 1.5)\n", readReg.name, Median(readReg.wall),
               Median(readReg.cpu), Median(readReg.wall) / base);
   for (const Series* series : {&plainCheck, &tlsCheck}) {
     std::printf("%-30s %8.3f ms  cpu %7.3f ms  ratio %.2f\n", series->name, Median(series->wall), Median(series->cpu),

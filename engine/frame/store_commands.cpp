@@ -14,10 +14,11 @@ constexpr std::u16string_view kTransfer = u"Transfer";
 
 void RunReadReg(run::Run& run) {
   const std::u16string name = run.CommandArgument(2);
-  if (store::ValueExists(name, kTransfer))
-    run.WriteReply(store::ReadString(name, kTransfer));
-  else
-    run.WriteReply(u"");
+  // The look and the read share one read transaction (the gadget asks this many times a
+  // second); a missing value makes no key.
+  std::u16string text;
+  store::Reading([&] { text = store::ValueExists(name, kTransfer) ? store::ReadString(name, kTransfer) : u""; });
+  run.WriteReply(text);
 }
 
 void RunWriteReg(run::Run& run) { store::WriteString(run.CommandArgument(2), run.CommandArgument(3), kTransfer); }

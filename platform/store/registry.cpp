@@ -93,6 +93,22 @@ void PauseBeforeRetry(int attempt) {
   std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (attempt % 8)));
 }
 
+// Most engine runs open the store, read a few values and end, so SQLite's process-wide
+// settings suit that, made before its first use: no memory statistics (every allocation would
+// take a mutex to count itself, and nothing here reads the counts), and no page cache laid out
+// in advance (the default lays out twenty pages at the first read, a page fault each for a run
+// that touches four or five; pages are allocated as they are needed instead, up to the cache's
+// usual limit). Once SQLite is initialised (a test registered its VFS first) the settings are
+// refused and its defaults stay, which changes only the cost.
+void ConfigureLibraryForShortRuns() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  (void)configured;
+}
+
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS key(
   id INTEGER PRIMARY KEY,
@@ -186,7 +202,10 @@ class Registry::Impl {
       : m_path(std::move(path)), m_vfs(std::move(vfs)), m_busyTimeout(busyTimeout) {}
 
   bool EnsureOpen();
-  std::int64_t SchemaVersion();
+  // Numbers of the database header, each read by its pragma.
+  std::int64_t HeaderNumber(const char* pragma);
+  std::int64_t SchemaVersion() { return HeaderNumber("PRAGMA user_version"); }
+  std::int64_t ApplicationId() { return HeaderNumber("PRAGMA application_id"); }
   void InitializeSchema();
   void RefuseForeignData();
 
@@ -418,21 +437,18 @@ Statement& Registry::Impl::Prepared(std::string_view sql) {
   return statement.Reset();
 }
 
-std::int64_t Registry::Impl::SchemaVersion() {
-  Statement version(Db(), "PRAGMA user_version");
-  if (!version.Valid()) Fail(sqlite3_errcode(Db()));
-  const int rc = version.Step();
+std::int64_t Registry::Impl::HeaderNumber(const char* pragma) {
+  Statement number(Db(), pragma);
+  if (!number.Valid()) Fail(sqlite3_errcode(Db()));
+  const int rc = number.Step();
   if (rc != SQLITE_ROW) Fail(rc);
-  return version.ColumnInt(0);
+  return number.ColumnInt(0);
 }
 
 // A file with other tables, another schema version or another program's id is not ours to
 // change: it is refused before anything is written to it.
 void Registry::Impl::RefuseForeignData() {
-  Statement id(Db(), "PRAGMA application_id");
-  if (!id.Valid()) Fail(sqlite3_errcode(Db()));
-  if (const int rc = id.Step(); rc != SQLITE_ROW) Fail(rc);
-  const std::int64_t applicationId = id.ColumnInt(0);
+  const std::int64_t applicationId = ApplicationId();
   if (applicationId != 0 && applicationId != kApplicationId)
     throw StoreFailure(SQLITE_NOTADB, "the file belongs to another program");
   const std::int64_t version = SchemaVersion();
@@ -454,10 +470,20 @@ void Registry::Impl::RefuseForeignData() {
 }
 
 void Registry::Impl::InitializeSchema() {
-  RefuseForeignData();
-  if (SchemaVersion() == kSchemaVersion) return;
+  // Nearly every open meets a file that this store made and brought up to date: its header
+  // says so (our id, the current version), and that is all a run has to read before its first
+  // operation; the tables are not listed again. Anything else is looked at whole. The look is
+  // one read transaction: another engine may be making or upgrading the file at this moment,
+  // and reads in transactions of their own could see its header from before and its tables
+  // from after that engine's commit.
+  Begin(false);
+  const bool current = ApplicationId() == kApplicationId && SchemaVersion() == kSchemaVersion;
+  if (!current) RefuseForeignData();
+  const std::int64_t found = current ? kSchemaVersion : SchemaVersion();
+  Commit();
+  if (found == kSchemaVersion) return;
   // The journal mode is kept in the file: set once, when the database is made.
-  if (SchemaVersion() == 0) Exec("PRAGMA journal_mode=WAL");
+  if (found == 0) Exec("PRAGMA journal_mode=WAL");
   Begin(true);
   // Another engine may have made it, or brought it up to date, meanwhile.
   RefuseForeignData();
@@ -493,6 +519,7 @@ bool Registry::Impl::EnsureOpen() {
   // private to the user from the first byte.
   const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
+  ConfigureLibraryForShortRuns();
   if (m_database.Open(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, m_vfs.empty() ? nullptr : m_vfs.c_str()) !=
       SQLITE_OK)
     return refuse(m_database ? sqlite3_errmsg(m_database.get()) : "cannot open");

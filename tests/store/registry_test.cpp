@@ -392,6 +392,8 @@ TEST_F(RegistryTest, AnotherProgramsDatabaseIsRefusedBeforeAnyWrite) {
       {"other schema version", "CREATE TABLE key(id); CREATE TABLE value(key); PRAGMA user_version=7;"},
       {"our version number, other tables", "CREATE TABLE notes(text); PRAGMA user_version=1;"},
       {"another program's id", "CREATE TABLE key(id); CREATE TABLE value(key); PRAGMA application_id=77; PRAGMA user_version=1;"},
+      // Our header, so its tables are not listed at the open: the first statement finds them missing.
+      {"our id and version, other tables", "CREATE TABLE notes(text); PRAGMA application_id=1111904839; PRAGMA user_version=2;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
