@@ -379,7 +379,9 @@ TEST_F(HeadlessRender, CheckPrintsEveryProblemAndAnswersByExitCode) {
     for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts))
       if (!line.startsWith("note: ")) faults << line;
     EXPECT_EQ(faults, c.faults) << output.toStdString();
-    if (c.note) EXPECT_TRUE(output.split(u'\n').contains(c.note)) << output.toStdString();
+    if (c.note) {
+      EXPECT_TRUE(output.split(u'\n').contains(c.note)) << output.toStdString();
+    }
     EXPECT_EQ(run.errors.isEmpty(), c.exitCode == 0) << run.errors.toStdString();
   }
 

@@ -190,7 +190,7 @@ TEST_F(InstallDialogTest, DeleteFromTheContextMenuRemovesTheFolderAfterYes) {
   answers.On<QMessageBox>([](QMessageBox* box) { ClickButton(box, QMessageBox::No); });
   answers.On<QMessageBox>([](QMessageBox* box) { ClickButton(box, QMessageBox::Yes); });
   for (int attempt = 0; attempt < 2; ++attempt) {
-    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), List()->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(List()->viewport(), &press);
     ASSERT_TRUE(m_dialog.PopupMenu1()->isVisible());
     QAction* remove = m_dialog.PopupMenu1()->findChild<QAction*>("Delete1");
@@ -202,7 +202,7 @@ TEST_F(InstallDialogTest, DeleteFromTheContextMenuRemovesTheFolderAfterYes) {
   EXPECT_EQ(answers.Texts().value(1), "Remove theme blue (" + Themes() + "blue) permanently?");
   EXPECT_EQ(Rows(List()), QStringList({"Other | Other", "Unknown Theme | empty"}));
   List()->clearSelection();
-  QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), List()->viewport()->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(List()->viewport(), &press);
   EXPECT_FALSE(m_dialog.PopupMenu1()->findChild<QAction*>("Delete1")->isEnabled());
   m_dialog.PopupMenu1()->hide();

@@ -458,7 +458,7 @@ TEST_F(ThemeDialogsTest, ColourEditorShowsTheColoursAndWritesWhatTheControlsSet)
 }
 
 void OpenContextMenu(QTreeWidget* list, QMenu* menu) {
-  QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(list->viewport(), &press);
   menu->hide();
 }

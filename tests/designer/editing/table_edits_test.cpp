@@ -196,7 +196,9 @@ TEST(ParseButtonValue, TokensAndPlainText) {
       EXPECT_EQ(parsed.buttons[i].button.caption, QString::fromUtf8(c.buttons[i].second));
     }
     EXPECT_EQ(parsed.startsWithText, c.startsWithText);
-    if (c.firstTextBefore) EXPECT_EQ(parsed.buttons[0].textBefore, QString::fromUtf8(c.firstTextBefore));
+    if (c.firstTextBefore) {
+      EXPECT_EQ(parsed.buttons[0].textBefore, QString::fromUtf8(c.firstTextBefore));
+    }
   }
 }
 

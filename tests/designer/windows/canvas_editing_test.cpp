@@ -285,8 +285,11 @@ TEST_P(CanvasEditingTest, DrawGridShowsTheGridLinesOnThePreview) {
   const QImage grid = State().PreviewCache;
   EXPECT_GT(changedOnRow(grid, 16), State().GadgetWidth / 4) << "a dotted line every 16 pixels";
   EXPECT_GT(changedOnRow(grid, 32), State().GadgetWidth / 4);
-  for (int x = 0; x < plain.width(); ++x)
-    if (x % 16 != 0) EXPECT_EQ(grid.pixel(x, 8), plain.pixel(x, 8)) << "between the lines only the columns, at x " << x;
+  for (int x = 0; x < plain.width(); ++x) {
+    if (x % 16 != 0) {
+      EXPECT_EQ(grid.pixel(x, 8), plain.pixel(x, 8)) << "between the lines only the columns, at x " << x;
+    }
+  }
   QTest::mouseClick(drawGrid, Qt::LeftButton, {}, QPoint(8, drawGrid->height() / 2));
   EXPECT_EQ(changedOnRow(State().PreviewCache, 16), 0);
 }
