@@ -433,6 +433,9 @@ void TKestrine::BuildLinkPanel() {
     m_links[label->objectName()] = label;
   }
   column->addStretch();
+  // The links' colours are set from the palette of their day: a new palette (the desktop turned
+  // dark, say) has to give them the new link colour, or they stay pure blue on near-black.
+  panel->installEventFilter(this);
   SetLinkAction(QStringLiteral("Label7"), [this] { NewTheme(); });
   SetLinkAction(QStringLiteral("Label1"), [this] { OpenTheme(); });
   SetLinkAction(QStringLiteral("Label2"), [this] { SaveTheme(); });
@@ -941,7 +944,14 @@ void ShowLinkHover(QLabel* label, bool hovered) {
   label->setPalette(palette);
 }
 
+void TKestrine::RecolourLinks() {
+  for (const auto& [name, label] : m_links)
+    ShowLinkHover(label, label->hasFocus() || (label->isEnabled() && label->underMouse()));
+}
+
 bool TKestrine::eventFilter(QObject* watched, QEvent* event) {
+  // The panel has its new palette here; the links are recoloured from it.
+  if (event->type() == QEvent::PaletteChange && watched->objectName() == QLatin1String("LinkPanel")) RecolourLinks();
   if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
     auto* label = qobject_cast<QLabel*>(watched);
     // Label1MouseEnter / Label1MouseLeave: a disabled link does not react to the pointer.

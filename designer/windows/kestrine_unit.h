@@ -240,6 +240,7 @@ class TKestrine : public QMainWindow {
 
  private:
   void BuildLinkPanel();
+  void RecolourLinks();
   void BuildKeyList();
   void CreateDialogs();
   void CheckEngineUpgrade();

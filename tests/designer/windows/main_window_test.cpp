@@ -510,6 +510,35 @@ TEST_F(MainWindowTest, EnabledLinksUnderlineInDarkBlueUnderThePointer) {
   EXPECT_EQ(color(save), QColor(0, 0, 0xFF));
 }
 
+TEST_F(MainWindowTest, LinksTakeTheLinkColourOfAPaletteThatChangesWhileTheWindowIsOpen) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  QLabel* open = m_window->LinkLabel("Label1");
+  QLabel* save = m_window->LinkLabel("Label2");  // disabled before a theme is open
+  const auto color = [](QLabel* label, QPalette::ColorGroup group = QPalette::Active) {
+    return label->palette().color(group, QPalette::WindowText);
+  };
+  ASSERT_EQ(color(open), QColor(0, 0, 0xFF));
+  const QPalette light = QApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x22));
+  dark.setColor(QPalette::WindowText, QColor(0xDD, 0xDD, 0xDD));
+  dark.setColor(QPalette::Link, QColor(0x64, 0xAA, 0xFF));
+  dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+  QApplication::setPalette(dark);
+  QApplication::processEvents();  // the widgets hear of the palette through posted events
+  EXPECT_EQ(color(open), QColor(0x64, 0xAA, 0xFF));
+  EXPECT_EQ(color(save), QColor(0x64, 0xAA, 0xFF));
+  EXPECT_EQ(color(save, QPalette::Disabled), QColor(0x70, 0x70, 0x70));
+  // Under the pointer it brightens on the dark window, as a link of a dark start does.
+  QTest::mouseMove(open);
+  EXPECT_EQ(color(open), LinkColor(dark, true));
+  QTest::mouseMove(save);
+  QApplication::setPalette(light);
+  QApplication::processEvents();
+  EXPECT_EQ(color(open), QColor(0, 0, 0xFF));
+}
+
 // Edits made the way an author makes them: typed into the key list, or a key inserted through its
 // right-click menu and the key dialog.
 class SaveHistoryTest : public MainWindowTest {
