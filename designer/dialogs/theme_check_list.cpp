@@ -7,11 +7,6 @@
 #include <QVBoxLayout>
 
 namespace kestrine::document {
-namespace {
-
-constexpr int kRowRole = Qt::UserRole;
-
-}  // namespace
 
 TThemeCheckList::TThemeCheckList(QWidget* parent)
     : QDialog(parent), m_summary(new QLabel(this)), m_problems(new QListWidget(this)) {
@@ -35,19 +30,21 @@ TThemeCheckList::TThemeCheckList(QWidget* parent)
 
 void TThemeCheckList::load(const ThemeProblems& problems) {
   m_problems->clear();
+  m_shown = problems;
   for (const ThemeProblem& problem : problems) {
     auto* item = new QListWidgetItem(problem.note ? tr("Note: %1").arg(problem.text) : problem.text, m_problems);
-    item->setData(kRowRole, problem.row);
     if (problem.row < 0) item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
   }
   const int faults = FaultCount(problems);
   m_summary->setText(faults == 0 ? tr(kNoProblemsFound)
-                                 : tr("%1 found; click one to show its key.").arg(FaultCountText(faults)));
+                                 : tr("%1 found; click one to show its key and item.").arg(FaultCountText(faults)));
 }
 
 void TThemeCheckList::ShowProblem(QListWidgetItem* item) {
-  const int row = item ? item->data(kRowRole).toInt() : -1;
-  if (row >= 0) emit problemChosen(row);
+  const int shown = item ? m_problems->row(item) : -1;
+  if (shown < 0 || shown >= static_cast<int>(m_shown.size())) return;
+  const ThemeProblem& problem = m_shown[static_cast<std::size_t>(shown)];
+  if (problem.row >= 0) emit problemChosen(problem);
 }
 
 }  // namespace kestrine::document

@@ -1,7 +1,8 @@
 #pragma once
 // "Check theme": the problems the theme check found, one row each. Clicking a row (or Enter on
-// it) asks the window to show the key it is about; the list stays open beside the window while
-// the author mends one problem after another, and "Check again" runs the check anew.
+// it) asks the window to show what it is about: its key, and the item that key belongs to; the
+// list stays open beside the window while the author mends one problem after another, and
+// "Check again" runs the check anew.
 #include <QDialog>
 
 #include "designer/model/theme_problems.h"
@@ -24,8 +25,8 @@ class TThemeCheckList : public QDialog {
   void load(const ThemeProblems& problems);
 
  signals:
-  // The key list row the chosen problem is about.
-  void problemChosen(int row);
+  // A problem about a key list row (problem.row >= 0) was chosen.
+  void problemChosen(const ThemeProblem& problem);
   void checkAgainRequested();
 
  private:
@@ -33,6 +34,7 @@ class TThemeCheckList : public QDialog {
 
   QLabel* m_summary;
   QListWidget* m_problems;
+  ThemeProblems m_shown;  // one per row of m_problems
 };
 
 }  // namespace kestrine::document

@@ -110,6 +110,13 @@ bool CanvasEditor::Exists(const ObjectRef& object) const {
   return object.index < m_state.PreviewMailboxCount;
 }
 
+std::optional<QuickFields> CanvasEditor::SelectDrawn(const ObjectRef& object) {
+  const int drawn = FindDrawn(m_state.Objects, object);
+  if (drawn < 0) return std::nullopt;
+  m_selection.SelectOne(object);
+  return FillQuickEdit(m_state.Objects[static_cast<std::size_t>(drawn)]);
+}
+
 std::vector<PositionKey> CanvasEditor::DragKeys(const ObjectRef& object) const {
   const QString suffix = Suffix();
   const int i = object.index;

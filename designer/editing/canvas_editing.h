@@ -103,6 +103,9 @@ class CanvasEditor {
   const ItemSelection& Selection() const { return m_selection; }
   // Whether the object is still part of the theme shown (an item of the mode, a drawn mailbox).
   bool Exists(const ObjectRef& object) const;
+  // Selects a drawn object alone, as a plain click on it would, and returns what the quick
+  // fields then show; none, and nothing changed, when the object is not drawn.
+  std::optional<QuickFields> SelectDrawn(const ObjectRef& object);
   // The rubber band being dragged, in gadget pixels.
   std::optional<QRect> Band() const { return m_band; }
 

@@ -515,12 +515,18 @@ void TKestrine::CreateDialogs() {
   m_keyModification->SetStorableReader(TypedValueReader());
   m_loadingScreen = new TLoadingScreen(this);
   m_themeCheck = new TThemeCheckList(this);
-  connect(m_themeCheck, &TThemeCheckList::problemChosen, this, [this](int row) {
-    SelectRow(row);
-    m_listView->setFocus();
-  });
+  connect(m_themeCheck, &TThemeCheckList::problemChosen, this, &TKestrine::ShowProblem);
   connect(m_themeCheck, &TThemeCheckList::checkAgainRequested, this, &TKestrine::CheckTheme);
   SetLinkAction(QString::fromLatin1(kCheckThemeCommand), [this] { CheckTheme(); });
+}
+
+void TKestrine::ShowProblem(const ThemeProblem& problem) {
+  // A fault names its item and mode ("text 2 lies outside the gadget in undocked mode"), so the
+  // author expects to be shown it; a note is about this computer, and a mode switch for it would
+  // only surprise.
+  m_preview->SelectObjectOfRow(problem.row, !problem.note);
+  SelectRow(problem.row);
+  m_listView->setFocus();
 }
 
 void TKestrine::CheckTheme() {

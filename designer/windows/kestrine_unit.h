@@ -42,6 +42,7 @@ class TKeyModification;
 struct CommandEntry;
 class TLoadingScreen;
 class TThemeCheckList;
+struct ThemeProblem;
 class TOptions;
 
 // The answers to "save the changes first?".
@@ -243,6 +244,8 @@ class TKestrine : public QMainWindow {
   void RecolourLinks();
   void BuildKeyList();
   void CreateDialogs();
+  // A row of "Check theme" chosen: its key selected, and its item on the preview.
+  void ShowProblem(const ThemeProblem& problem);
   void CheckEngineUpgrade();
   // The edited rows become the variables, and the preview follows.
   void ApplyKeyEdit();

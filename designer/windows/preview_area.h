@@ -35,6 +35,9 @@ class PreviewArea {
   // The value chooser for a key-list row's key and value; forced opens it, otherwise it opens
   // only for a key with a fixed set of values given a value outside the set.
   virtual void ChooseValue(const QString& key, const QString& value, int row, bool forced) {}
+  // Selects on the canvas the object the key-list row's key belongs to, when it is drawn. An
+  // object of the other mode is selected only with showItsMode, which first shows that mode.
+  virtual void SelectObjectOfRow(int row, bool showItsMode) {}
   // The magnification the preview is shown at; 0 for an area that has none.
   virtual int Zoom() const { return 0; }
   virtual void SetZoom(int zoom) {}

@@ -20,6 +20,7 @@
 #include "designer/dialogs/value_selector.h"
 #include "designer/editing/item_operations.h"
 #include "designer/editing/manual_size.h"
+#include "designer/editing/object_properties.h"
 #include "designer/model/edit_step.h"
 #include "designer/model/lenient_number.h"
 #include "designer/model/standard_error.h"
@@ -33,6 +34,7 @@ namespace {
 
 // The mode combo lists "Docked", then "Undocked".
 GadgetMode ModeOfComboIndex(int index) { return index == 1 ? GadgetMode::Undocked : GadgetMode::Docked; }
+int ComboIndexOfMode(GadgetMode mode) { return mode == GadgetMode::Undocked ? 1 : 0; }
 
 // Suspends the periodic redraw for a scope (mode and count changes render in between).
 class SuspendedRedraw {
@@ -507,6 +509,21 @@ void PreviewPane::ResetSelection() { ShowQuickFields(m_editor.ResetSelection());
 void PreviewPane::ForgetPointer() {
   EndNudges();
   ShowQuickFields(m_editor.ForgetPointer());
+}
+
+void PreviewPane::SelectObjectOfRow(int row, bool showItsMode) {
+  const std::optional<MenuTarget> object = ObjectOfRow(*m_host.document, row);
+  if (!object) return;
+  if (object->mode != m_renderer.State().PreviewMode) {
+    if (!showItsMode) return;
+    // Through the combo, as the author would switch: the mode's render and item list follow.
+    m_host.modeCombo->setCurrentIndex(ComboIndexOfMode(object->mode));
+    // The mode's render runs with the periodic redraw suspended, when no item is drawn; the
+    // render from memory the next tick would make draws them, so the object can be found now.
+    RenderPreview(false);
+  }
+  if (const std::optional<QuickFields> fields = m_editor.SelectDrawn({object->kind, object->index}))
+    ShowQuickFields(*fields);
 }
 
 void PreviewPane::ChooseValue(const QString& key, const QString& value, int row, bool forced) {

@@ -74,6 +74,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   void ForgetPointer() override;
   void FinishEdit() override { EndNudges(); }
   void ChooseValue(const QString& key, const QString& value, int row, bool forced) override;
+  void SelectObjectOfRow(int row, bool showItsMode) override;
 
   // ChooseEnumeratedValue: for a key with a fixed set of values, the value selector when forced
   // or when value is outside the set; the choice becomes row's value through the key list's
