@@ -31,7 +31,7 @@ std::vector<std::string> Services(const std::vector<QueueEntry>& queue) {
 // Entries numbered 0, 1, ... with Id and QueuePosition matching the key name.
 void ExpectWellNumbered(const std::vector<QueueEntry>& queue) {
   for (std::size_t i = 0; i < queue.size(); ++i) {
-    char name[16];
+    char name[21];  // up to 20 digits of a 64-bit size and the terminator
     std::snprintf(name, sizeof name, "%012zu", i);
     EXPECT_EQ(queue[i].name, name);
     EXPECT_EQ(queue[i].id, name);

@@ -26,7 +26,9 @@ constexpr long kMemoryCeilingKb = 0;
 constexpr long kMemoryCeilingKb = 64 * 1024;
 #endif
 void ExpectSmall(long peakMemoryKb) {
-  if (kMemoryCeilingKb > 0) EXPECT_LT(peakMemoryKb, kMemoryCeilingKb);
+  if (kMemoryCeilingKb > 0) {
+    EXPECT_LT(peakMemoryKb, kMemoryCeilingKb);
+  }
 }
 // Any engine still running by then is hung; the harness kills it (exit code -1). A sanitized
 // engine works several times slower (two million folder lines take it some 20 s of CPU alone),

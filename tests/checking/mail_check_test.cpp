@@ -613,7 +613,9 @@ TEST(QuickScanScripted, WhatTheServerAnnouncesDecidesTheExchange) {
       else box.WriteInteger(account, "Port", server.Port());
       const auto result = box.RunFull({"INSTANTCHECK", "0"});
       EXPECT_EQ(box.ReadInteger(account, "Status"), 0) << result.errors;
-      if (!first) EXPECT_EQ(server.Received(), c.secondExchange);
+      if (!first) {
+        EXPECT_EQ(server.Received(), c.secondExchange);
+      }
       for (const char* name : {"Uid", "MD5", "MailSubject", "MailIsRead", "MailSize", "FullUidList", "UidValidity"}) {
         if (first) afterFirst[name] = box.ReadString(account, name);
         else EXPECT_EQ(box.ReadString(account, name), afterFirst[name]) << name;
@@ -642,13 +644,13 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
   };
   const Case cases[] = {
       {"refused IMAP login", "IMAP4", server.Host(), server.ImapPort(), false, "wrong", "INBOX",
-       u"1_2_Wrong Username or Password."},
+       u"1_2_Wrong Username or Password.", ""},
       {"refused POP3 login", "POP3", server.Host(), server.Pop3Port(), false, "wrong", "INBOX",
-       u"1_2_Wrong Username or Password."},
+       u"1_2_Wrong Username or Password.", ""},
       {"unknown mailbox", "IMAP4", server.Host(), server.ImapPort(), false, kPassword, "Nowhere",
-       u"1_3_Mailbox not found."},
+       u"1_3_Mailbox not found.", ""},
       {"closed port", "IMAP4", server.Host(), ClosedPort(), false, kPassword, "INBOX",
-       u"1_1_Account settings are not valid."},
+       u"1_1_Account settings are not valid.", ""},
       {"certificate for another host", "IMAP4", server.WrongHost(), server.ImapsPort(), true, kPassword, "INBOX",
        u"1_1_Account settings are not valid.", "address mismatch"},
       {"certificate from unknown CA", "POP3", server.UnknownCaHost(), server.Pop3sPort(), true, kPassword, "INBOX",
@@ -666,11 +668,11 @@ TEST_F(MailCheck, ConnectionFailuresRecordTheirStage) {
       {"STLS, expired certificate", "POP3", server.ExpiredCertificateHost(), server.Pop3Port(), 2, kPassword,
        "INBOX", u"1_1_Account settings are not valid.", "certificate has expired"},
       {"IMAP server that allows no login without encryption", "IMAP4", server.StartTlsHost(), server.ImapPort(), 0,
-       kPassword, "INBOX", u"1_2_Wrong Username or Password."},
+       kPassword, "INBOX", u"1_2_Wrong Username or Password.", ""},
       {"POP3 server that allows no login without encryption", "POP3", server.StartTlsHost(), server.Pop3Port(), 0,
-       kPassword, "INBOX", u"1_2_Wrong Username or Password."},
+       kPassword, "INBOX", u"1_2_Wrong Username or Password.", ""},
       {"unknown protocol", "SMTP", server.Host(), server.ImapPort(), false, kPassword, "INBOX",
-       u"1_1_Account settings are not valid."},
+       u"1_1_Account settings are not valid.", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -158,7 +158,9 @@ TEST_F(ImapClientTest, UnreadCountWithoutEsearchAndDoubtfulAnswers) {
     EXPECT_EQ(selected->highestModSeq, 0u);
     Result<std::uint32_t> count = client->CountUnseenUndeleted();
     EXPECT_EQ(count.ok(), c.count.has_value()) << (count.ok() ? "" : count.message());
-    if (c.count && count.ok()) EXPECT_EQ(*count, *c.count);
+    if (c.count && count.ok()) {
+      EXPECT_EQ(*count, *c.count);
+    }
   }
 }
 

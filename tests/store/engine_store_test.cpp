@@ -81,7 +81,9 @@ TEST(Scramble, StoredBytesAgreeWithTheTextForms) {
     EXPECT_TRUE(AreScrambledBytesOf(bytesOf(scrambled), text));
     EXPECT_EQ(UnscrambleBytes(bytesOf(u"plain " + text)), u"plain " + text);
   }
-  if (!texts[2].empty()) EXPECT_FALSE(AreScrambledBytesOf(ScrambledBytes(u"1\tbf%%_:\t3"), texts[2]));
+  if (!texts[2].empty()) {
+    EXPECT_FALSE(AreScrambledBytesOf(ScrambledBytes(u"1\tbf%%_:\t3"), texts[2]));
+  }
 }
 
 TEST(Lists, SplitGivesTheItemsPlusOneFinalEmptyItem) {
