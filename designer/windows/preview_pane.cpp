@@ -114,12 +114,15 @@ void PreviewPane::BuildPanel() {
   const char* const tips[] = {"Point, select and drag objects", "Click the preview to place a picture there (Insert: at the pointer)",
                               "Click the preview to place a text there (Insert: at the pointer)"};
   for (const auto& [tool, caption] : tools) {
-    auto* item = new QListWidgetItem(ToolIcon(tool), tr(caption), m_tools);
+    auto* item = new QListWidgetItem(ToolIcon(tool, m_tools->palette()), tr(caption), m_tools);
     item->setToolTip(tr(tips[tool]));
     // The pointer row has no caption; its name is for screen readers and the tooltip.
     if (tool == kPointerTool) item->setData(Qt::AccessibleTextRole, tr("Pointer"));
   }
   m_tools->setCurrentRow(kPointerTool);
+  // The icons are drawn in the list's colours of their day: a new palette (the desktop turned
+  // dark, say) has to redraw them, or the letter stays dark on a dark list.
+  m_tools->installEventFilter(this);
   m_tools->setFixedWidth(175);
   m_tools->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_tools->setMaximumHeight(3 * 34 + 6);
@@ -554,7 +557,14 @@ bool IsArrowOrModifier(int key) {
 
 }  // namespace
 
+void PreviewPane::RedrawToolIcons() {
+  for (int row = 0; row < m_tools->count(); ++row)
+    m_tools->item(row)->setIcon(ToolIcon(static_cast<CanvasTool>(row), m_tools->palette()));
+}
+
 bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+  // The list has its new palette here.
+  if (event->type() == QEvent::PaletteChange && watched == m_tools) RedrawToolIcons();
   if (m_editor.Nudging()) {
     const QEvent::Type type = event->type();
     const bool key = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;

@@ -170,6 +170,7 @@ class PreviewPane : public QObject, public document::PreviewArea {
   // elsewhere); a field the author is typing in keeps its text unless overTyping.
   void FollowQuickFields(bool overTyping);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void RedrawToolIcons();
   void Nudge(int dx, int dy, bool gridStep);
   void EndNudgesBeforeInput();
   void ShowSelection();

@@ -9,7 +9,14 @@ namespace {
 
 constexpr int kSide = 24;
 
-void DrawPointer(QPainter& painter) {
+// What an icon is drawn in: ink for its outlines and its letter, paper for the arrow's body. Both
+// come from the list's palette, so the icon reads on the list's background whatever the palette.
+struct IconColours {
+  QColor ink;
+  QColor paper;
+};
+
+void DrawPointer(QPainter& painter, const IconColours& colours) {
   QPainterPath arrow;
   arrow.moveTo(6, 3);
   arrow.lineTo(6, 19);
@@ -19,13 +26,15 @@ void DrawPointer(QPainter& painter) {
   arrow.lineTo(12.5, 14);
   arrow.lineTo(18, 14);
   arrow.closeSubpath();
-  painter.setPen(QPen(Qt::black, 1.2));
-  painter.setBrush(Qt::white);
+  painter.setPen(QPen(colours.ink, 1.2));
+  painter.setBrush(colours.paper);
   painter.drawPath(arrow);
 }
 
-void DrawPicture(QPainter& painter) {
-  painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
+// The landscape inside the frame is a picture and keeps its own colours, light enough to show on
+// a dark list as on a light one; only the frame takes the ink.
+void DrawPicture(QPainter& painter, const IconColours& colours) {
+  painter.setPen(QPen(colours.ink, 1.2));
   painter.setBrush(QColor(0xCF, 0xE8, 0xFF));
   painter.drawRect(QRectF(3, 5, 18, 14));
   painter.setPen(Qt::NoPen);
@@ -42,27 +51,41 @@ void DrawPicture(QPainter& painter) {
   painter.drawPath(hills);
 }
 
-void DrawText(QPainter& painter) {
-  painter.setPen(QPen(QColor(0x20, 0x20, 0x80), 2.2, Qt::SolidLine, Qt::SquareCap));
+void DrawText(QPainter& painter, const IconColours& colours) {
+  painter.setPen(QPen(colours.ink, 2.2, Qt::SolidLine, Qt::SquareCap));
   painter.drawLine(QPointF(5, 5), QPointF(19, 5));
   painter.drawLine(QPointF(12, 5), QPointF(12, 20));
-  painter.setPen(QPen(QColor(0x20, 0x20, 0x80), 1.2));
+  painter.setPen(QPen(colours.ink, 1.2));
   painter.drawLine(QPointF(8.5, 20), QPointF(15.5, 20));
 }
 
-}  // namespace
-
-QIcon ToolIcon(CanvasTool tool) {
+QPixmap DrawTool(CanvasTool tool, const IconColours& colours) {
   QPixmap pixmap(kSide, kSide);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   switch (tool) {
-    case kPointerTool: DrawPointer(painter); break;
-    case kNewPictureTool: DrawPicture(painter); break;
-    case kNewTextTool: DrawText(painter); break;
+    case kPointerTool: DrawPointer(painter, colours); break;
+    case kNewPictureTool: DrawPicture(painter, colours); break;
+    case kNewTextTool: DrawText(painter, colours); break;
   }
-  return QIcon(pixmap);
+  return pixmap;
+}
+
+}  // namespace
+
+QIcon ToolIcon(CanvasTool tool, const QPalette& palette) {
+  QIcon icon;
+  // An unselected row shows the list's base colour behind its text; the chosen tool's row shows
+  // the highlight. Left to itself the selected icon would be the normal one tinted, which loses
+  // the ink on a highlight close to it.
+  icon.addPixmap(DrawTool(tool, {palette.color(QPalette::Active, QPalette::Text),
+                                 palette.color(QPalette::Active, QPalette::Base)}),
+                 QIcon::Normal);
+  icon.addPixmap(DrawTool(tool, {palette.color(QPalette::Active, QPalette::HighlightedText),
+                                 palette.color(QPalette::Active, QPalette::Highlight)}),
+                 QIcon::Selected);
+  return icon;
 }
 
 }  // namespace kestrine::canvas

@@ -7,11 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "designer/windows/hide_show_items.h"
 #include "designer/windows/kestrine_unit.h"
@@ -165,6 +171,83 @@ TEST_F(PreviewPaneTest, BackgroundThatCannotBeLoadedIsReportedAndTheOldPictureSt
   m_pane->Timer1Timer();  // draws with the background loaded before
   EXPECT_EQ(m_errors.size(), 1);
   EXPECT_EQ(State().GadgetWidth, 127);
+}
+
+// The contrast ratio of the readability guidelines for text: 1 for a colour on itself, 21 for
+// black on white; 4.5 is what small text needs.
+double Contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between the icon, laid on background as the list lays it, and that
+// background: a line of ink that reads makes it high, a drawing that melts in leaves it near 1.
+double IconContrast(const QIcon& icon, QIcon::Mode mode, QSize size, QColor background) {
+  QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+  shown.fill(background);
+  QPainter painter(&shown);
+  painter.drawPixmap(0, 0, icon.pixmap(size, mode));
+  painter.end();
+  double strongest = 1;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) strongest = std::max(strongest, Contrast(shown.pixelColor(x, y), background));
+  return strongest;
+}
+
+TEST_F(PreviewPaneTest, ToolIconsStayReadableOnAPaletteThatChangesWhileTheWindowIsOpen) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  QListWidget* tools = m_pane->ListView2();
+  ASSERT_EQ(tools->count(), 3);
+  const QPalette light = QApplication::palette();
+  // The other tests of this program run under the palette they started with.
+  struct Restore {
+    QPalette palette;
+    ~Restore() {
+      QApplication::setPalette(palette);
+      QApplication::processEvents();
+    }
+  } restore{light};
+  QPalette dark = light;
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    dark.setColor(group, QPalette::Window, QColor(0x20, 0x20, 0x22));
+    dark.setColor(group, QPalette::WindowText, QColor(0xDD, 0xDD, 0xDD));
+    dark.setColor(group, QPalette::Base, QColor(0x1A, 0x1A, 0x1C));
+    dark.setColor(group, QPalette::Text, QColor(0xDD, 0xDD, 0xDD));
+    dark.setColor(group, QPalette::Highlight, QColor(0x2A, 0x5A, 0x9A));
+    dark.setColor(group, QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
+  }
+  QApplication::setPalette(dark);
+  QApplication::processEvents();  // the widgets hear of the palette through posted events
+  // An icon reads as small text must, or as well as the palette's own text where the palette
+  // itself offers less (a light highlight under white text).
+  const auto readable = [tools](const char* palette) {
+    const QPalette shown = tools->palette();
+    const QColor base = shown.color(QPalette::Active, QPalette::Base);
+    const QColor highlight = shown.color(QPalette::Active, QPalette::Highlight);
+    const double onBase = std::min(4.5, Contrast(shown.color(QPalette::Active, QPalette::Text), base));
+    const double onHighlight =
+        std::min(4.5, Contrast(shown.color(QPalette::Active, QPalette::HighlightedText), highlight));
+    for (int row = 0; row < tools->count(); ++row) {
+      const QIcon icon = tools->item(row)->icon();
+      EXPECT_GE(IconContrast(icon, QIcon::Normal, tools->iconSize(), base), onBase) << palette << " row " << row;
+      EXPECT_GE(IconContrast(icon, QIcon::Selected, tools->iconSize(), highlight), onHighlight)
+          << palette << " row " << row;
+    }
+  };
+  ASSERT_EQ(tools->palette().color(QPalette::Active, QPalette::Base), QColor(0x1A, 0x1A, 0x1C));
+  readable("dark");
+  // The text tool's letter was navy: on the dark list it is the ink now, as light as its text.
+  const QImage letter = tools->item(kNewTextTool)->icon().pixmap(tools->iconSize()).toImage();
+  EXPECT_EQ(letter.pixelColor(12, 12).rgb(), QColor(0xDD, 0xDD, 0xDD).rgb());
+  QApplication::setPalette(light);
+  QApplication::processEvents();
+  ASSERT_EQ(tools->palette().color(QPalette::Active, QPalette::Base), light.color(QPalette::Active, QPalette::Base));
+  readable("light");
 }
 
 }  // namespace
