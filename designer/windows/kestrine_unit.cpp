@@ -43,6 +43,7 @@
 #include "designer/render/thumbnail.h"
 #include "designer/windows/help_menu.h"
 #include "designer/windows/mail_source_switch.h"
+#include "designer/windows/menu_action.h"
 
 namespace kestrine::document {
 
@@ -275,13 +276,7 @@ QString ThemeArgument(const QStringList& arguments) {
 
 void TKestrine::BuildMenuBar() {
   const auto add = [this](QMenu* menu, const QString& name, const QString& text, QList<QKeySequence> keys,
-                          auto handler) {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(name);
-    action->setShortcuts(keys);
-    connect(action, &QAction::triggered, this, handler);
-    return action;
-  };
+                          auto handler) { return AddMenuAction(menu, name, text, keys, this, handler); };
   m_fileMenu = menuBar()->addMenu(tr("&File"));
   m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
   add(m_fileMenu, QStringLiteral("ActionNew"), tr("&New theme"), {QKeySequence::New}, [this] { NewTheme(); });

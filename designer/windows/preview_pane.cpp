@@ -26,6 +26,7 @@
 #include "designer/model/standard_error.h"
 #include "designer/model/theme_variables.h"
 #include "designer/windows/hide_show_items.h"
+#include "designer/windows/menu_action.h"
 #include "designer/windows/preview_canvas.h"
 #include "designer/windows/tool_icons.h"
 
@@ -311,11 +312,7 @@ void PreviewPane::BuildZoomMenu() {
   QMenu* view = m_host.viewMenu;
   if (!view) return;
   const auto add = [&](const QString& name, const QString& text, QList<QKeySequence> keys, auto handler) {
-    QAction* action = view->addAction(text);
-    action->setObjectName(name);
-    action->setShortcuts(keys);
-    connect(action, &QAction::triggered, this, handler);
-    return action;
+    return AddMenuAction(view, name, text, keys, this, handler);
   };
   // The grid first, before the window's own entries; the zoom after them.
   auto* drawGrid = new QAction(tr("&Draw grid"), view);
