@@ -115,11 +115,12 @@ void PreviewPane::BuildPanel() {
   const char* const tips[] = {"Point, select and drag objects", "Click the preview to place a picture there (Insert: at the pointer)",
                               "Click the preview to place a text there (Insert: at the pointer)"};
   for (const auto& [tool, caption] : tools) {
-    auto* item = new QListWidgetItem(ToolIcon(tool, m_tools->palette()), tr(caption), m_tools);
+    auto* item = new QListWidgetItem(tr(caption), m_tools);
     item->setToolTip(tr(tips[tool]));
     // The pointer row has no caption; its name is for screen readers and the tooltip.
     if (tool == kPointerTool) item->setData(Qt::AccessibleTextRole, tr("Pointer"));
   }
+  RedrawToolIcons();
   m_tools->setCurrentRow(kPointerTool);
   // The icons are drawn in the list's colours of their day: a new palette (the desktop turned
   // dark, say) has to redraw them, or the letter stays dark on a dark list.
