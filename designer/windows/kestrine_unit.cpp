@@ -368,19 +368,15 @@ constexpr int kStatusMessageMilliseconds = 5000;
 
 void TKestrine::ShowStatusMessage(const QString& message) { statusBar()->showMessage(message, kStatusMessageMilliseconds); }
 
-void TKestrine::Undo() {
-  m_preview->FinishEdit();
-  if (m_document.EditInProgress() || !m_document.UndoStack().canUndo()) return;
-  m_document.UndoStack().undo();
-  // The object under the pointer and the quick fields' target belong to the state left behind.
-  m_preview->ForgetPointer();
-  RenderPreview(true);
-}
+void TKestrine::Undo() { StepHistory(true); }
 
-void TKestrine::Redo() {
+void TKestrine::Redo() { StepHistory(false); }
+
+void TKestrine::StepHistory(bool back) {
   m_preview->FinishEdit();
-  if (m_document.EditInProgress() || !m_document.UndoStack().canRedo()) return;
-  m_document.UndoStack().redo();
+  QUndoStack& history = m_document.UndoStack();
+  if (m_document.EditInProgress() || !(back ? history.canUndo() : history.canRedo())) return;
+  back ? history.undo() : history.redo();
   // The object under the pointer and the quick fields' target belong to the state left behind.
   m_preview->ForgetPointer();
   RenderPreview(true);

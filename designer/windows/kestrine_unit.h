@@ -240,6 +240,8 @@ class TKestrine : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Undo (back) or Redo.
+  void StepHistory(bool back);
   void BuildLinkPanel();
   void RecolourLinks();
   void BuildKeyList();
