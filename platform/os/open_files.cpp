@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "platform/os/resolved_path.h"
 #include "platform/text/leading_integer.h"
 
 namespace bf::os {
@@ -51,9 +51,9 @@ bool ProcessHolds(const std::string& processFolder, const std::string& folder) {
 
 Result<FolderUse> FolderHeldByProcess(const std::string& folder) {
   // The kernel reports resolved paths, so the folder is compared in its resolved form too.
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr), &std::free);
-  if (!resolved) return Status(ErrorKind::kLocal, "cannot resolve " + folder + ": " + std::strerror(errno));
-  const std::string target(resolved.get());
+  const Result<std::string> resolved = ResolvedPath(folder);
+  if (!resolved) return resolved.status();
+  const std::string& target = *resolved;
   const std::string self = std::to_string(getpid());
   DirPtr processes(opendir("/proc"));
   if (!processes) return Status(ErrorKind::kLocal, std::string("cannot list /proc: ") + std::strerror(errno));
