@@ -296,9 +296,9 @@ class Registry::Impl {
   void SetValuePieces(std::int64_t key, std::u16string_view name, ValueKind kind, std::size_t size,
                       const PieceFill& fill);
   BlobPtr OpenBlob(std::int64_t row, bool write);
-  // Values kept in chunks: their bytes, one chunk at a time, in order; all of them at once;
-  // their length.
-  void ForEachChunk(std::string_view idList, const std::function<void(std::string_view)>& use);
+  // Values kept in chunks: their bytes, one chunk at a time, in order, until use answers false
+  // (the chunks after that are not read); all of them at once; their length.
+  void ForEachChunk(std::string_view idList, const std::function<bool(std::string_view)>& use);
   std::string ChunkedBytes(std::string_view idList);
   std::size_t ChunkedSize(std::int64_t row);
   // Removes the chunks of the value in this row, when it has any.
@@ -715,6 +715,7 @@ Presence Registry::Impl::ReadValuePieces(std::int64_t key, std::u16string_view n
           piece.clear();
         }
       }
+      return wanted;
     });
     if (wanted && !piece.empty()) use(piece);
     return Presence::kPresent;
@@ -771,7 +772,7 @@ void Registry::Impl::SetValuePieces(std::int64_t key, std::u16string_view name, 
   }
 }
 
-void Registry::Impl::ForEachChunk(std::string_view idList, const std::function<void(std::string_view)>& use) {
+void Registry::Impl::ForEachChunk(std::string_view idList, const std::function<bool(std::string_view)>& use) {
   Statement& read = Prepared("SELECT data FROM chunk WHERE id=?1");
   for (const std::int64_t id : ChunkIds(idList)) {
     read.Reset().Bind(1, id);
@@ -779,14 +780,17 @@ void Registry::Impl::ForEachChunk(std::string_view idList, const std::function<v
     Check(rc);
     // A chunk the list names is part of the value; without it the value is not whole.
     if (rc != SQLITE_ROW) throw StoreFailure(SQLITE_CORRUPT, "a chunk of a long value is missing");
-    use(read.ColumnBytes(0));
+    if (!use(read.ColumnBytes(0))) break;
   }
   read.Reset();
 }
 
 std::string Registry::Impl::ChunkedBytes(std::string_view idList) {
   std::string bytes;
-  ForEachChunk(idList, [&](std::string_view chunk) { bytes.append(chunk); });
+  ForEachChunk(idList, [&](std::string_view chunk) {
+    bytes.append(chunk);
+    return true;
+  });
   return bytes;
 }
 
