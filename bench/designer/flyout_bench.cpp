@@ -7,7 +7,6 @@
 // A flyout frame is what the design view does on every mouse move: the whole surface drawn
 // from the tables, the cell areas rebuilt. The program fails when a frame leaves other cell
 // areas than the layout gives, or decodes a picture again.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -15,9 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
+#include "bench/designer/frame_time.h"
 #include "designer/app/flyout_headless.h"
 #include "designer/editing/table_edits.h"
 #include "designer/model/theme_document.h"
@@ -34,19 +33,6 @@ using namespace kestrine::flyout;
 constexpr int kTables = 8;
 constexpr int kCells = 12;
 constexpr int kMails = 10;
-
-double MedianMilliseconds(int frames, const std::function<void()>& frame) {
-  std::vector<double> times;
-  times.reserve(frames);
-  for (int i = 0; i < frames; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    frame();
-    times.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::nth_element(times.begin(), times.begin() + frames / 2, times.end());
-  return times[frames / 2];
-}
 
 FlyoutTableList CrowdedTables() {
   FlyoutTableList tables;

@@ -7,7 +7,6 @@
 // Each frame is what the periodic redraw does: a snapshot of the document and a render that
 // does not reload. The program fails when a periodic frame started the engine or decoded a
 // picture, or when the frames do not hold the expected objects.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -15,10 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 #include "bench/designer/crowded_theme.h"
+#include "bench/designer/frame_time.h"
 #include "designer/model/theme_document.h"
 #include "designer/model/theme_variables.h"
 #include "designer/render/item_list.h"
@@ -29,19 +28,6 @@ namespace {
 
 using namespace kestrine;
 using canvas::PreviewRenderer;
-
-double MedianMilliseconds(int frames, const std::function<void()>& frame) {
-  std::vector<double> times;
-  times.reserve(frames);
-  for (int i = 0; i < frames; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    frame();
-    times.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::nth_element(times.begin(), times.begin() + frames / 2, times.end());
-  return times[frames / 2];
-}
 
 struct Case {
   const char* name;
