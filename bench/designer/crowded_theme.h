@@ -54,6 +54,15 @@ inline void FillCrowdedTheme(document::ThemeVariables& theme, const QString& fol
   theme.SortVariables();
 }
 
+// A renderer drawing a theme of the given folder as the canvas benchmarks measure it: the staged
+// designer's engine, a 640 × 720 surface, and as many mailboxes as asked.
+inline void AimRenderer(PreviewRenderer& renderer, const QString& themeFolder, int mailboxes) {
+  renderer.State().PreviewMailboxCount = mailboxes;
+  renderer.Environment().themeFolder = themeFolder;
+  renderer.Environment().designerFolder = QStringLiteral(BF_STAGE_DIR);
+  renderer.Environment().surfaceSize = QSize(640, 720);
+}
+
 // Uses the engine's generated background when the engine can build one; otherwise a theme
 // picture of the same size, so the frames measure the same drawing either way.
 inline QString PrepareBackground(PreviewRenderer& renderer, document::ThemeVariables& theme, const QString& folder) {

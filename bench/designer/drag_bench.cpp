@@ -40,10 +40,7 @@ int main(int argc, char** argv) {
   FillCrowdedTheme(theme, themeFolder);
   canvas::ItemList items;
   PreviewRenderer renderer(items);
-  renderer.State().PreviewMailboxCount = 21;
-  renderer.Environment().themeFolder = themeFolder;
-  renderer.Environment().designerFolder = QStringLiteral(BF_STAGE_DIR);
-  renderer.Environment().surfaceSize = QSize(640, 720);
+  AimRenderer(renderer, themeFolder, 21);
   const QString background = PrepareBackground(renderer, theme, themeFolder);
 
   std::vector<double> frames;

@@ -51,9 +51,7 @@ int main(int argc, char** argv) {
     document::ThemeVariables theme;
     canvas::ItemList items;
     PreviewRenderer renderer(items);
-    renderer.State().PreviewMailboxCount = 21;
-    renderer.Environment().themeFolder = themeFolder;
-    renderer.Environment().designerFolder = QStringLiteral(BF_STAGE_DIR);
+    AimRenderer(renderer, themeFolder, 21);
     FillCrowdedTheme(theme, themeFolder);
     PrepareBackground(renderer, theme, themeFolder);
     if (!document::SaveThemeDocument(theme, themeFolder + QStringLiteral("theme.xml"))) {

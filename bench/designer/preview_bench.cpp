@@ -46,10 +46,7 @@ bool RunCase(const Case& c, int frames) {
   canvas::ItemList items;
   PreviewRenderer renderer(items);
   int engineRuns = 0;
-  renderer.State().PreviewMailboxCount = c.mailboxes;
-  renderer.Environment().themeFolder = themeFolder;
-  renderer.Environment().designerFolder = QStringLiteral(BF_STAGE_DIR);
-  renderer.Environment().surfaceSize = QSize(640, 720);
+  AimRenderer(renderer, themeFolder, c.mailboxes);
   renderer.Environment().runEngine = [&engineRuns](const document::EngineCall& call) {
     ++engineRuns;
     document::RunEngine(call);
