@@ -225,13 +225,10 @@ std::vector<ObjectRef> PasteItems(ThemeVariables& document, GadgetMode mode, con
 }
 
 void DeleteItems(ThemeVariables& document, GadgetMode mode, std::span<const ObjectRef> items) {
-  // From the highest index down, so that each removal leaves the indexes still to come in place.
-  std::vector<ObjectRef> order(items.begin(), items.end());
-  std::sort(order.begin(), order.end(), [](const ObjectRef& a, const ObjectRef& b) {
-    return a.index != b.index ? a.index > b.index : a.kind < b.kind;
-  });
-  order.erase(std::unique(order.begin(), order.end()), order.end());
-  for (const ObjectRef& ref : order) DeleteItem(document, {ref.kind, ref.index, mode});
+  std::vector<MenuTarget> targets;
+  targets.reserve(items.size());
+  for (const ObjectRef& ref : items) targets.push_back({ref.kind, ref.index, mode});
+  DeleteItems(document, std::move(targets));
 }
 
 QStringList PictureFiles(const CopiedItems& items) {

@@ -1,6 +1,7 @@
 #include "designer/editing/item_operations.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "designer/editing/object_properties.h"
 #include "designer/model/lenient_number.h"
@@ -309,7 +310,13 @@ void DeleteItem(ThemeVariables& document, const MenuTarget& target) {
 
 void DeleteItems(ThemeVariables& document, std::vector<MenuTarget> targets) {
   // The highest index first: deleting an item renumbers the ones after it, never those before.
-  std::sort(targets.begin(), targets.end(), [](const MenuTarget& a, const MenuTarget& b) { return a.index > b.index; });
+  // An item named twice goes once, or its second deletion would take the item after it.
+  const auto order = [](const MenuTarget& t) { return std::tuple(-t.index, t.kind, t.mode); };
+  std::sort(targets.begin(), targets.end(),
+            [&](const MenuTarget& a, const MenuTarget& b) { return order(a) < order(b); });
+  targets.erase(std::unique(targets.begin(), targets.end(),
+                            [&](const MenuTarget& a, const MenuTarget& b) { return order(a) == order(b); }),
+                targets.end());
   for (const MenuTarget& target : targets) DeleteItem(document, target);
 }
 
