@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGTERM, EndOnSignal);
   std::signal(SIGHUP, EndOnSignal);
+  // A caller that ignores SIGCHLD passes that on, and the system would then collect the dialog
+  // helper without its exit code, which tells an accepted dialog from a cancelled one.
+  std::signal(SIGCHLD, SIG_DFL);
   ostrel::run::Run run(std::vector<std::string>(argv, argv + argc));
   ostrel::frame::ReleaseSecretOperands(argc, argv);
   ostrel::frame::EngineStart(run);

@@ -136,20 +136,24 @@ std::optional<ProcessResult> ChildProcess::Wait(int milliseconds) {
     }
     int status = 0;
     const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-    if (done == m_pid && !m_outputFd.valid()) {
+    // No such child any more: it ended and was collected without us (a parent that ignores
+    // SIGCHLD passes that on, and then the system collects every child itself). Its exit code
+    // is lost; waiting longer would only reach the deadline.
+    const bool collectedElsewhere = done < 0 && errno == ECHILD;
+    if (done == m_pid || collectedElsewhere) {
+      if (m_outputFd.valid()) {
+        // Ended, but its output may still be in the pipe: drain what is there without waiting
+        // for a grandchild that may hold the pipe open.
+        ::fcntl(m_outputFd.get(), F_SETFL, O_NONBLOCK);
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(m_outputFd.get(), buffer, sizeof buffer)) > 0)
+          m_output.append(buffer, static_cast<std::size_t>(n));
+        m_outputFd.Reset();
+      }
+      const bool exited = !collectedElsewhere && WIFEXITED(status);
       m_pid = -1;
-      return ProcessResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(m_output)};
-    }
-    if (done == m_pid) {
-      // Ended, but its output may still be in the pipe: drain what is there without waiting for
-      // a grandchild that may hold the pipe open.
-      ::fcntl(m_outputFd.get(), F_SETFL, O_NONBLOCK);
-      char buffer[65536];
-      ssize_t n;
-      while ((n = ::read(m_outputFd.get(), buffer, sizeof buffer)) > 0) m_output.append(buffer, static_cast<std::size_t>(n));
-      m_outputFd.Reset();
-      m_pid = -1;
-      return ProcessResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(m_output)};
+      return ProcessResult{exited ? WEXITSTATUS(status) : -1, std::move(m_output)};
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     if (!m_outputFd.valid()) ::usleep(10000);
