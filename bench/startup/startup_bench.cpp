@@ -1,5 +1,8 @@
 // Times many runs of "ostrel READREG X" against as many runs of a program that does nothing,
-// in one run of the benchmark, and prints the medians and their ratio.
+// in one run of the benchmark, and prints the medians and their ratio. Beside them, the SQLite
+// floor: a program that only opens the same store, runs one SELECT and closes it. READREG does
+// at least that much, so its ratio to the do-nothing start is not below the floor's; its ratio
+// to the floor is what the engine adds.
 //
 // Then the fixed start of a mail check: INSTANTCHECK of an account whose server (a listener of
 // this benchmark on loopback) takes the connection and hangs up at once, so the run is start-up,
@@ -143,10 +146,12 @@ int main(int argc, char** argv) {
     identifiers.push_back(box.Run({"GETID", std::string("?") + account.name}));
   }
 
-  Series baseline{"do-nothing program", {}, {}}, readReg{"ostrel READREG X", {}, {}},
+  Series baseline{"do-nothing program", {}, {}}, sqliteFloor{"SQLite floor: one SELECT", {}, {}},
+      readReg{"ostrel READREG X", {}, {}},
       plainCheck{"check start, plain account", {}, {}}, tlsCheck{"check start, TLS account", {}, {}};
   for (int i = 0; i < runs; ++i) {
     baseline.Add(RunOnce(DO_NOTHING, {}));
+    sqliteFloor.Add(RunOnce(SQLITE_FLOOR, {box.StorePath()}));
     readReg.Add(RunOnce(engine, {"READREG", "?X"}));
     plainCheck.Add(RunOnce(engine, {"INSTANTCHECK", "?" + identifiers[0]}));
     tlsCheck.Add(RunOnce(engine, {"INSTANTCHECK", "?" + identifiers[1]}));
@@ -161,8 +166,11 @@ int main(int argc, char** argv) {
   }
   const double base = Median(baseline.wall), baseCpu = Median(baseline.cpu);
   std::printf("%-30s %8.3f ms  cpu %7.3f ms\n", baseline.name, base, baseCpu);
-  std::printf("%-30s %8.3f ms  cpu %7.3f ms  ratio %.2f (goal <= 1.5)\n", readReg.name, Median(readReg.wall),
-              Median(readReg.cpu), Median(readReg.wall) / base);
+  const double floor = Median(sqliteFloor.wall);
+  std::printf("%-30s %8.3f ms  cpu %7.3f ms  ratio %.2f\n", sqliteFloor.name, floor, Median(sqliteFloor.cpu),
+              floor / base);
+  std::printf("%-30s %8.3f ms  cpu %7.3f ms  ratio %.2f (goal <= 1.5), to the SQLite floor %.2f\n", readReg.name,
+              Median(readReg.wall), Median(readReg.cpu), Median(readReg.wall) / base, Median(readReg.wall) / floor);
   for (const Series* series : {&plainCheck, &tlsCheck}) {
     std::printf("%-30s %8.3f ms  cpu %7.3f ms  ratio %.2f\n", series->name, Median(series->wall), Median(series->cpu),
                 Median(series->wall) / base);
