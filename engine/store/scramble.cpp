@@ -1,6 +1,7 @@
 #include "engine/store/scramble.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -155,6 +156,32 @@ std::optional<ScrambledAscii> ScrambledAscii::UnderStoredKey(std::string_view as
   return ScrambledAscii(asciiText, static_cast<std::uint16_t>(*valueKey & 0xFFFF), std::string(header));
 }
 
+namespace {
+
+// The whole units of an ASCII text's stored form, little-endian: each is base less its byte. A
+// full UID list is hundreds of kilobytes that a check turns into this form to compare it with
+// the stored one, so eight units go at a time where the machine stores them as they are stored.
+void PutUnits(const unsigned char* text, std::size_t units, std::uint16_t base, char* out) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    using Bytes8 = unsigned char __attribute__((vector_size(8)));
+    using Units8 = std::uint16_t __attribute__((vector_size(16)));
+    for (; i + 8 <= units; i += 8) {
+      Bytes8 bytes;
+      std::memcpy(&bytes, text + i, sizeof bytes);
+      const Units8 values = base - __builtin_convertvector(bytes, Units8);
+      std::memcpy(out + 2 * i, &values, sizeof values);
+    }
+  }
+  for (; i < units; ++i) {
+    const auto value = static_cast<std::uint16_t>(base - text[i]);
+    out[2 * i] = static_cast<char>(value & 0xFF);
+    out[2 * i + 1] = static_cast<char>(value >> 8);
+  }
+}
+
+}  // namespace
+
 void ScrambledAscii::Fill(std::size_t offset, std::span<char> piece) const {
   const auto unit = [&](std::size_t index) {
     return static_cast<std::uint16_t>(m_key - static_cast<unsigned char>(m_text[index]) - 1);
@@ -167,16 +194,9 @@ void ScrambledAscii::Fill(std::size_t offset, std::span<char> piece) const {
     piece[at++] = static_cast<char>(unit(body / 2) >> 8);
     ++body;
   }
-  // Whole units, little-endian as stored: one simple pass over the text.
   const std::size_t units = (piece.size() - at) / 2;
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(m_text.data()) + body / 2;
-  char* out = piece.data() + at;
-  const auto base = static_cast<std::uint16_t>(m_key - 1);
-  for (std::size_t i = 0; i < units; ++i) {
-    const auto value = static_cast<std::uint16_t>(base - text[i]);
-    out[2 * i] = static_cast<char>(value & 0xFF);
-    out[2 * i + 1] = static_cast<char>(value >> 8);
-  }
+  PutUnits(reinterpret_cast<const unsigned char*>(m_text.data()) + body / 2, units,
+           static_cast<std::uint16_t>(m_key - 1), piece.data() + at);
   at += 2 * units;
   body += 2 * units;
   if (at < piece.size()) piece[at] = static_cast<char>(unit(body / 2) & 0xFF);

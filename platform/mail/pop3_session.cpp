@@ -18,10 +18,13 @@ constexpr std::size_t kMaxCapaBytes = 64 * 1024;
 // TOP commands sent together at most: a few hundred bytes.
 constexpr std::size_t kPipelinedCommands = 32;
 
-// Splits "a b ..." at the first space; second is empty when there is none.
+// Splits "a b ..." at the first space; second is empty when there is none. The space is sought
+// byte by byte: it follows a message number of a few digits, where a call of memchr costs more
+// than the search (a listing of a large mailbox makes tens of thousands of these splits).
 std::pair<std::string_view, std::string_view> SplitFirstSpace(std::string_view text) {
-  std::size_t space = text.find(' ');
-  if (space == std::string_view::npos) return {text, {}};
+  std::size_t space = 0;
+  while (space < text.size() && text[space] != ' ') ++space;
+  if (space == text.size()) return {text, {}};
   return {text.substr(0, space), text.substr(space + 1)};
 }
 

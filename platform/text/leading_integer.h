@@ -30,11 +30,31 @@ namespace detail {
 template <class Char>
 constexpr int DigitValue(Char unit, unsigned base) {
   const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(unit));
+  if (base <= 10) return code - '0' < base ? static_cast<int>(code - '0') : -1;
   int value = -1;
   if (code >= '0' && code <= '9') value = static_cast<int>(code - '0');
   else if (code >= 'a' && code <= 'z') value = static_cast<int>(code - 'a') + 10;
   else if (code >= 'A' && code <= 'Z') value = static_cast<int>(code - 'A') + 10;
   return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
+}
+
+// The magnitude the digits spell, or nullopt at a non-digit; Checked also at a magnitude beyond
+// limit.
+template <bool Checked, class Magnitude, class Char>
+constexpr std::optional<Magnitude> DigitsMagnitude(std::basic_string_view<Char> text, unsigned base, Magnitude limit) {
+  // Past cutoff, or at it with a digit above the limit's last one, the next step would overflow.
+  const Magnitude cutoff = limit / base;
+  const auto lastDigit = static_cast<int>(limit % base);
+  Magnitude magnitude = 0;
+  for (const Char unit : text) {
+    const int digit = DigitValue(unit, base);
+    if (digit < 0) return std::nullopt;
+    if constexpr (Checked) {
+      if (magnitude > cutoff || (magnitude == cutoff && digit > lastDigit)) return std::nullopt;
+    }
+    magnitude = static_cast<Magnitude>(magnitude * base + static_cast<Magnitude>(digit));
+  }
+  return magnitude;
 }
 
 template <std::integral Number, class Char>
@@ -50,15 +70,14 @@ constexpr std::optional<Number> ParseWhole(std::basic_string_view<Char> text, un
   // The most negative value has one more unit of magnitude than the most positive one.
   const Magnitude limit = static_cast<Magnitude>(std::numeric_limits<Number>::max()) + (negative ? 1u : 0u);
   if (text.empty()) return std::nullopt;
-  Magnitude magnitude = 0;
-  for (const Char unit : text) {
-    const int digit = DigitValue(unit, base);
-    if (digit < 0) return std::nullopt;
-    if (magnitude > (limit - static_cast<Magnitude>(digit)) / base) return std::nullopt;
-    magnitude = static_cast<Magnitude>(magnitude * base + static_cast<Magnitude>(digit));
-  }
-  if (!negative) return static_cast<Number>(magnitude);
-  return static_cast<Number>(Magnitude{0} - magnitude);  // two's complement: exact down to the minimum
+  // So few decimal digits cannot overflow: most numbers a protocol sends are read without the
+  // check (a listing of a large mailbox is tens of thousands of them).
+  const bool fits = base == 10 && text.size() <= static_cast<std::size_t>(std::numeric_limits<Number>::digits10);
+  const std::optional<Magnitude> magnitude =
+      fits ? DigitsMagnitude<false>(text, base, limit) : DigitsMagnitude<true>(text, base, limit);
+  if (!magnitude) return std::nullopt;
+  if (!negative) return static_cast<Number>(*magnitude);
+  return static_cast<Number>(Magnitude{0} - *magnitude);  // two's complement: exact down to the minimum
 }
 
 }  // namespace detail
