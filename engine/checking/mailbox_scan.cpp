@@ -459,31 +459,36 @@ bf::Result<ScanTotals> ScanImap(bf::mail::ImapClient& imap, std::u16string_view 
 
 bf::Result<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view account,
                                 const TServerParams& params, const CachedMessageLists& recordedLists) {
-  auto stat = pop3.Stat();
-  if (!stat) return stat.status();
   // Only the newest RetrieveCount messages need their size and unique-id line kept at hand.
-  const std::int64_t lowest = std::max<std::int64_t>(std::int64_t{stat->count} - params.RetrieveCount + 1, 1);
-  auto isRecordable = [&](std::uint32_t number) { return number >= lowest && number <= stat->count; };
+  bf::mail::Pop3Stat stat;
+  std::int64_t lowest = 1;
+  auto isRecordable = [&](std::uint32_t number) { return number >= lowest && number <= stat.count; };
 
   ScanTotals totals;
   std::unordered_map<std::uint32_t, std::uint64_t> sizes;
-  const bf::mail::Status sized = pop3.ListEach([&](const bf::mail::Pop3Listing& entry) {
-    totals.size += entry.size;
-    if (isRecordable(entry.number)) sizes[entry.number] = entry.size;
-    return bf::mail::Status();
-  });
-  if (!sized) return sized;
-  // Room for lines of a usual length, so that the list is not copied as it grows; the count is
-  // the server's claim, so the room it buys is bounded.
-  constexpr std::uint32_t kReservedLines = 1'000'000;
-  totals.fullUidList.reserve(std::size_t{std::min(stat->count, kReservedLines)} * (24 + store::AsciiListSeparator.size()));
   std::unordered_map<std::uint32_t, std::u16string> recordableLines;
-  const bf::mail::Status listed = pop3.UidlEach([&](std::uint32_t number, std::string_view line) {
-    if (isRecordable(number)) recordableLines[number] = bf::text::U16(line);
-    AppendAsciiItem(totals.fullUidList, line);
-    return bf::mail::Status();
-  });
-  if (!listed) return listed;
+  const bf::mail::Status surveyed = pop3.StatListAndUidl(
+      [&](const bf::mail::Pop3Stat& counted) {
+        stat = counted;
+        lowest = std::max<std::int64_t>(std::int64_t{stat.count} - params.RetrieveCount + 1, 1);
+        // Room for lines of a usual length, so that the list is not copied as it grows; the
+        // count is the server's claim, so the room it buys is bounded.
+        constexpr std::uint32_t kReservedLines = 1'000'000;
+        totals.fullUidList.reserve(std::size_t{std::min(stat.count, kReservedLines)} *
+                                   (24 + store::AsciiListSeparator.size()));
+        return bf::mail::Status();
+      },
+      [&](const bf::mail::Pop3Listing& entry) {
+        totals.size += entry.size;
+        if (isRecordable(entry.number)) sizes[entry.number] = entry.size;
+        return bf::mail::Status();
+      },
+      [&](std::uint32_t number, std::string_view line) {
+        if (isRecordable(number)) recordableLines[number] = bf::text::U16(line);
+        AppendAsciiItem(totals.fullUidList, line);
+        return bf::mail::Status();
+      });
+  if (!surveyed) return surveyed;
   // The stored list and a matcher over it are made only when asked: with nothing new since the
   // last scan the lists agree, and they would be most of the scan's memory. Unique-id lines are
   // ASCII, so the list is matched as UTF-8, at half the size of UTF-16.
@@ -506,7 +511,7 @@ bf::Result<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view 
   WriteInteger(account, u"NewItemsCount", newItems);
   // POP3 knows no read flag: unread is what is new since the last scan.
   totals.unread = newItems;
-  totals.total = StoredNumber(stat->count);
+  totals.total = StoredNumber(stat.count);
   if (params.RetrieveCount <= 0) return totals;
 
   // The newest messages, newest first, and which of them the stored lists know; the headers
@@ -519,7 +524,7 @@ bf::Result<ScanTotals> ScanPop3(bf::mail::Pop3Client& pop3, std::u16string_view 
   };
   std::vector<Newest> newest;
   std::vector<std::uint32_t> unknownNumbers;
-  for (std::int64_t number = stat->count; number >= lowest; --number) {
+  for (std::int64_t number = stat.count; number >= lowest; --number) {
     const auto messageNumber = static_cast<std::uint32_t>(number);
     std::u16string line;
     if (const auto found = recordableLines.find(messageNumber); found != recordableLines.end()) {

@@ -17,7 +17,7 @@ namespace bf::mail {
 // File name of the part and its one exported C function (returns MailLayer*). The version in
 // the name keeps an engine from calling a part built for another interface.
 inline constexpr const char* kMailPartFile = "ostrel_mail.so";
-inline constexpr const char* kMailPartEntry = "bf_mail_layer_v3";
+inline constexpr const char* kMailPartEntry = "bf_mail_layer_v4";
 
 class MailLayer {
  public:

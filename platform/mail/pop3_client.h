@@ -66,6 +66,13 @@ class Pop3Client {
   // The view lives only for the call; a failure onLine returns ends the listing with it.
   using UniqueIdSink = std::function<Status(std::uint32_t number, std::string_view line)>;
   virtual Status UidlEach(const UniqueIdSink& onLine) = 0;
+  // STAT, LIST and UIDL of the whole mailbox, answered in that order: the count and size first,
+  // then each line as ListEach and UidlEach hand theirs over. A server that lists PIPELINING
+  // (asked with CAPA) gets the three commands together, two round trips fewer, and makes its
+  // unique-id listing while the client reads the sizes; another gets them one by one. A refused
+  // command fails the whole (the answers still due are read, so the session stays usable).
+  using StatSink = std::function<Status(const Pop3Stat& stat)>;
+  virtual Status StatListAndUidl(const StatSink& onStat, const ListingSink& onListing, const UniqueIdSink& onLine) = 0;
   // TOP n 0: the header of message n (dot-unstuffed, CRLF line ends, ending with the empty line).
   virtual Result<std::string> Top(std::uint32_t number, std::uint32_t bodyLines = 0) = 0;
   // The headers of these messages, in their order. A server that lists PIPELINING (RFC 2449;

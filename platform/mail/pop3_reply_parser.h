@@ -40,6 +40,9 @@ class Pop3ReplyParser {
   const std::string& error() const { return m_error; }
   // Bytes received but not yet parsed.
   bool HasBufferedBytes() const { return !m_input.Empty(); }
+  // Whether the last reply was read to its end (whatever bytes follow belong to the next one):
+  // not so after an error, or while a line-by-line answer still has lines to come.
+  bool BetweenReplies() const { return m_state == State::kStatus && m_line.empty(); }
 
  private:
   enum class State { kStatus, kStatusLF, kLineStart, kDot, kDotCR, kInLine, kLineCR, kDone, kError };

@@ -56,6 +56,7 @@ class Pop3Session final : public Pop3Client {
   Result<std::vector<Pop3UniqueId>> Uidl() override;
   Result<Pop3UniqueId> UidlOne(std::uint32_t number) override;
   Status UidlEach(const UniqueIdSink& onLine) override;
+  Status StatListAndUidl(const StatSink& onStat, const ListingSink& onListing, const UniqueIdSink& onLine) override;
   Result<std::string> Top(std::uint32_t number, std::uint32_t bodyLines) override;
   Result<std::vector<std::string>> Headers(const std::vector<std::uint32_t>& numbers) override;
   Result<std::string> Retr(std::uint32_t number) override;
@@ -88,7 +89,11 @@ class Pop3Session final : public Pop3Client {
   Status ProtocolError(std::string_view detail) {
     return Fail(Status(ErrorKind::kProtocol, "POP3 server " + m_peer + " broke the protocol: " + std::string(detail)));
   }
+  Result<Pop3Stat> ParseStat(std::string_view text);
   Result<Pop3Listing> ParseListing(std::string_view line);
+  // The body lines of LIST and UIDL answers, checked and handed to the caller's sink.
+  LineSink ListingLines(const ListingSink& onListing);
+  LineSink UniqueIdLines(const UniqueIdSink& onLine);
   Result<Pop3UniqueId> ParseUniqueId(std::string_view line);
   // The message number of a well-formed unique-id line; a protocol error otherwise.
   Result<std::uint32_t> UniqueIdNumber(std::string_view line);
@@ -236,7 +241,11 @@ Result<Pop3Stat> Pop3Session::Stat() {
   if (Status ready = NeedTransaction("STAT"); !ready) return ready;
   Result<Pop3Reply> reply = Command("STAT", "STAT");
   if (!reply) return reply.status();
-  auto [count, rest] = SplitFirstSpace(reply->text);
+  return ParseStat(reply->text);
+}
+
+Result<Pop3Stat> Pop3Session::ParseStat(std::string_view text) {
+  auto [count, rest] = SplitFirstSpace(text);
   auto messages = ParseDecimal<std::uint32_t>(count);
   auto octets = ParseDecimal<std::uint64_t>(SplitFirstSpace(rest).first);
   if (!messages || !octets) return ProtocolError("malformed STAT answer");
@@ -267,13 +276,25 @@ Result<Pop3UniqueId> Pop3Session::ParseUniqueId(std::string_view line) {
   return Pop3UniqueId{number.value(), std::string(SplitFirstSpace(line).second), std::string(line)};
 }
 
-Status Pop3Session::ListEach(const ListingSink& onListing) {
-  if (Status ready = NeedTransaction("LIST"); !ready) return ready;
-  return CommandLines("LIST", "LIST", kMaxListingBytes, [&](std::string_view line) {
+Pop3Session::LineSink Pop3Session::ListingLines(const ListingSink& onListing) {
+  return [this, &onListing](std::string_view line) {
     Result<Pop3Listing> listing = ParseListing(line);
     if (!listing) return listing.status();
     return onListing(listing.value());
-  });
+  };
+}
+
+Pop3Session::LineSink Pop3Session::UniqueIdLines(const UniqueIdSink& onLine) {
+  return [this, &onLine](std::string_view line) {
+    Result<std::uint32_t> number = UniqueIdNumber(line);
+    if (!number) return number.status();
+    return onLine(number.value(), line);
+  };
+}
+
+Status Pop3Session::ListEach(const ListingSink& onListing) {
+  if (Status ready = NeedTransaction("LIST"); !ready) return ready;
+  return CommandLines("LIST", "LIST", kMaxListingBytes, ListingLines(onListing));
 }
 
 Result<std::vector<Pop3Listing>> Pop3Session::List() {
@@ -298,11 +319,44 @@ Result<std::uint64_t> Pop3Session::ListOne(std::uint32_t number) {
 
 Status Pop3Session::UidlEach(const UniqueIdSink& onLine) {
   if (Status ready = NeedTransaction("UIDL"); !ready) return ready;
-  return CommandLines("UIDL", "UIDL", kMaxListingBytes, [&](std::string_view line) {
-    Result<std::uint32_t> number = UniqueIdNumber(line);
-    if (!number) return number.status();
-    return onLine(number.value(), line);
-  });
+  return CommandLines("UIDL", "UIDL", kMaxListingBytes, UniqueIdLines(onLine));
+}
+
+Status Pop3Session::StatListAndUidl(const StatSink& onStat, const ListingSink& onListing, const UniqueIdSink& onLine) {
+  if (Status ready = NeedTransaction("STAT"); !ready) return ready;
+  if (!Pipelines()) {
+    Result<Pop3Stat> stat = Stat();
+    if (!stat) return stat.status();
+    if (Status taken = onStat(*stat); !taken) return taken;
+    if (Status listed = ListEach(onListing); !listed) return listed;
+    return UidlEach(onLine);
+  }
+  if (Status sent = m_stream->Write("STAT\r\nLIST\r\nUIDL\r\n"); !sent) return Fail(sent);
+  // After a refused command the answers still due are read all the same, their lines dropped.
+  // Any other failure (the connection's, the server's or a sink's) ends it at once.
+  std::optional<Status> refused;
+  const auto take = [&](Result<Pop3Reply> reply) -> std::optional<Status> {
+    if (reply) return std::nullopt;
+    if (reply.kind() != ErrorKind::kRefused || !m_parser.BetweenReplies()) return reply.status();
+    if (!refused) refused = reply.status();
+    return std::nullopt;
+  };
+  m_parser.Expect(false, 0);
+  Result<Pop3Reply> statReply = Answer("STAT", nullptr);
+  if (statReply) {
+    Result<Pop3Stat> stat = ParseStat(statReply->text);
+    if (!stat) return stat.status();
+    if (Status taken = onStat(*stat); !taken) return taken;
+  } else if (auto lost = take(std::move(statReply))) {
+    return *lost;
+  }
+  const LineSink dropLine = [](std::string_view) { return Status(); };
+  const LineSink listingLines = ListingLines(onListing), uniqueIdLines = UniqueIdLines(onLine);
+  for (const auto& [what, lines] : {std::pair{"LIST", &listingLines}, std::pair{"UIDL", &uniqueIdLines}}) {
+    m_parser.ExpectLines(kMaxListingBytes);
+    if (auto lost = take(Answer(what, refused ? &dropLine : lines))) return *lost;
+  }
+  return refused ? *refused : Status();
 }
 
 Result<std::vector<Pop3UniqueId>> Pop3Session::Uidl() {

@@ -77,6 +77,7 @@ TEST_F(ScanFault, ImapGarbageInsteadOfFetchData) {
 TEST_F(ScanFault, Pop3ConnectionCutMidListing) {
   ScriptedServer server("+OK scripted\r\n", {{"USER", "+OK\r\n"},
                                              {"PASS", "+OK\r\n"},
+                                             {"CAPA", "+OK\r\nPIPELINING\r\n.\r\n"},
                                              {"STAT", "+OK 2 30\r\n"},
                                              {"LIST", "+OK\r\n1 10\r\n", true}});
   Prepare("POP3", server.Port());
@@ -148,6 +149,7 @@ TEST(ScanGoodbye, ResultsAreStoredWhileTheServerSaysGoodbye) {
                                   {"LOGOUT", "* BYE\r\n{tag} OK bye\r\n", false, waitForResults("imap")}}));
   ScriptedServer pop3("+OK scripted\r\n", {{"USER", "+OK\r\n"},
                                              {"PASS", "+OK\r\n"},
+                                             {"CAPA", "+OK\r\nPIPELINING\r\n.\r\n"},
                                              {"STAT", "+OK 1 12\r\n"},
                                              {"LIST", "+OK\r\n1 12\r\n.\r\n"},
                                              {"UIDL", "+OK\r\n1 one\r\n.\r\n"},
@@ -163,15 +165,16 @@ TEST(ScanGoodbye, ResultsAreStoredWhileTheServerSaysGoodbye) {
   EXPECT_EQ(box.ReadString(CheckingSandbox::Account("pop"), "MailSubject"), ostrel::store::JoinList({u"hi"}));
 }
 
-// The new headers of a POP3 mailbox come in one round trip from a server that pipelines; one
-// that does not (its CAPA lists no PIPELINING) is asked TOP by TOP, with the same outcome.
+// The listings and new headers of a POP3 mailbox come in few round trips from a server that
+// pipelines; one that does not (its CAPA lists no PIPELINING) is asked command by command, with
+// the same outcome.
 TEST(ScanOfPop3Headers, ServerWithoutPipeliningIsAskedOneByOne) {
   ScriptedServer server("+OK scripted\r\n", {{"USER", "+OK\r\n"},
                                               {"PASS", "+OK\r\n"},
+                                              {"CAPA", "+OK\r\nUIDL\r\nTOP\r\n.\r\n"},
                                               {"STAT", "+OK 2 24\r\n"},
                                               {"LIST", "+OK\r\n1 12\r\n2 12\r\n.\r\n"},
                                               {"UIDL", "+OK\r\n1 one\r\n2 two\r\n.\r\n"},
-                                              {"CAPA", "+OK\r\nUIDL\r\nTOP\r\n.\r\n"},
                                               {"TOP", "+OK\r\nSubject: second\r\n\r\n.\r\n"},
                                               {"TOP", "+OK\r\nSubject: first\r\n\r\n.\r\n"},
                                               {"QUIT", "+OK bye\r\n"}});
@@ -179,7 +182,7 @@ TEST(ScanOfPop3Headers, ServerWithoutPipeliningIsAskedOneByOne) {
   box.AddAccount("acc", "POP3", "127.0.0.1", server.Port(), "ann", "secret");
   box.Run({"INSTANTCHECK", "0"});
   EXPECT_EQ(server.Received(),
-            (std::vector<std::string>{"USER", "PASS", "STAT", "LIST", "UIDL", "CAPA", "TOP", "TOP", "QUIT"}));
+            (std::vector<std::string>{"USER", "PASS", "CAPA", "STAT", "LIST", "UIDL", "TOP", "TOP", "QUIT"}));
   const std::string account = CheckingSandbox::Account("acc");
   EXPECT_EQ(box.ReadInteger(account, "Status"), 0);
   EXPECT_EQ(box.ReadString(account, "MailSubject"), ostrel::store::JoinList({u"second", u"first"}));

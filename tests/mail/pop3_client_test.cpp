@@ -116,6 +116,89 @@ TEST_F(Pop3ClientTest, ListsFetchesAndDeletes) {
   EXPECT_TRUE(later->Quit().ok());
 }
 
+// What one StatListAndUidl handed over, in the order it came.
+struct Survey {
+  std::vector<std::string> seen;
+  Status Run(Pop3Client& client) {
+    return client.StatListAndUidl(
+        [&](const Pop3Stat& stat) {
+          seen.push_back("stat " + std::to_string(stat.count) + " " + std::to_string(stat.size));
+          return Status();
+        },
+        [&](const Pop3Listing& listing) {
+          seen.push_back("list " + std::to_string(listing.number) + " " + std::to_string(listing.size));
+          return Status();
+        },
+        [&](std::uint32_t number, std::string_view line) {
+          seen.push_back("uidl " + std::to_string(number) + " " + std::string(line));
+          return Status();
+        });
+  }
+};
+
+TEST_F(Pop3ClientTest, StatListAndUidlTellWhatTheCommandsOneByOneTell) {
+  ASSERT_TRUE(Server().AddUser("pop_survey", "secret"));
+  for (const char* subject : {"one", "two", "three"})
+    ASSERT_TRUE(Server().Deliver("pop_survey", std::string("Subject: ") + subject + "\n\nbody\n"));
+  auto client = LoggedIn("pop_survey");
+  std::vector<std::string> oneByOne;
+  Result<Pop3Stat> stat = client->Stat();
+  ASSERT_TRUE(stat.ok()) << stat.message();
+  oneByOne.push_back("stat " + std::to_string(stat->count) + " " + std::to_string(stat->size));
+  Result<std::vector<Pop3Listing>> listing = client->List();
+  ASSERT_TRUE(listing.ok());
+  for (const Pop3Listing& entry : *listing)
+    oneByOne.push_back("list " + std::to_string(entry.number) + " " + std::to_string(entry.size));
+  Result<std::vector<Pop3UniqueId>> ids = client->Uidl();
+  ASSERT_TRUE(ids.ok());
+  for (const Pop3UniqueId& id : *ids) oneByOne.push_back("uidl " + std::to_string(id.number) + " " + id.line);
+
+  Survey together;
+  const Status surveyed = together.Run(*client);
+  ASSERT_TRUE(surveyed.ok()) << surveyed.message();
+  EXPECT_EQ(together.seen, oneByOne);
+  EXPECT_TRUE(client->Quit().ok());
+}
+
+// A server that lists PIPELINING gets the three commands at once: this one reads all three
+// before it answers, so a client that waited for each answer would wait out its time limit. A
+// refused command fails the whole, and the answers after it are read, leaving the session in
+// step for the next command.
+TEST_F(Pop3ClientTest, StatListAndUidlGoTogetherToAServerThatPipelines) {
+  const std::string answers[] = {"+OK 2 30\\r\\n", "+OK\\r\\n1 10\\r\\n2 20\\r\\n.\\r\\n",
+                                 "+OK\\r\\n1 a\\r\\n2 b\\r\\n.\\r\\n"};
+  const std::string refused = "-ERR not now\\r\\n";
+  struct Case {
+    const char* name;
+    std::string replies;
+    ErrorKind kind;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {"all answered", answers[0] + answers[1] + answers[2], ErrorKind::kNone,
+       {"stat 2 30", "list 1 10", "list 2 20", "uidl 1 1 a", "uidl 2 2 b"}},
+      {"STAT refused", refused + answers[1] + answers[2], ErrorKind::kRefused, {}},
+      {"LIST refused", answers[0] + refused + answers[2], ErrorKind::kRefused, {"stat 2 30"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultServer server({"send:+OK ready\\r\\n", "recv", "send:+OK\\r\\n", "recv", "send:+OK in\\r\\n", "recv",
+                        "send:+OK\\r\\nPIPELINING\\r\\n.\\r\\n", "recv", "recv", "recv", "send:" + c.replies,
+                        "recv", "send:+OK 2 20\\r\\n", "close"});
+    ASSERT_TRUE(server.Running());
+    auto client = NewPop3Session();
+    ASSERT_TRUE(client->Connect(FaultEndpoint(server.Port(), 1000)).ok());
+    ASSERT_TRUE(client->Login("u", Secret("p")).ok());
+    Survey survey;
+    const Status surveyed = survey.Run(*client);
+    EXPECT_EQ(surveyed.kind(), c.kind) << surveyed.message();
+    EXPECT_EQ(survey.seen, c.seen);
+    Result<std::uint64_t> next = client->ListOne(2);
+    ASSERT_TRUE(next.ok()) << next.message();
+    EXPECT_EQ(*next, 20u);
+  }
+}
+
 TEST_F(Pop3ClientTest, ImplicitTlsAndCertificateChecks) {
   ASSERT_TRUE(Server().AddUser("pop_tls", "secret"));
   ASSERT_TRUE(Server().Fill("pop_tls", 2));
