@@ -47,6 +47,7 @@ void CheckConnectedAccount(run::Run& run, std::u16string_view account, Connectio
     store::WriteInteger(u"Status", kStatusIdle, kServerList, account);
     store::WriteInteger(u"PermanentError", 0, kServerList, account);
     store::WriteInteger(u"ErrorCount", 0, kServerList, account);
+    ReleaseHolder(kCheckHolder, kServerList, account);
   };
   if (const bf::Status scanned = ScanMailbox(run, account, params, markIdle); scanned) {
     run.retrieved = true;
@@ -85,6 +86,7 @@ void RecordCheckError(std::u16string_view account, std::u16string_view message, 
     info += u'_';
     info += message;
     store::WriteInteger(u"Status", kStatusFailed, kServerList, account);
+    ReleaseHolder(kCheckHolder, kServerList, account);
     store::WriteString(u"StatusInfo", info, kServerList, account);
     const std::int32_t errors =
         std::min(store::ReadInteger(u"ErrorCount", kServerList, account), kMaxErrorCount - 1) + 1;

@@ -22,11 +22,6 @@ constexpr std::u16string_view kQueue = u"Queue";
 constexpr std::u16string_view kSettings = u"Settings";
 constexpr double kMinutesPerDay = 1440.0;
 
-// Beside each busy mark the engine that set it is recorded (host, boot, process id, start
-// time): the queue's mark in Settings, an account's "being checked" in the account.
-constexpr std::u16string_view kQueueHolder = u"RetrievingEngine";
-constexpr std::u16string_view kCheckHolder = u"CheckingEngine";
-
 // More than Timeout minutes since the given moment.
 bool IsStale(store::DateTime since) {
   return (store::Now() - since) * kMinutesPerDay > store::ReadInteger(u"Timeout", kSettings);
@@ -78,6 +73,12 @@ void MarkBusy(std::u16string_view account, std::int32_t status) {
   store::WriteInteger(u"Status", status, kServerList, account);
   store::WriteString(u"StatusInfo", u"", kServerList, account);
   if (status == kStatusChecking) RecordHolder(kCheckHolder, kServerList, account);
+  else ReleaseHolder(kCheckHolder, kServerList, account);
+}
+
+void ReleaseQueueMark() {
+  store::WriteInteger(u"CurrentlyRetrieving", 0, kSettings);
+  ReleaseHolder(kQueueHolder, kSettings);
 }
 
 // One account into the queue; the caller holds the transaction and the BuildingQueue mark.
@@ -186,7 +187,7 @@ TakenHead TakeHead() {
 void FinishQueuedCheck(std::u16string_view account) {
   const std::int32_t status = store::ReadInteger(u"Status", kServerList, account);
   if (status != kStatusIdle && status != kStatusFailed) {
-    store::WriteInteger(u"CurrentlyRetrieving", 0, kSettings);
+    ReleaseQueueMark();
     RecordCheckError(account, u"Unknown error.", 99);
   }
   if (store::ReadInteger(u"Status", kServerList, account) == kStatusFailed) AddToQueue(account);
@@ -222,7 +223,7 @@ void RunQueue(run::Run& run) {
     head = TakeHead();
     if (head.accountExists) {
       CheckAccount(run, head.account, &ahead);
-      store::WriteInteger(u"CurrentlyRetrieving", 0, kSettings);
+      ReleaseQueueMark();
     }
   } catch (...) {
     // Turned into a recorded error by the final step below.

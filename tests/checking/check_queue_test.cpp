@@ -209,6 +209,28 @@ TEST_F(CheckQueue, AKilledEngineDoesNotHoldTheQueue) {
   EXPECT_EQ(Status("silent"), 1);
 }
 
+// The engines of earlier, finished checks are long gone; marks set afterwards by a writer that
+// names no holder still keep to the Timeout rule.
+TEST_F(CheckQueue, FreshMarksSetAfterFinishedChecksHoldTheQueueBack) {
+  box.Run({"ADDQUEUE", box.Identifier("a")});
+  box.Run({"QUEUE"});                              // the queue's mark, and a's
+  box.Run({"INSTANTCHECK", box.Identifier("b")});  // b's mark
+  ASSERT_EQ(Status("a"), 3);
+  ASSERT_EQ(Status("b"), 3);
+
+  box.WriteInteger("Settings", "CurrentlyRetrieving", 1);
+  box.WriteDateTime("Settings", "LastRun", CheckingSandbox::MinutesAgo(2));
+  box.Run({"QUEUE"});
+  EXPECT_EQ(Services(box.Queue()), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(box.ReadInteger(CheckingSandbox::Account("a"), "ErrorCount"), 1);
+
+  box.WriteInteger(CheckingSandbox::Account("b"), "Status", 2);
+  box.WriteDateTime(CheckingSandbox::Account("b"), "LastUpdate", CheckingSandbox::MinutesAgo(3));
+  box.Run({"ADDQUEUE", box.Identifier("b")});
+  EXPECT_EQ(Status("b"), 2);
+  EXPECT_EQ(Services(box.Queue()), (std::vector<std::string>{"a"}));
+}
+
 TEST_F(CheckQueue, EmptyQueueChangesNothing) {
   box.Run({"QUEUE"});
   EXPECT_TRUE(box.Queue().empty());
