@@ -52,6 +52,7 @@ void AttachThemeDialogs(TKestrine& window) {
 
   auto* sounds = new TSoundEditor(&window, {&window.Document(), pick, [&window] { return window.ThemeFolder(); }});
   window.SetLinkAction(QStringLiteral("Label17"), [sounds] { sounds->ShowSounds(); });
+  QObject::connect(&window, &TKestrine::themeReplaced, sounds, &TSoundEditor::ReloadSounds);
 }
 
 }  // namespace kestrine::document

@@ -64,6 +64,10 @@ void TSoundEditor::ShowSounds() {
   activateWindow();
 }
 
+void TSoundEditor::ReloadSounds() {
+  if (isVisible()) load(ReadThemeSounds(*m_host.document));
+}
+
 void TSoundEditor::ChooseSound(int index) {
   if (!m_host.pickThemeFile) return;
   const QString chosen = m_host.pickThemeFile(QStringLiteral("Waveform Audio File|*.wav"), tr("Select Sound File"));

@@ -29,6 +29,9 @@ class TSoundEditor : public QDialog {
   QStringList values() const;
   // Fills the fields from the document and shows the editor beside the main window.
   void ShowSounds();
+  // While shown, the fields take the sounds of the document as it is now: another theme has
+  // been opened, and Ok must not write the previous theme's sounds into it.
+  void ReloadSounds();
   SoundPlayer& Player() { return m_player; }
 
  private:

@@ -78,6 +78,7 @@ void TKestrine::RestoreRecoveredTheme(const RecoveryCopy& copy) {
   SetEditingCommandsEnabled(true);
   FitKeyColumn();
   UpdateTitle();
+  emit themeReplaced();
 }
 
 }  // namespace kestrine::document

@@ -611,6 +611,7 @@ void TKestrine::NewTheme() {
   m_preview->ResetSelection();
   FitKeyColumn();
   UpdateTitle();
+  emit themeReplaced();
 }
 
 void TKestrine::OpenTheme() {
@@ -677,6 +678,7 @@ void TKestrine::OpenThemeFile(const QString& path) {
     FitKeyColumn();
     UpdateTitle();
     RememberTheme(path);
+    emit themeReplaced();
     return cutShort ? tr(kCutShortThemeFile).arg(QDir::toNativeSeparators(path)).arg(opened->pairs) : QString();
   }();
   if (!afterOpening.isEmpty()) Tell(afterOpening);

@@ -231,6 +231,11 @@ class TKestrine : public QMainWindow {
   // Help: the theme guide, the keyboard shortcuts, About.
   HelpMenu& Help() const { return *m_help; }
 
+ signals:
+  // Another theme took the document's place (a new one, one opened or one restored): a window
+  // left open beside this one that holds values of the previous theme must read them again.
+  void themeReplaced();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // A theme.xml or a theme folder dropped on the window opens (kestrine_drops.cpp).

@@ -392,6 +392,34 @@ TEST_F(ThemeDialogsTest, SoundsAreChosenPlayedAndWritten) {
   EXPECT_EQ(StepsTaken(), 1);
 }
 
+// The sounds window stays open while another theme is opened: it then shows that theme's sounds,
+// and its Ok writes nothing of the theme opened before.
+TEST_F(ThemeDialogsTest, SoundsWindowLeftOpenFollowsTheThemeOpenedNext) {
+  const QString red = m_designer.path() + "/Themes/Red/theme.xml";
+  WriteFile(red, "<?xml version=\"1.0\" type=\"brindlefold theme\"?>\r\n<general>\r\n\t<name>Red</name>\r\n"
+                 "\t<sound>\r\n\t\t<sound_newmail>red.wav</sound_newmail>\r\n\t</sound>\r\n</general>\r\n");
+  QTest::mouseClick(m_window->LinkLabel("Label17"), Qt::LeftButton);
+  auto* editor = m_window->findChild<TSoundEditor*>("TSoundEditor");
+  ASSERT_NE(editor, nullptr);
+  Retype(Child<QLineEdit>(editor, "Edit10"), "blue.wav");
+
+  m_chosen = red;
+  QTest::mouseClick(m_window->LinkLabel("Label1"), Qt::LeftButton);
+  ASSERT_EQ(Document().GetVariable("name"), "Red");
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(Child<QLineEdit>(editor, "Edit1")->text(), "red.wav");
+  EXPECT_EQ(Child<QLineEdit>(editor, "Edit10")->text(), "");
+  Click(editor, "OkButton");
+  EXPECT_EQ(Document().GetVariable("sound_newmail"), "red.wav");
+  EXPECT_EQ(Document().GetVariable("sound_error"), "");
+
+  // A new theme empties them.
+  QTest::mouseClick(m_window->LinkLabel("Label17"), Qt::LeftButton);
+  QTest::mouseClick(m_window->LinkLabel("Label7"), Qt::LeftButton);
+  EXPECT_EQ(Document().GetVariable("name"), "My Theme");
+  EXPECT_EQ(Child<QLineEdit>(editor, "Edit1")->text(), "");
+}
+
 // ALSA's null device stands in for a sound card: a real WAV plays to its end.
 TEST(SoundPlayer, AWaveFilePlaysToItsEndOnADevice) {
   QTemporaryDir folder;
