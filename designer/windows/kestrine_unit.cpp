@@ -450,6 +450,9 @@ void TKestrine::BuildKeyList() {
   m_keyFilter->setPlaceholderText(tr("Filter keys and values"));
   m_keyFilter->setClearButtonEnabled(true);
   connect(m_keyFilter, &QLineEdit::textChanged, m_keyFilterModel, &QSortFilterProxyModel::setFilterFixedString);
+  // The key column fits the keys shown: a theme opened under a filter would otherwise keep a
+  // column fitted to a few short keys, and every other key would be cut off once it is cleared.
+  connect(m_keyFilter, &QLineEdit::textChanged, this, [this] { FitKeyColumn(); });
   m_listView->setRootIsDecorated(false);
   m_listView->setUniformRowHeights(true);
   m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);

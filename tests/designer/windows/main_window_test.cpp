@@ -493,6 +493,24 @@ TEST_F(MainWindowTest, KeyListFilterAndFullKeysInTooltips) {
   EXPECT_EQ(list->header()->sectionResizeMode(VariableRows::kKeyColumn), QHeaderView::Interactive);
 }
 
+// A theme made while the filter shows one short key: once the filter is cleared, the key column
+// fits every key again instead of cutting them to a few letters.
+TEST_F(MainWindowTest, KeyColumnFitsEveryKeyOnceTheFilterIsCleared) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  QLineEdit* filter = m_window->KeyFilter();
+  QTest::keyClicks(filter, "name");
+  QTest::mouseClick(m_window->LinkLabel("Label7"), Qt::LeftButton);
+  QTreeView* list = m_window->ListView1();
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  filter->setFocus();
+  QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(filter, Qt::Key_Delete);
+  ASSERT_GT(list->model()->rowCount(), 100);
+  EXPECT_GE(list->columnWidth(VariableRows::kKeyColumn),
+            list->fontMetrics().horizontalAdvance(QStringLiteral("flyout_icons_importancy_highest")));
+}
+
 TEST_F(MainWindowTest, EnabledLinksUnderlineInDarkBlueUnderThePointer) {
   m_window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
