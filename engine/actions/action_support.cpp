@@ -9,6 +9,7 @@
 #include "platform/mail/mail_limits.h"
 #include "platform/os/paths.h"
 #include "platform/text/leading_integer.h"
+#include "platform/text/utf.h"
 
 namespace ostrel::actions {
 
@@ -24,11 +25,11 @@ std::string TempFolder() {
   return folder;
 }
 
-std::optional<bf::mail::FlattenedMessage> FlattenFetched(std::string_view message) {
+bf::Result<bf::mail::FlattenedMessage> FlattenFetched(std::string_view message) {
   const bf::Result<bf::mail::MailLayer*> layer = bf::mail::Layer();
-  if (!layer) return std::nullopt;
+  if (!layer) return layer.status();
   auto flattened = (*layer)->FlattenMessage(message);
-  if (!flattened) return std::nullopt;
+  if (!flattened) return flattened.status();
   if (flattened->partsLeftOut) {
     const std::string parts = std::to_string(bf::mail::kMaxMessageParts);
     run::TellOnStandardError("The message has more than " + parts + " parts; only the first " + parts + " were read.");
@@ -49,6 +50,14 @@ bool EndSession(run::Run& run, const accounts::TServerParams& params) {
     if (auto* pop3 = checking::Pop3ClientOf(run); pop3 && pop3->IsConnected()) return pop3->Quit().ok();
   }
   return true;
+}
+
+void TellCommandFailure(const run::Run& run, const bf::Status& failure) {
+  run::TellOnStandardError(run::ReasonSentence(run.CommandWord() + " failed: ", failure.message()));
+}
+
+void TellNoSuchAccount(const run::Run& run, std::u16string_view name) {
+  TellCommandFailure(run, bf::Status(bf::ErrorKind::kLocal, "there is no account named \"" + bf::text::U8(name) + "\""));
 }
 
 bool RecordedUidsHold(run::Run& run, std::u16string_view account, const accounts::TServerParams& params) {

@@ -8,6 +8,7 @@
 
 #include "engine/accounts/account_records.h"
 #include "engine/run/run.h"
+#include "platform/base/status.h"
 #include "platform/mail/mime_message.h"
 
 namespace ostrel::actions {
@@ -35,9 +36,9 @@ std::string TempFolder();
 // non-zero 32-bit number.
 std::optional<std::uint32_t> ImapUidNumber(std::u16string_view uid);
 
-// The fetched message flattened by the mail layer; nullopt when the layer cannot be loaded or
+// The fetched message flattened by the mail layer; the reason when the layer cannot be loaded or
 // the message cannot be decoded. A message of more parts than are read is told on standard error.
-std::optional<bf::mail::FlattenedMessage> FlattenFetched(std::string_view message);
+bf::Result<bf::mail::FlattenedMessage> FlattenFetched(std::string_view message);
 
 // Ends the session of the account's protocol: LOGOUT or QUIT (which makes a POP3 server carry
 // out its deletions). False when the server did not answer it properly.
@@ -47,5 +48,12 @@ bool EndSession(run::Run& run, const accounts::TServerParams& params);
 // selected mailbox must be the one the lists were made from. When it is not, the reason is
 // told on standard error, the session ended, and false returned: nothing may be acted on.
 bool RecordedUidsHold(run::Run& run, std::u16string_view account, const accounts::TServerParams& params);
+
+// A message or attachment command that acted on nothing says why on standard error ("GETMAIL
+// failed: the message is no longer on the server."): its stored outcome, "99" or no file at
+// all, cannot.
+void TellCommandFailure(const run::Run& run, const bf::Status& failure);
+// The same for a command that names its account by name and finds none of that name.
+void TellNoSuchAccount(const run::Run& run, std::u16string_view name);
 
 }  // namespace ostrel::actions

@@ -92,7 +92,10 @@ struct Extraction {
   void ExtractFrom(std::string_view message) const {
     WriteDownloadStage(kStageFetched);
     const auto flattened = FlattenFetched(message);
-    if (!flattened) return;
+    if (!flattened) {
+      TellCommandFailure(run, flattened.status());
+      return;
+    }
     for (const MessagePart& part : flattened->parts)
       if (Wanted(part)) Extract(part);
   }
@@ -113,10 +116,13 @@ void ExtractAttachments(run::Run& run, std::u16string_view uid, AttachmentMode m
     }
     extraction.target = WithSlash(*chosen);
   }
-  const bool fetched =
+  const bf::Status fetched =
       FetchRecordedMessage(run, params, uid, [&](std::string_view message) { extraction.ExtractFrom(message); });
   (void)EndSession(run, params);
-  if (!fetched) checking::ReportIfOutOfTime(run);
+  if (!fetched) {
+    TellCommandFailure(run, fetched);
+    checking::ReportIfOutOfTime(run);
+  }
   if (extraction.notOpened > 0)
     run::TellOnStandardError(std::to_string(extraction.notOpened) + " more attachments were not opened: at most " +
                              std::to_string(kMaxOpenedAttachments) + " are opened at once.");
@@ -124,16 +130,19 @@ void ExtractAttachments(run::Run& run, std::u16string_view uid, AttachmentMode m
 
 void AttachmentCommand(run::Run& run, std::u16string_view identifier, std::u16string_view digest,
                        AttachmentMode mode, std::u16string_view which) {
-  const std::u16string account = accounts::AccountByIdentifier(identifier);
-  const std::u16string uid = UidByDigest(account, digest);
   // A digest the stored lists do not know names nothing to fetch: no connection for it.
-  if (uid.empty()) return;
+  const bf::Result<NamedMessage> named = FindNamedMessage(identifier, digest);
+  if (!named) {
+    TellCommandFailure(run, named.status());
+    return;
+  }
   try {
     run.connected = false;
     run.retrieved = false;
-    const accounts::TServerParams params = accounts::ReadAccount(account);
+    const accounts::TServerParams params = accounts::ReadAccount(named->account);
     (void)checking::ConnectAccount(run, params);
-    if (run.connected && RecordedUidsHold(run, account, params)) ExtractAttachments(run, uid, mode, which, params);
+    if (run.connected && RecordedUidsHold(run, named->account, params))
+      ExtractAttachments(run, named->uid, mode, which, params);
   } catch (...) {
     run.ReleaseMailClients();
   }

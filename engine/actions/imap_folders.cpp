@@ -10,6 +10,7 @@
 #include "engine/checking/mail_clients.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/scramble.h"
+#include "platform/text/utf.h"
 
 namespace ostrel::actions {
 
@@ -23,8 +24,18 @@ bool ListableName(std::u16string_view name) {
 
 // Logs in without selecting MailboxName: listing folders is how a wrong MailboxName gets
 // mended, so it must not depend on that name.
-std::optional<std::vector<std::u16string>> ListFolders(run::Run& run, const accounts::TServerParams& params) {
-  if (params.Protocol != accounts::kProtocolImap) return std::nullopt;
+std::optional<std::vector<std::u16string>> ListFolders(run::Run& run, std::u16string_view name,
+                                                       const accounts::TServerParams& params) {
+  if (!accounts::AccountExists(name)) {
+    TellNoSuchAccount(run, name);
+    return std::nullopt;
+  }
+  if (params.Protocol != accounts::kProtocolImap) {
+    TellCommandFailure(run, bf::Status(bf::ErrorKind::kLocal, "the account " + bf::text::U8(name) + " uses \"" +
+                                                                  bf::text::U8(params.Protocol) +
+                                                                  "\"; only IMAP4 accounts have folders"));
+    return std::nullopt;
+  }
   bf::mail::ImapClient* imap = checking::ImapClientOf(run);
   if (!imap) return std::nullopt;
   if (imap->IsConnected()) imap->Disconnect();
@@ -37,6 +48,8 @@ std::optional<std::vector<std::u16string>> ListFolders(run::Run& run, const acco
       names.emplace();
       for (auto& folder : *folders)
         if (ListableName(folder.name)) names->push_back(std::move(folder.name));
+    } else {
+      TellCommandFailure(run, folders.status());
     }
   }
   (void)EndSession(run, params);
@@ -57,7 +70,7 @@ void FetchImapFolders(run::Run& run, std::u16string_view name) {
   WriteTransfer(u"FolderListStatus", u"");
   try {
     run.connected = false;
-    if (auto names = ListFolders(run, accounts::ReadAccount(name))) {
+    if (auto names = ListFolders(run, name, accounts::ReadAccount(name))) {
       WriteTransfer(u"FolderListService", name);
       WriteTransfer(u"FolderList", JoinedWithoutLast(*names));
     } else {

@@ -24,10 +24,14 @@ struct FlagsReply {
   MessageFlags flags;
 };
 
-FlagsReply FetchFlags(bf::mail::ImapClient& imap, std::uint32_t uid) {
+FlagsReply FetchFlags(bf::mail::ImapClient& imap, std::uint32_t uid, bf::Status* failure = nullptr) {
   FlagsReply reply;
   auto fetched = imap.Fetch(bf::mail::MessageSet::Uid(uid), bf::mail::kFetchUid | bf::mail::kFetchFlags);
-  if (!fetched) return reply;
+  if (!fetched) {
+    if (failure) *failure = fetched.status();
+    else fetched.status().Ignore();
+    return reply;
+  }
   reply.asked = true;
   for (auto& message : *fetched) {
     if (message.uid != uid || !message.hasFlags) continue;
@@ -62,31 +66,34 @@ void RecordServerFlags(std::u16string_view account, std::u16string_view uid, con
   if (after.flags.deleted()) EditCachedMessage(account, uid, accounts::kProtocolImap, CacheAction::kDelete);
 }
 
-bool ApplyImap(bf::mail::ImapClient& imap, std::u16string_view account, std::u16string_view uid, MessageKind kind) {
+bf::Status ApplyImap(bf::mail::ImapClient& imap, std::u16string_view account, std::u16string_view uid,
+                     MessageKind kind) {
   const auto number = ImapUidNumber(uid);
-  if (!number) return false;
-  const FlagsReply before = FetchFlags(imap, *number);
-  if (!before.asked) return false;
-  if (before.present && !StoreChange(imap, *number, before.flags, kind).ok()) return false;
+  if (!number) return {bf::ErrorKind::kLocal, "the recorded UID \"" + bf::text::U8(uid) + "\" is no IMAP4 UID"};
+  bf::Status asked;
+  const FlagsReply before = FetchFlags(imap, *number, &asked);
+  if (!before.asked) return asked;
+  if (before.present)
+    if (bf::Status stored = StoreChange(imap, *number, before.flags, kind); !stored) return stored;
   RecordServerFlags(account, uid, before.present ? FetchFlags(imap, *number) : before);
-  return true;
+  return {};
 }
 
-bool ApplyPop3(bf::mail::Pop3Client& pop3, std::u16string_view account, std::u16string_view uid, MessageKind kind,
-               bool& deleted) {
+bf::Status ApplyPop3(bf::mail::Pop3Client& pop3, std::u16string_view account, std::u16string_view uid,
+                     MessageKind kind, bool& deleted) {
   auto lines = pop3.Uidl();
-  if (!lines) return false;
-  if (kind != MessageKind::kDelete) return true;
+  if (!lines) return lines.status();
+  if (kind != MessageKind::kDelete) return {};
   for (const auto& line : *lines) {
     if (!checking::UidMatch(bf::text::U16(line.line), uid)) continue;
-    if (!pop3.Dele(line.number).ok()) return false;
+    if (bf::Status dele = pop3.Dele(line.number); !dele) return dele;
     deleted = true;
     EditCachedMessage(account, uid, accounts::kProtocolPop3, CacheAction::kDelete);
   }
-  return true;
+  return {};
 }
 
-bool RunOnServer(run::Run& run, std::u16string_view account, std::u16string_view uid, const TServerParams& params,
+bf::Status RunOnServer(run::Run& run, std::u16string_view account, std::u16string_view uid, const TServerParams& params,
                  std::u16string_view digest, MessageKind kind) {
   if (kind == MessageKind::kDownload) return DownloadMessage(run, account, uid, params, digest);
   return ApplyServerAction(run, account, uid, params, kind);
@@ -94,9 +101,9 @@ bool RunOnServer(run::Run& run, std::u16string_view account, std::u16string_view
 
 }  // namespace
 
-bool ApplyServerAction(run::Run& run, std::u16string_view account, std::u16string_view uid,
-                       const TServerParams& params, MessageKind kind) {
-  bool applied = false;
+bf::Status ApplyServerAction(run::Run& run, std::u16string_view account, std::u16string_view uid,
+                             const TServerParams& params, MessageKind kind) {
+  bf::Status applied(bf::ErrorKind::kLocal, "the account has no mail client to ask");
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = checking::ImapClientOf(run)) applied = ApplyImap(*imap, account, uid, kind);
     (void)EndSession(run, params);
@@ -105,19 +112,22 @@ bool ApplyServerAction(run::Run& run, std::u16string_view account, std::u16strin
     if (auto* pop3 = checking::Pop3ClientOf(run)) applied = ApplyPop3(*pop3, account, uid, kind, deleted);
     // A POP3 server carries out DELE only when it answers QUIT.
     const bool ended = EndSession(run, params);
-    if (deleted && !ended) applied = false;
+    if (applied && deleted && !ended)
+      applied = bf::Status(bf::ErrorKind::kTransient, "the server did not confirm the deletion when the session ended");
   }
   return applied;
 }
 
 void MessageAction(run::Run& run, std::u16string_view identifier, std::u16string_view digest, MessageKind kind) {
   WriteDownloadStage(kStageStarted);
-  const std::u16string account = accounts::AccountByIdentifier(identifier);
-  const std::u16string uid = UidByDigest(account, digest);
-  if (uid.empty()) {
+  const bf::Result<NamedMessage> named = FindNamedMessage(identifier, digest);
+  if (!named) {
     WriteDownloadStage(kStageFailed);
+    TellCommandFailure(run, named.status());
     return;
   }
+  const std::u16string& account = named->account;
+  const std::u16string& uid = named->uid;
   try {
     run.connected = false;
     run.retrieved = false;
@@ -136,8 +146,9 @@ void MessageAction(run::Run& run, std::u16string_view identifier, std::u16string
       return;
     }
     WriteDownloadStage(kStageLoggedIn);
-    if (!RunOnServer(run, account, uid, params, digest, kind)) {
+    if (const bf::Status done = RunOnServer(run, account, uid, params, digest, kind); !done) {
       WriteDownloadStage(kStageFailed);
+      TellCommandFailure(run, done);
       checking::ReportIfOutOfTime(run);
     }
   } catch (...) {
@@ -150,6 +161,11 @@ void MessageAction(run::Run& run, std::u16string_view identifier, std::u16string
 void Purge(run::Run& run, std::u16string_view identifier) {
   try {
     const std::u16string account = accounts::AccountByIdentifier(identifier);
+    if (account.empty()) {
+      TellCommandFailure(run, bf::Status(bf::ErrorKind::kLocal,
+                                         "no account has the number \"" + bf::text::U8(identifier) + "\""));
+      return;
+    }
     run.connected = false;
     run.retrieved = false;
     const TServerParams params = accounts::ReadAccount(account);

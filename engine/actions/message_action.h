@@ -7,6 +7,7 @@
 
 #include "engine/accounts/account_records.h"
 #include "engine/run/run.h"
+#include "platform/base/status.h"
 
 namespace ostrel::actions {
 
@@ -18,8 +19,8 @@ void MessageAction(run::Run& run, std::u16string_view identifier, std::u16string
 // IMAP4 replaces the whole flag set (deletion adds \Deleted; the message stays until a purge)
 // and records the read state the server reports afterwards; POP3 deletes with DELE at the
 // number whose unique-id line matches and ignores read and unread. Ends the session.
-bool ApplyServerAction(run::Run& run, std::u16string_view account, std::u16string_view uid,
-                       const accounts::TServerParams& params, MessageKind kind);
+bf::Status ApplyServerAction(run::Run& run, std::u16string_view account, std::u16string_view uid,
+                             const accounts::TServerParams& params, MessageKind kind);
 
 // EXPUNGE of the account's mailbox; POP3 accounts are left alone. Reports nothing.
 void Purge(run::Run& run, std::u16string_view identifier);

@@ -22,18 +22,18 @@ void WritePreviewFile(const std::string& folder, char prefix, std::u16string_vie
   if (!name.empty()) bf::os::WriteFileAtomically(folder + name, bytes, kPrivateFileMode).Ignore();
 }
 
-// One fetched copy through decoding to both files; false when it cannot be decoded.
-bool WritePreview(std::string_view message, const std::string& folder, std::u16string_view digest) {
+// One fetched copy through decoding to both files; the reason when it cannot be decoded.
+bf::Status WritePreview(std::string_view message, const std::string& folder, std::u16string_view digest) {
   WriteDownloadStage(kStageFetched);
   const auto flattened = FlattenFetched(message);
-  if (!flattened) return false;
+  if (!flattened) return flattened.status();
   const std::vector<std::u16string> lines = PreviewLines(*flattened);
   WriteDownloadStage(kStagePrepared);
   WritePreviewFile(folder, 'a', digest, AttachmentListBytes(*flattened));
   WriteDownloadStage(kStageListWritten);
   WritePreviewFile(folder, 'b', digest, PreviewFileBytes(lines));
   WriteDownloadStage(kStageComplete);
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -44,15 +44,17 @@ std::string PreviewFileName(char prefix, std::u16string_view digest) {
   return bf::os::PlainFileName(name) == name ? name : std::string();
 }
 
-bool DownloadMessage(run::Run& run, std::u16string_view, std::u16string_view uid,
-                     const accounts::TServerParams& params, std::u16string_view digest) {
+bf::Status DownloadMessage(run::Run& run, std::u16string_view, std::u16string_view uid,
+                           const accounts::TServerParams& params, std::u16string_view digest) {
   const std::string folder = TempFolder();
-  bool decoded = true;
-  const bool fetched = FetchRecordedMessage(run, params, uid, [&](std::string_view message) {
-    if (!WritePreview(message, folder, digest)) decoded = false;
+  bf::Status decoded;
+  bf::Status fetched = FetchRecordedMessage(run, params, uid, [&](std::string_view message) {
+    bf::Status written = WritePreview(message, folder, digest);
+    if (!written) decoded = std::move(written);
   });
   (void)EndSession(run, params);
-  return fetched && decoded;
+  if (!fetched) return fetched;
+  return decoded;
 }
 
 }  // namespace ostrel::actions

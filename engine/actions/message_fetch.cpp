@@ -9,48 +9,47 @@ namespace ostrel::actions {
 
 namespace {
 
-bool FetchImap(bf::mail::ImapClient& imap, std::u16string_view uid,
-               const std::function<void(std::string_view)>& use) {
+bf::Status NotOnTheServer() { return {bf::ErrorKind::kRefused, "the message is no longer on the server"}; }
+
+bf::Status FetchImap(bf::mail::ImapClient& imap, std::u16string_view uid,
+                     const std::function<void(std::string_view)>& use) {
   const auto number = ImapUidNumber(uid);
-  if (!number) return false;
+  if (!number) return {bf::ErrorKind::kLocal, "the recorded UID \"" + bf::text::U8(uid) + "\" is no IMAP4 UID"};
   auto fetched = imap.Fetch(bf::mail::MessageSet::Uid(*number), bf::mail::kFetchMessage);
-  if (!fetched) return false;
+  if (!fetched) return fetched.status();
   for (const auto& message : *fetched) {
     if (message.uid != *number) continue;
     use(message.message);
-    return true;
+    return {};
   }
-  return false;
+  return NotOnTheServer();
 }
 
-bool FetchPop3(bf::mail::Pop3Client& pop3, std::u16string_view uid,
-               const std::function<void(std::string_view)>& use) {
+bf::Status FetchPop3(bf::mail::Pop3Client& pop3, std::u16string_view uid,
+                     const std::function<void(std::string_view)>& use) {
   auto lines = pop3.Uidl();
-  if (!lines) return false;
+  if (!lines) return lines.status();
   bool found = false;
   for (const auto& line : *lines) {
     if (!checking::UidMatch(bf::text::U16(line.line), uid)) continue;
     auto message = pop3.Retr(line.number);
-    if (!message) return false;
+    if (!message) return message.status();
     use(*message);
     found = true;
   }
-  return found;
+  return found ? bf::Status() : NotOnTheServer();
 }
 
 }  // namespace
 
-bool FetchRecordedMessage(run::Run& run, const accounts::TServerParams& params, std::u16string_view uid,
-                          const std::function<void(std::string_view message)>& use) {
+bf::Status FetchRecordedMessage(run::Run& run, const accounts::TServerParams& params, std::u16string_view uid,
+                                const std::function<void(std::string_view message)>& use) {
   if (params.Protocol == accounts::kProtocolImap) {
-    auto* imap = checking::ImapClientOf(run);
-    return imap && FetchImap(*imap, uid, use);
+    if (auto* imap = checking::ImapClientOf(run)) return FetchImap(*imap, uid, use);
+  } else if (params.Protocol == accounts::kProtocolPop3) {
+    if (auto* pop3 = checking::Pop3ClientOf(run)) return FetchPop3(*pop3, uid, use);
   }
-  if (params.Protocol == accounts::kProtocolPop3) {
-    auto* pop3 = checking::Pop3ClientOf(run);
-    return pop3 && FetchPop3(*pop3, uid, use);
-  }
-  return false;
+  return {bf::ErrorKind::kLocal, "the account has no mail client to ask"};
 }
 
 }  // namespace ostrel::actions

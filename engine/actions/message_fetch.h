@@ -6,12 +6,13 @@
 
 #include "engine/accounts/account_records.h"
 #include "engine/run/run.h"
+#include "platform/base/status.h"
 
 namespace ostrel::actions {
 
-// Calls use once per fetched copy with the raw message bytes. False when the server could not
-// be asked or holds no such message. Needs the account's client connected; leaves it connected.
-bool FetchRecordedMessage(run::Run& run, const accounts::TServerParams& params, std::u16string_view uid,
-                          const std::function<void(std::string_view message)>& use);
+// Calls use once per fetched copy with the raw message bytes. The reason when the server could
+// not be asked or holds no such message. Needs the account's client connected; leaves it connected.
+bf::Status FetchRecordedMessage(run::Run& run, const accounts::TServerParams& params, std::u16string_view uid,
+                                const std::function<void(std::string_view message)>& use);
 
 }  // namespace ostrel::actions

@@ -4,6 +4,7 @@
 #include "engine/checking/uid_matching.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/scramble.h"
+#include "platform/text/utf.h"
 
 namespace ostrel::actions {
 
@@ -23,6 +24,19 @@ std::u16string UidByDigest(std::u16string_view account, std::u16string_view dige
     uids = store::SplitList(store::ReadString(u"Uid", accounts::kServerList, account));
   });
   return UidByDigestIn(md5, uids, digest);
+}
+
+bf::Result<NamedMessage> FindNamedMessage(std::u16string_view identifier, std::u16string_view digest) {
+  NamedMessage named{accounts::AccountByIdentifier(identifier), {}};
+  if (named.account.empty())
+    return bf::Result<NamedMessage>(bf::ErrorKind::kLocal,
+                                    "no account has the number \"" + bf::text::U8(identifier) + "\"");
+  named.uid = UidByDigest(named.account, digest);
+  if (named.uid.empty())
+    return bf::Result<NamedMessage>(bf::ErrorKind::kLocal, "the account " + bf::text::U8(named.account) +
+                                                               " has no recorded message with the digest \"" +
+                                                               bf::text::U8(digest) + "\"");
+  return named;
 }
 
 int FindUidIndex(const std::vector<std::u16string>& uids, std::u16string_view uid, std::u16string_view protocol) {

@@ -5,7 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/status.h"
+
 namespace ostrel::actions {
+
+// What a message command names: the account of the identifier and the UID of the digest.
+struct NamedMessage {
+  std::u16string account;
+  std::u16string uid;
+};
+// The reason when the identifier names no account or the account has no recorded message of
+// that digest.
+bf::Result<NamedMessage> FindNamedMessage(std::u16string_view identifier, std::u16string_view digest);
 
 // The Uid entry at the last index whose MD5 entry equals digest exactly; empty when none (a
 // digest from before the last scan, say).

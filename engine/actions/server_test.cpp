@@ -103,6 +103,7 @@ void TestServer(run::Run& run, std::u16string_view name) {
   WriteTransfer(u"TestFlag", u"");
   WriteTransfer(u"TestStage", kStage0);
   ServerTest test{run, name, accounts::ReadAccount(name)};
+  if (!accounts::AccountExists(name)) TellNoSuchAccount(run, name);
   const bool imapPath = test.params.Protocol == accounts::kProtocolImap;
   std::optional<std::u16string> verdict;
   try {

@@ -182,6 +182,11 @@ int ConnectAccount(run::Run& run, const accounts::TServerParams& params, Connect
       stage = ConnectPop3(run, *pop3, params, ahead);
       run.connected = pop3->IsConnected();
     }
+  } else if (!params.Protocol.empty() || !params.Address.empty()) {
+    // Nothing is tried, and nothing else would say why (the settings of a missing account are
+    // all empty; its command says so).
+    run::TellOnStandardError(run::ReasonSentence(
+        "No connection was made: ", "the account's protocol \"" + U8(params.Protocol) + "\" is neither IMAP4 nor POP3"));
   }
   return stage;
 }

@@ -183,15 +183,23 @@ void FillUndocked(Canvas& canvas, Color top, Color bottom) {
 
 }  // namespace
 
+PictureSize PictureSizeOf(const BackgroundRequest& request) {
+  const bool docked = request.mode == FrameMode::kDocked;
+  return {request.width + (docked ? 7 : 23), request.height + (docked ? 7 : 19)};
+}
+
+bool TooLargeForBackground(const PictureSize& size) {
+  return size.width > kMaxBackgroundSide || size.height > kMaxBackgroundSide ||
+         size.width * size.height > kMaxBackgroundPixels;
+}
+
 std::optional<bf::image::RgbaPicture> BuildBackground(const StackData& pieces, const BackgroundRequest& request) {
   if (request.width <= 0 || request.height <= 0) return std::nullopt;
   const bool docked = request.mode == FrameMode::kDocked;
-  const std::int64_t width = request.width + (docked ? 7 : 23);
-  const std::int64_t height = request.height + (docked ? 7 : 19);
-  if (width > kMaxBackgroundSide || height > kMaxBackgroundSide || width * height > kMaxBackgroundPixels)
-    return std::nullopt;
+  const PictureSize size = PictureSizeOf(request);
+  if (TooLargeForBackground(size)) return std::nullopt;
 
-  Canvas canvas(static_cast<int>(width), static_cast<int>(height));
+  Canvas canvas(static_cast<int>(size.width), static_cast<int>(size.height));
   DrawFrame(canvas, pieces, request.top);
   ClearKeyColor(canvas);
   if (docked)

@@ -35,6 +35,15 @@ struct BackgroundRequest {
   FrameMode mode = FrameMode::kDocked;
 };
 
+// The picture a request makes: its width and height with the frame added.
+struct PictureSize {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+PictureSize PictureSizeOf(const BackgroundRequest& request);
+// Past kMaxBackgroundSide or kMaxBackgroundPixels.
+bool TooLargeForBackground(const PictureSize& size);
+
 // Nullopt when a size is not positive or the picture would be too large: nothing is drawn.
 std::optional<bf::image::RgbaPicture> BuildBackground(const StackData& pieces, const BackgroundRequest& request);
 

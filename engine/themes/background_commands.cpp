@@ -55,19 +55,28 @@ void RunBuildBackground(run::Run& run) {
   request.bottom = ThemeColor(run.CommandArgument(kBottomColor));
   request.mode = docked ? FrameMode::kDocked : FrameMode::kUndocked;
   const auto picture = BuildBackground(pieces, request);
-  if (!picture) return;
+  if (!picture) {
+    // Sizes that are no numbers, or 0, ask for no picture; only a size past the limits is told.
+    if (const PictureSize size = PictureSizeOf(request);
+        request.width > 0 && request.height > 0 && TooLargeForBackground(size))
+      run::TellOnStandardError("BUILDBACKGROUND wrote nothing: a picture of " + std::to_string(size.width) + " x " +
+                               std::to_string(size.height) + " pixels is larger than a background may be (" +
+                               std::to_string(kMaxBackgroundSide) + " a side, " +
+                               std::to_string(kMaxBackgroundPixels) + " pixels in all).");
+    return;
+  }
 
   const bf::Result<std::string> output = BackgroundOutputPath(store::EngineFolder(), run.CommandArgumentUtf8(kOutputPath));
   if (!output) {
     run::TellOnStandardError(run::ReasonSentence("BUILDBACKGROUND wrote nothing: ", output.message()));
     return;
   }
-  // A failure to save is ignored: the caller finds no new file.
+  // A failure to save leaves the caller no new file; standard error tells why.
   const bf::Result<bf::image::ImageCodec*> codec = bf::image::Codec();
-  if (!codec) return;
-  const bf::Result<std::string> png = (*codec)->EncodePng(*picture);
-  if (!png) return;
-  bf::os::WriteFileAtomically(*output, *png).Ignore();
+  const bf::Result<std::string> png =
+      codec ? (*codec)->EncodePng(*picture) : bf::Result<std::string>(codec.status());
+  const bf::Status written = png ? bf::os::WriteFileAtomically(*output, *png) : png.status();
+  if (!written) run::TellOnStandardError(run::ReasonSentence("BUILDBACKGROUND wrote nothing: ", written.message()));
 }
 
 void RunBuildDb(run::Run& run) {

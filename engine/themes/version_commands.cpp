@@ -1,4 +1,5 @@
 // VERSION, SETKELVERSION, NEWKELWARNING and CHECKUPDATES.
+#include "engine/run/standard_error.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/installation.h"
 #include "engine/themes/engine_version.h"
@@ -19,14 +20,21 @@ constexpr std::u16string_view kUpdateResponse = u"UpdateResponse";
 
 std::u16string CurrentVersion() { return bf::text::U16(EngineVersionText()); }
 
+// The stored answer of a failed check tells that it failed; standard error tells why.
+std::u16string UpdateFailed(std::string_view reason) {
+  run::TellOnStandardError(run::ReasonSentence("The update check failed: ", reason));
+  return std::u16string(kUpdateFailed);
+}
+
 // The server's answer, or the failure answer for anything that went wrong on the way.
 std::u16string AskUpdateServer() {
-  const std::string url = UpdateRequestUrl(store::Installation().updateServer, EngineVersionText());
-  if (url.empty()) return std::u16string(kUpdateFailed);
+  const std::string server = store::Installation().updateServer;
+  const std::string url = UpdateRequestUrl(server, EngineVersionText());
+  if (url.empty()) return UpdateFailed("the update server \"" + server + "\" of ostrel.conf is no http or https address");
   const bf::Result<bf::net::HttpClient*> http = bf::net::Http();
-  if (!http) return std::u16string(kUpdateFailed);
+  if (!http) return UpdateFailed(http.message());
   const bf::Result<bf::net::HttpReply> reply = (*http)->Post(UpdateRequest(url));
-  if (!reply) return std::u16string(kUpdateFailed);
+  if (!reply) return UpdateFailed(reply.message());
   return UpdateResponseText(*reply);
 }
 

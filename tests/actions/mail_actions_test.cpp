@@ -220,6 +220,40 @@ TEST_F(MailActions, ImapMessageGoneFromTheServerLeavesTheLists) {
   EXPECT_EQ(Number("UnreadCount"), 1);
 }
 
+// "99", an empty folder list or no file at all cannot tell what was wrong; standard error does.
+TEST_F(MailActions, CommandsThatActOnNothingSayWhy) {
+  Deliver(Numbered(1));
+  Deliver(Numbered(2));
+  Imap();
+  Check();
+  Peek({"expunge", "Message 2"});
+  const std::string gone = "?" + Digest(0);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"GETMAIL", "?77", "?" + Digest(1)}, "GETMAIL failed: no account has the number \"77\"."},
+      {{"SETREAD", "?" + Id(), "?0123"}, "SETREAD failed: the account acc has no recorded message with the digest \"0123\"."},
+      {{"GETMAIL", "?" + Id(), gone}, "GETMAIL failed: the message is no longer on the server."},
+      {{"VIEWATTACHMENTALL", "?" + Id(), gone}, "VIEWATTACHMENTALL failed: the message is no longer on the server."},
+      {{"PURGE", "?77"}, "PURGE failed: no account has the number \"77\"."},
+      {{"TESTSERVER", "?nobody"}, "TESTSERVER failed: there is no account named \"nobody\"."},
+      {{"GETIMAPFOLDERS", "?nobody"}, "GETIMAPFOLDERS failed: there is no account named \"nobody\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    EXPECT_EQ(Engine(c.arguments).errors, c.line + "\n");
+  }
+  Pop3();
+  EXPECT_EQ(Engine({"GETIMAPFOLDERS", "?acc"}).errors,
+            "GETIMAPFOLDERS failed: the account acc uses \"POP3\"; only IMAP4 accounts have folders.\n");
+  box.WriteString(kAccountKey, "Protocol", u"SMTP");
+  EXPECT_EQ(Engine({"INSTANTCHECK", "?" + Id()}).errors,
+            "No connection was made: the account's protocol \"SMTP\" is neither IMAP4 nor POP3.\n");
+  EXPECT_EQ(box.ReadString(kAccountKey, "StatusInfo"), u"1_1_Account settings are not valid.");
+}
+
 // A mailbox rebuilt under the same name hands its UIDs to other messages (a new UIDVALIDITY):
 // a digest from before names none of them, and the next check starts the lists afresh.
 TEST_F(MailActions, RebuiltMailboxActsOnNoRecordedMessage) {

@@ -200,6 +200,17 @@ TEST_F(BackgroundCommand, SizesThatAreNotNumbersWriteNothing) {
   }
 }
 
+// A size past what a background may be is refused before anything is drawn, and told.
+TEST_F(BackgroundCommand, SizesPastTheLimitsWriteNothingAndSaySo) {
+  const auto result =
+      box.RunFull({"BUILDBACKGROUND", "?1E3A5F", "?0A1A2A", "?9000", "?100", "?out.png", "?docked"});
+  EXPECT_FALSE(fs::exists(OutputFile()));
+  EXPECT_EQ(result.errors,
+            "BUILDBACKGROUND wrote nothing: a picture of 9007 x 107 pixels is larger than a background may be "
+            "(8192 a side, 16777216 pixels in all).\n");
+  EXPECT_EQ(box.RunFull({"BUILDBACKGROUND", "?1E3A5F", "?0A1A2A", "?0", "?100", "?out.png", "?docked"}).errors, "");
+}
+
 // The output is resolved before anything is written: ".." and links that lead out of the folder
 // above the engine, an absolute path, anything but a .png file and the engine's own folder
 // (whatever the case of its name, however it is reached) write nothing, and one line on standard

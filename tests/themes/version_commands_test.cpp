@@ -103,8 +103,10 @@ TEST_F(VersionCommands, EveryFailedCheckStoresStatus98) {
     SCOPED_TRACE(address);
     UseUpdateServer(address);
     box.WriteString("Transfer", "UpdateResponse", u"old");
-    box.Run({"CHECKUPDATES"});
+    const auto result = box.RunFull({"CHECKUPDATES"});
     EXPECT_EQ(box.ReadString("Transfer", "UpdateResponse"), u"status\t98");
+    // The stored answer says that the check failed; standard error says why.
+    EXPECT_TRUE(result.errors.starts_with("The update check failed: ")) << result.errors;
     EXPECT_EQ(box.ReadString("Transfer", "UpdateCheck"), u"1");
   }
 }
