@@ -67,17 +67,21 @@ struct Extraction {
     return NumberedName(target, name, PathExists);
   }
 
-  // Attachment commands report nothing: a part that cannot be saved or opened is passed over
-  // and the next one follows, so the failures below are looked at and dropped.
+  // Attachment commands store no outcome: a part that cannot be saved or opened is passed over
+  // and the next one follows; standard error tells why.
+  void Tell(const bf::Status& failure) const {
+    if (!failure) TellCommandFailure(run, failure);
+  }
+
   void Extract(const MessagePart& part) const {
     const std::string name = FreeName(part);
     if (mode == AttachmentMode::kSave && !All()) {
       if (auto chosen = run::AskSaveFile(run, kSaveTitle, documents, name))
-        bf::os::WriteFileAtomically(*chosen, part.data, kSavedFileMode).Ignore();
+        Tell(bf::os::WriteFileAtomically(*chosen, part.data, kSavedFileMode));
       return;
     }
     if (mode == AttachmentMode::kSave) {
-      bf::os::WriteFileAtomically(target + name, part.data, kSavedFileMode).Ignore();
+      Tell(bf::os::WriteFileAtomically(target + name, part.data, kSavedFileMode));
       return;
     }
     if (opened >= kMaxOpenedAttachments) {
@@ -85,8 +89,8 @@ struct Extraction {
       return;
     }
     ++opened;
-    if (bf::os::WriteFileAtomically(target + name, part.data, kViewedFileMode))
-      bf::os::OpenWithDesktop(target + name).Ignore();
+    bf::Status written = bf::os::WriteFileAtomically(target + name, part.data, kViewedFileMode);
+    Tell(written ? bf::os::OpenWithDesktop(target + name) : written);
   }
 
   void ExtractFrom(std::string_view message) const {

@@ -3,6 +3,7 @@
 #include "engine/actions/action_support.h"
 #include "engine/actions/message_fetch.h"
 #include "engine/actions/preview_text.h"
+#include "engine/run/standard_error.h"
 #include "platform/mail/mail_layer.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/paths.h"
@@ -17,9 +18,11 @@ constexpr unsigned kPrivateFileMode = 0600;
 
 void WritePreviewFile(const std::string& folder, char prefix, std::u16string_view digest, std::string_view bytes) {
   const std::string name = PreviewFileName(prefix, digest);
+  if (name.empty()) return;
   // A preview file that cannot be written is passed over: the download's stages still advance
-  // and the caller finds the file missing.
-  if (!name.empty()) bf::os::WriteFileAtomically(folder + name, bytes, kPrivateFileMode).Ignore();
+  // and the caller finds the file missing; standard error tells why.
+  if (const bf::Status written = bf::os::WriteFileAtomically(folder + name, bytes, kPrivateFileMode); !written)
+    run::TellOnStandardError(run::ReasonSentence("GETMAIL could not write a preview file: ", written.message()));
 }
 
 // One fetched copy through decoding to both files; the reason when it cannot be decoded.

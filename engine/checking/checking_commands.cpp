@@ -5,6 +5,7 @@
 #include "engine/accounts/account_records.h"
 #include "engine/checking/check_queue.h"
 #include "engine/checking/mailbox_record.h"
+#include "engine/run/standard_error.h"
 #include "engine/store/engine_store.h"
 
 namespace ostrel::checking {
@@ -30,8 +31,9 @@ void RunResetNewItemCount(run::Run& run) {
 }
 
 void RunGetMailboxData(run::Run& run) {
-  // A failed write keeps the previous file; the caller has no other channel to be told.
-  (void)WriteMailboxData(OperandsFromSecond(run));
+  // A failed write keeps the previous file; only standard error can tell the caller so.
+  if (const bf::Status written = WriteMailboxData(OperandsFromSecond(run)); !written)
+    run::TellOnStandardError(run::ReasonSentence("GETMAILBOXDATA wrote nothing: ", written.message()));
 }
 
 }  // namespace ostrel::checking

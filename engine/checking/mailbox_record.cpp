@@ -142,12 +142,12 @@ std::u16string MailboxDataText(const std::vector<std::u16string>& identifiers) {
   return text;
 }
 
-bool WriteMailboxData(const std::vector<std::u16string>& identifiers) {
+bf::Status WriteMailboxData(const std::vector<std::u16string>& identifiers) {
   const std::string bytes = bf::text::ToCp1252(MailboxDataText(identifiers));
   // Senders and subjects of the user's mail: readable by the user alone (the gadget runs as
   // the same user).
   constexpr unsigned kPrivateFileMode = 0600;
-  return bf::os::WriteFileAtomically(store::EngineFolder() + kMailboxDataFile, bytes, kPrivateFileMode).ok();
+  return bf::os::WriteFileAtomically(store::EngineFolder() + kMailboxDataFile, bytes, kPrivateFileMode);
 }
 
 }  // namespace ostrel::checking

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/status.h"
+
 namespace ostrel::checking {
 
 inline constexpr const char* kMailboxDataFile = "bfdatacache.dat";
@@ -28,7 +30,8 @@ std::u16string MailboxRecord(std::u16string_view account);
 // The whole file content for these identifiers, before the code page conversion.
 std::u16string MailboxDataText(const std::vector<std::u16string>& identifiers);
 
-// Writes the file beside the engine; the old content stays when that fails.
-bool WriteMailboxData(const std::vector<std::u16string>& identifiers);
+// Writes the file beside the engine; the old content stays when that fails, and the reason is
+// answered.
+bf::Status WriteMailboxData(const std::vector<std::u16string>& identifiers);
 
 }  // namespace ostrel::checking

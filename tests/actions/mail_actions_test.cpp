@@ -452,6 +452,24 @@ TEST_F(MailActions, SaveAllKeepsEveryFileInsideTheChosenFolder) {
   EXPECT_EQ(OpenedSoon(), 0u);  // saving opens nothing
 }
 
+// Files that cannot be written hold up nothing else, and each one is told.
+TEST_F(MailActions, FilesThatCannotBeWrittenAreTold) {
+  Deliver(WithAttachments({{"x.txt", "first"}, {"y.txt", "second"}}));
+  Imap();
+  Check();
+  ASSERT_TRUE(bf::os::WriteFileAtomically(box.EngineDir() + "temp", "a file where the folder belongs"));
+  const auto download = Engine({"GETMAIL", "?" + Id(), "?" + Digest(0)});
+  EXPECT_EQ(Transfer("MessageDownload"), u"6");
+  EXPECT_EQ(std::count(download.errors.begin(), download.errors.end(), '\n'), 2) << download.errors;
+  EXPECT_TRUE(download.errors.starts_with("GETMAIL could not write a preview file: cannot create ")) << download.errors;
+
+  AnswerDialog(box.Root() + "/no/such/folder");
+  const auto saved = Engine({"SAVEATTACHMENTALL", "?" + Id(), "?" + Digest(0)}, true);
+  EXPECT_EQ(std::count(saved.errors.begin(), saved.errors.end(), '\n'), 2) << saved.errors;
+  EXPECT_TRUE(saved.errors.starts_with("SAVEATTACHMENTALL failed: cannot create " + box.Root() + "/no/such/folder/"))
+      << saved.errors;
+}
+
 TEST_F(MailActions, CancelledOrNoDisplayFetchesNothing) {
   Deliver(WithAttachments({{"x.txt", "content"}}));
   Imap();

@@ -1,10 +1,12 @@
 // The mailbox data file, written by the real engine from prepared store values.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
-
-#include <unistd.h>
+#include <filesystem>
 
 #include "engine/store/scramble.h"
 #include "tests/checking/checking_sandbox.h"
@@ -44,6 +46,15 @@ class MailboxData : public ::testing::Test {
 TEST_F(MailboxData, NoIdentifiersGiveJustTheLineEnd) {
   box.Run({"GETMAILBOXDATA"});
   EXPECT_EQ(box.DataFile(), "\r\n");
+}
+
+// The caller would read the old file, or none, as the answer: standard error tells it otherwise.
+TEST_F(MailboxData, AFileThatCannotBeReplacedIsTold) {
+  const std::string file = box.EngineDir() + "bfdatacache.dat";
+  ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
+  const auto result = box.RunFull({"GETMAILBOXDATA", "0"});
+  EXPECT_EQ(result.errors, "GETMAILBOXDATA wrote nothing: cannot replace " + file + ": Is a directory.\n");
+  EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 TEST_F(MailboxData, NeverCheckedAccountShowsNowAndNoSlots) {
