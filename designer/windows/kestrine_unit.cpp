@@ -511,6 +511,11 @@ void TKestrine::CreateDialogs() {
   m_themeCheck = new TThemeCheckList(this);
   connect(m_themeCheck, &TThemeCheckList::problemChosen, this, &TKestrine::ShowProblem);
   connect(m_themeCheck, &TThemeCheckList::checkAgainRequested, this, &TKestrine::CheckTheme);
+  // A list left open names rows of the theme it checked; once another theme is open those rows
+  // would select unrelated keys, so it checks the theme now open.
+  connect(this, &TKestrine::themeReplaced, this, [this] {
+    if (m_themeCheck->isVisible()) CheckTheme();
+  });
   SetLinkAction(QString::fromLatin1(kCheckThemeCommand), [this] { CheckTheme(); });
 }
 

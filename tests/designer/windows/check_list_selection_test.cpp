@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -126,6 +127,21 @@ TEST_F(CheckListSelectionTest, ARowSelectsTheItemItNamesOnThePreview) {
     EXPECT_EQ(m_pane->Selection().Objects(), std::vector<ObjectRef>{*c.selected});
     EXPECT_TRUE(FrameShownAround(*c.selected));
   }
+}
+
+// The list left open while another theme is made shows that theme's problems: the rows of the
+// theme checked before would select unrelated keys of the new one.
+TEST_F(CheckListSelectionTest, AListLeftOpenChecksTheThemeOpenedNext) {
+  ASSERT_NO_FATAL_FAILURE(OpenThemeWithProblems());
+  QListWidget* list = OpenCheckList();
+  ASSERT_NE(list, nullptr);
+  const QString gone = "missing picture Gone.png (additional_imageurl_small, item 2)";
+  ASSERT_EQ(list->findItems(gone, Qt::MatchExactly).size(), 1);
+  QTest::mouseClick(m_window->LinkLabel("Label7"), Qt::LeftButton);
+  ASSERT_EQ(m_window->Document().GetVariable("name"), "My Theme");
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(list->findItems(gone, Qt::MatchExactly).isEmpty());
+  EXPECT_EQ(list->findItems("Note: font 'segoe ui' is not installed here", Qt::MatchExactly).size(), 1);
 }
 
 }  // namespace
