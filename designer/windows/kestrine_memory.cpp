@@ -22,6 +22,11 @@ namespace kestrine::document {
 
 namespace {
 
+// What a fitted key column leaves the value column at the least: an item's longest keys
+// ("additional_image_condition_key_factor_value_small") are wider than the panel, and a column
+// fitted to them hid every value. Such a key is cut short; its tooltip names it whole.
+constexpr int kValueColumnRoom = 120;
+
 // "&1 path" ... "&9 path", "1&0 path": the digits are the entries' keys.
 QString RecentEntryText(int number, const QString& path) {
   QString shown = QDir::toNativeSeparators(path);
@@ -115,8 +120,14 @@ void TKestrine::StoreWindowLayout() {
 
 void TKestrine::FitKeyColumn() {
   m_fittingKeyColumn = true;
-  if (m_keyColumnByHand > 0) m_listView->setColumnWidth(VariableRows::kKeyColumn, m_keyColumnByHand);
-  else m_listView->resizeColumnToContents(VariableRows::kKeyColumn);
+  if (m_keyColumnByHand > 0) {
+    m_listView->setColumnWidth(VariableRows::kKeyColumn, m_keyColumnByHand);
+  } else {
+    m_listView->resizeColumnToContents(VariableRows::kKeyColumn);
+    const int room = m_listView->viewport()->width() - kValueColumnRoom;
+    if (room > 0 && m_listView->columnWidth(VariableRows::kKeyColumn) > room)
+      m_listView->setColumnWidth(VariableRows::kKeyColumn, room);
+  }
   m_fittingKeyColumn = false;
 }
 

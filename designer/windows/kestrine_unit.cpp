@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -472,6 +473,7 @@ void TKestrine::BuildKeyList() {
           [this] { FitKeyColumn(); });
   connect(header, &QHeaderView::sectionResized, this, &TKestrine::KeyColumnResized);
   m_listView->installEventFilter(this);
+  m_listView->viewport()->installEventFilter(this);
   m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_listView, &QWidget::customContextMenuRequested, this, &TKestrine::PopupMenu2Popup);
   connect(m_listView, &QAbstractItemView::doubleClicked, this, &TKestrine::ListView1DblClick);
@@ -965,6 +967,10 @@ bool TKestrine::eventFilter(QObject* watched, QEvent* event) {
     if (label && m_links.count(label->objectName()) && (label->isEnabled() || event->type() == QEvent::Leave))
       ShowLinkHover(label, event->type() == QEvent::Enter);
   }
+  // The fitted key column leaves the value column its room in a panel made narrower or wider.
+  if (event->type() == QEvent::Resize && m_listView && watched == m_listView->viewport() &&
+      static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
+    FitKeyColumn();
   if (watched == m_listView && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
     const int row = SelectedRow();

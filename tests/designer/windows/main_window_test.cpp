@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QLineEdit>
 #include <QTest>
+#include <QSplitter>
 #include <QAbstractItemModel>
 
 #include "designer/dialogs/loading_screen.h"
@@ -496,6 +497,7 @@ TEST_F(MainWindowTest, KeyListFilterAndFullKeysInTooltips) {
 // A theme made while the filter shows one short key: once the filter is cleared, the key column
 // fits every key again instead of cutting them to a few letters.
 TEST_F(MainWindowTest, KeyColumnFitsEveryKeyOnceTheFilterIsCleared) {
+  m_window->resize(1100, 680);
   m_window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
   QLineEdit* filter = m_window->KeyFilter();
@@ -509,6 +511,35 @@ TEST_F(MainWindowTest, KeyColumnFitsEveryKeyOnceTheFilterIsCleared) {
   ASSERT_GT(list->model()->rowCount(), 100);
   EXPECT_GE(list->columnWidth(VariableRows::kKeyColumn),
             list->fontMetrics().horizontalAdvance(QStringLiteral("flyout_icons_importancy_highest")));
+}
+
+// A theme with a picture has keys wider than the panel ("..._condition_key_factor_value_small"):
+// the fitted key column cuts them short and leaves the values in sight, in a panel of any width.
+TEST_F(MainWindowTest, KeyColumnFittedToAPictureLeavesTheValuesInSight) {
+  const QString longKey = "additional_image_condition_key_factor_value_small";
+  ThemeVariables theme;
+  NewThemeDocument(theme);
+  theme.AddVariable("additional_image_id_small", "0");
+  theme.AddVariable("additional_imageurl_small", "picture.png");
+  theme.AddVariable(longKey, "");
+  ASSERT_TRUE(SaveThemeDocument(theme, ThemePath()));
+  m_window->resize(1100, 680);
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  m_window->OpenThemeFile(ThemePath());
+  QTreeView* list = m_window->ListView1();
+  const int needed = list->fontMetrics().horizontalAdvance(longKey);
+  ASSERT_GT(needed + 120, list->viewport()->width()) << "the panel holds the long key and its value";
+  const int key = VariableRows::kKeyColumn;
+  EXPECT_EQ(list->columnWidth(key), list->viewport()->width() - 120);
+  // The splitter's handle dragged to widen the panel: the key column takes what its keys need.
+  QSplitterHandle* handle = m_window->Splitter()->handle(1);
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(handle, grip - QPoint(needed, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(needed, 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list->columnWidth(key) >= needed; }));
+  EXPECT_LE(list->columnWidth(key), list->viewport()->width() - 120);
 }
 
 TEST_F(MainWindowTest, EnabledLinksUnderlineInDarkBlueUnderThePointer) {
