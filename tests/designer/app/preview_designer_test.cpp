@@ -33,6 +33,7 @@
 #include "designer/windows/preview_designer.h"
 #include "tests/designer/support/silent_controls.h"
 #include "tests/support/engine_sandbox.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::flyout {
 namespace {

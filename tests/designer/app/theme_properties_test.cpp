@@ -32,6 +32,7 @@
 #include "tests/designer/support/qt_printers.h"
 #include "tests/designer/support/silent_controls.h"
 #include "tests/support/engine_sandbox.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::document {
 namespace {

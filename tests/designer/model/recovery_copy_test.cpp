@@ -16,6 +16,7 @@
 #include "designer/model/theme_variables.h"
 #include "platform/os/process_identity.h"
 #include "tests/designer/support/qt_printers.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::document {
 

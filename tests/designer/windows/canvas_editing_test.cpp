@@ -27,6 +27,7 @@
 #include "designer/render/sample_text.h"
 #include "designer/windows/preview_canvas.h"
 #include "tests/designer/windows/window_fixture.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::canvas {
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/os/process_identity.h"
 #include "tests/designer/support/qt_printers.h"
 #include "tests/designer/windows/editor_window.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::document {
 void PrintTo(const TThemeVariable& pair, std::ostream* out) { *out << qPrintable(pair.key) << "=" << qPrintable(pair.value); }

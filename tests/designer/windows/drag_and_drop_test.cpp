@@ -12,6 +12,7 @@
 #include "tests/designer/support/qt_printers.h"
 #include "tests/designer/support/small_files.h"
 #include "tests/designer/windows/editor_window.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::testing {
 namespace {

@@ -20,6 +20,7 @@
 #include "designer/windows/preview_wiring.h"
 #include "tests/designer/support/engine_folder.h"
 #include "tests/support/engine_sandbox.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::testing {
 

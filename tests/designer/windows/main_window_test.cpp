@@ -33,6 +33,7 @@
 #include "tests/designer/support/engine_folder.h"
 #include "tests/designer/support/key_list_typing.h"
 #include "tests/support/engine_sandbox.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::document {
 

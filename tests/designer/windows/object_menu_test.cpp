@@ -37,6 +37,7 @@
 #include "tests/designer/support/modal_script.h"
 #include "tests/support/combo_keys.h"
 #include "tests/support/engine_sandbox.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::canvas {
 namespace {

@@ -27,6 +27,7 @@
 #include "tests/designer/support/key_list_typing.h"
 #include "tests/designer/support/unwritable_folder.h"
 #include "tests/support/engine_sandbox.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::document {
 namespace {

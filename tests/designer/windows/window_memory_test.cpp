@@ -9,6 +9,7 @@
 #include "designer/model/variable_rows.h"
 #include "tests/designer/support/qt_printers.h"
 #include "tests/designer/windows/editor_window.h"
+#include "tests/designer/support/qtry_reported.h"
 
 namespace kestrine::testing {
 namespace {
