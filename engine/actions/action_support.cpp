@@ -60,6 +60,16 @@ void TellNoSuchAccount(const run::Run& run, std::u16string_view name) {
   TellCommandFailure(run, bf::Status(bf::ErrorKind::kLocal, "there is no account named \"" + bf::text::U8(name) + "\""));
 }
 
+bf::Status NoAccountNumbered(std::u16string_view identifier) {
+  return {bf::ErrorKind::kLocal, "no account has the number \"" + bf::text::U8(identifier) + "\""};
+}
+
+bf::Status NotAnImapUid(std::u16string_view uid) {
+  return {bf::ErrorKind::kLocal, "the recorded UID \"" + bf::text::U8(uid) + "\" is no IMAP4 UID"};
+}
+
+bf::Status NoMailClient() { return {bf::ErrorKind::kLocal, "the account has no mail client to ask"}; }
+
 bool RecordedUidsHold(run::Run& run, std::u16string_view account, const accounts::TServerParams& params) {
   if (params.Protocol != accounts::kProtocolImap) return true;
   const bf::Status same = checking::CheckRecordedMailbox(run, account);

@@ -56,4 +56,9 @@ void TellCommandFailure(const run::Run& run, const bf::Status& failure);
 // The same for a command that names its account by name and finds none of that name.
 void TellNoSuchAccount(const run::Run& run, std::u16string_view name);
 
+// The reasons the message commands share.
+bf::Status NoAccountNumbered(std::u16string_view identifier);
+bf::Status NotAnImapUid(std::u16string_view uid);
+bf::Status NoMailClient();
+
 }  // namespace ostrel::actions

@@ -69,7 +69,7 @@ void RecordServerFlags(std::u16string_view account, std::u16string_view uid, con
 bf::Status ApplyImap(bf::mail::ImapClient& imap, std::u16string_view account, std::u16string_view uid,
                      MessageKind kind) {
   const auto number = ImapUidNumber(uid);
-  if (!number) return {bf::ErrorKind::kLocal, "the recorded UID \"" + bf::text::U8(uid) + "\" is no IMAP4 UID"};
+  if (!number) return NotAnImapUid(uid);
   bf::Status asked;
   const FlagsReply before = FetchFlags(imap, *number, &asked);
   if (!before.asked) return asked;
@@ -103,7 +103,7 @@ bf::Status RunOnServer(run::Run& run, std::u16string_view account, std::u16strin
 
 bf::Status ApplyServerAction(run::Run& run, std::u16string_view account, std::u16string_view uid,
                              const TServerParams& params, MessageKind kind) {
-  bf::Status applied(bf::ErrorKind::kLocal, "the account has no mail client to ask");
+  bf::Status applied = NoMailClient();
   if (params.Protocol == accounts::kProtocolImap) {
     if (auto* imap = checking::ImapClientOf(run)) applied = ApplyImap(*imap, account, uid, kind);
     (void)EndSession(run, params);
@@ -162,8 +162,7 @@ void Purge(run::Run& run, std::u16string_view identifier) {
   try {
     const std::u16string account = accounts::AccountByIdentifier(identifier);
     if (account.empty()) {
-      TellCommandFailure(run, bf::Status(bf::ErrorKind::kLocal,
-                                         "no account has the number \"" + bf::text::U8(identifier) + "\""));
+      TellCommandFailure(run, NoAccountNumbered(identifier));
       return;
     }
     run.connected = false;

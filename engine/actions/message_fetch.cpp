@@ -14,7 +14,7 @@ bf::Status NotOnTheServer() { return {bf::ErrorKind::kRefused, "the message is n
 bf::Status FetchImap(bf::mail::ImapClient& imap, std::u16string_view uid,
                      const std::function<void(std::string_view)>& use) {
   const auto number = ImapUidNumber(uid);
-  if (!number) return {bf::ErrorKind::kLocal, "the recorded UID \"" + bf::text::U8(uid) + "\" is no IMAP4 UID"};
+  if (!number) return NotAnImapUid(uid);
   auto fetched = imap.Fetch(bf::mail::MessageSet::Uid(*number), bf::mail::kFetchMessage);
   if (!fetched) return fetched.status();
   for (const auto& message : *fetched) {
@@ -49,7 +49,7 @@ bf::Status FetchRecordedMessage(run::Run& run, const accounts::TServerParams& pa
   } else if (params.Protocol == accounts::kProtocolPop3) {
     if (auto* pop3 = checking::Pop3ClientOf(run)) return FetchPop3(*pop3, uid, use);
   }
-  return {bf::ErrorKind::kLocal, "the account has no mail client to ask"};
+  return NoMailClient();
 }
 
 }  // namespace ostrel::actions

@@ -1,6 +1,7 @@
 #include "engine/actions/message_lookup.h"
 
 #include "engine/accounts/account_records.h"
+#include "engine/actions/action_support.h"
 #include "engine/checking/uid_matching.h"
 #include "engine/store/engine_store.h"
 #include "engine/store/scramble.h"
@@ -29,8 +30,7 @@ std::u16string UidByDigest(std::u16string_view account, std::u16string_view dige
 bf::Result<NamedMessage> FindNamedMessage(std::u16string_view identifier, std::u16string_view digest) {
   NamedMessage named{accounts::AccountByIdentifier(identifier), {}};
   if (named.account.empty())
-    return bf::Result<NamedMessage>(bf::ErrorKind::kLocal,
-                                    "no account has the number \"" + bf::text::U8(identifier) + "\"");
+    return bf::Result<NamedMessage>(NoAccountNumbered(identifier));
   named.uid = UidByDigest(named.account, digest);
   if (named.uid.empty())
     return bf::Result<NamedMessage>(bf::ErrorKind::kLocal, "the account " + bf::text::U8(named.account) +
