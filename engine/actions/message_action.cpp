@@ -103,19 +103,23 @@ bf::Status RunOnServer(run::Run& run, std::u16string_view account, std::u16strin
 
 bf::Status ApplyServerAction(run::Run& run, std::u16string_view account, std::u16string_view uid,
                              const TServerParams& params, MessageKind kind) {
-  bf::Status applied = NoMailClient();
   if (params.Protocol == accounts::kProtocolImap) {
-    if (auto* imap = checking::ImapClientOf(run)) applied = ApplyImap(*imap, account, uid, kind);
+    auto* imap = checking::ImapClientOf(run);
+    bf::Status applied = imap ? ApplyImap(*imap, account, uid, kind) : NoMailClient();
     (void)EndSession(run, params);
-  } else if (params.Protocol == accounts::kProtocolPop3) {
+    return applied;
+  }
+  if (params.Protocol == accounts::kProtocolPop3) {
+    auto* pop3 = checking::Pop3ClientOf(run);
     bool deleted = false;
-    if (auto* pop3 = checking::Pop3ClientOf(run)) applied = ApplyPop3(*pop3, account, uid, kind, deleted);
+    bf::Status applied = pop3 ? ApplyPop3(*pop3, account, uid, kind, deleted) : NoMailClient();
     // A POP3 server carries out DELE only when it answers QUIT.
     const bool ended = EndSession(run, params);
     if (applied && deleted && !ended)
-      applied = bf::Status(bf::ErrorKind::kTransient, "the server did not confirm the deletion when the session ended");
+      return {bf::ErrorKind::kTransient, "the server did not confirm the deletion when the session ended"};
+    return applied;
   }
-  return applied;
+  return NoMailClient();
 }
 
 void MessageAction(run::Run& run, std::u16string_view identifier, std::u16string_view digest, MessageKind kind) {
