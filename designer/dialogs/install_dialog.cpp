@@ -127,8 +127,13 @@ void TInstallDialog::Delete1Click() {
       QStringLiteral("Remove theme ") + theme.displayName + QStringLiteral(" (") + theme.folder + QStringLiteral(") permanently?");
   if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
-  DeleteFolder(theme.folder, true);
+  const bool removed = DeleteFolder(theme.folder, true);
+  const InstalledTheme kept = theme;  // Refill replaces the list the reference points into
   Refill();
+  // A file the gadget holds, or a folder the author may not change, stops the removal part-way.
+  if (!removed)
+    QMessageBox::warning(this, windowTitle(),
+                         tr("The theme %1 (%2) could not be removed entirely.").arg(kept.displayName, kept.folder));
 }
 
 }  // namespace kestrine::document

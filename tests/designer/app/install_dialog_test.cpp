@@ -20,6 +20,7 @@
 #include "designer/windows/install_theme_command.h"
 #include "designer/windows/kestrine_unit.h"
 #include "tests/designer/support/modal_answers.h"
+#include "tests/designer/support/unwritable_folder.h"
 #include "tests/support/engine_sandbox.h"
 
 namespace kestrine::document {
@@ -206,6 +207,28 @@ TEST_F(InstallDialogTest, DeleteFromTheContextMenuRemovesTheFolderAfterYes) {
   QApplication::sendEvent(List()->viewport(), &press);
   EXPECT_FALSE(m_dialog.PopupMenu1()->findChild<QAction*>("Delete1")->isEnabled());
   m_dialog.PopupMenu1()->hide();
+}
+
+// A theme whose folder cannot be removed (a file of it held, a folder the author may not change)
+// is said so, and stays listed.
+TEST_F(InstallDialogTest, DeleteThatCannotRemoveTheFolderSaysSo) {
+  testing::UnwritableFolder locked(Themes() + "blue");
+  if (!locked.Unwritable()) GTEST_SKIP() << "no way to make a folder unwritable here";
+  m_dialog.load(Gadget(), "Green");
+  m_dialog.show();
+  ClickRow(List(), "blue");
+  ModalAnswers answers;
+  answers.On<QMessageBox>([](QMessageBox* box) { ClickButton(box, QMessageBox::Yes); });
+  answers.On<QMessageBox>(Acknowledge);
+  QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), List()->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(List()->viewport(), &press);
+  ASSERT_TRUE(m_dialog.PopupMenu1()->isVisible());
+  m_dialog.PopupMenu1()->hide();
+  m_dialog.PopupMenu1()->findChild<QAction*>("Delete1")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answers.AllGiven(); }));
+  EXPECT_EQ(answers.Texts().value(1), "The theme blue (" + Themes() + "blue) could not be removed entirely.");
+  EXPECT_TRUE(QFileInfo(Themes() + "blue/theme.xml").isFile());
+  EXPECT_EQ(Rows(List()), QStringList({"Other | Other", "Unknown Theme | empty", "blue | blue"}));
 }
 
 // "Install theme" on the main window: the edited theme upgrades the installed one.
