@@ -3,7 +3,9 @@
 namespace kestrine::document {
 
 bool IsUtf16Text(const QByteArray& bytes) {
-  return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0');
+  if (bytes.size() < kUtf16SignSize) return false;
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return true;
+  return (bytes[0] == '\0') != (bytes[1] == '\0');
 }
 
 bool EndsInsideAnElement(const QByteArray& bytes) {

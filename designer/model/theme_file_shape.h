@@ -7,7 +7,10 @@
 
 namespace kestrine::document {
 
-// UTF-16 text: a byte-order mark at the start, or NUL bytes, which no theme file holds.
+// UTF-16 text: a byte-order mark at the start, or, without one, a first character that is one
+// ASCII byte beside a NUL byte. Other bytes with NULs in them (a picture) are no text at all.
+// The first kUtf16SignSize bytes decide.
+inline constexpr qsizetype kUtf16SignSize = 2;
 bool IsUtf16Text(const QByteArray& bytes);
 
 // The file ends inside an element: its last character that is not white space is not ">" (a

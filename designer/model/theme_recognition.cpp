@@ -5,6 +5,7 @@
 
 #include "designer/model/standard_error.h"
 #include "designer/model/theme_defaults.h"
+#include "designer/model/theme_file_shape.h"
 
 namespace kestrine::document {
 namespace {
@@ -54,7 +55,9 @@ bool HoldsThemeKey(const ThemeReply& reply) {
 
 bf::Status RecognizeTheme(const QString& path, const ThemeReply& reply) {
   if (HoldsThemeKey(reply) || HoldsThemeMarkup(path)) return {};
-  return Failure(QString::fromLatin1(kNotATheme).arg(path), bf::ErrorKind::kRefused);
+  QFile file(path);
+  const bool utf16 = file.open(QIODevice::ReadOnly) && IsUtf16Text(file.read(kUtf16SignSize));
+  return Failure(QString::fromLatin1(utf16 ? kUtf16NotATheme : kNotATheme).arg(path), bf::ErrorKind::kRefused);
 }
 
 }  // namespace kestrine::document

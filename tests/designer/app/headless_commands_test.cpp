@@ -187,7 +187,8 @@ TEST_F(HeadlessRender, EveryCommandAnswersEachInputAlike) {
       {"empty file", "", 2, "not a theme"},
       {"HTML page", "<html><body>hello</body></html>\n", 2, "not a theme"},
       {"text file", "just some notes\n", 2, "not a theme"},
-      {"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 2, "not a theme"},
+      {"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 2, "not a theme (no theme declaration"},
+      {"UTF-16 theme", QByteArray("\xFF\xFE<\0g\0e\0n\0e\0r\0a\0l\0>\0", 20), 2, "not a theme (it is UTF-16 text)"},
       {"theme", {}, 0, ""},
   };
   struct Command { const char* word; bool writes; const char* doneMessage; };

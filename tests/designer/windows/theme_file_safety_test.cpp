@@ -109,7 +109,7 @@ class ThemeFileSafetyTest : public ::testing::Test {
   std::unique_ptr<TKestrine> m_window;
 };
 
-// UTF-16 text, random bytes and an HTML page are no themes: Open says why and the theme that was
+// UTF-16 text, a picture, random bytes and an HTML page are no themes: Open says why and the theme that was
 // open stays, with its history, path and title; a save afterwards writes that theme, and the
 // refused file is never touched.
 TEST_F(ThemeFileSafetyTest, FilesThatAreNoThemeAreRefusedAndTheOpenThemeStays) {
@@ -125,6 +125,10 @@ TEST_F(ThemeFileSafetyTest, FilesThatAreNoThemeAreRefusedAndTheOpenThemeStays) {
   };
   const Case cases[] = {
       {"utf-16", QByteArray(utf16(QString::fromLatin1(Bytes(whole)))), "is not a theme file: it is UTF-16 text"},
+      {"utf-16 without a byte-order mark", QByteArray(utf16(QString::fromLatin1(Bytes(whole)))).mid(2),
+       "is not a theme file: it is UTF-16 text"},
+      // NUL bytes do not make a picture text.
+      {"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "is not a theme file: no theme values could be read"},
       {"random bytes", random, "is not a theme file: "},
       {"html page", "<html><body>hello</body></html>", "is not a theme file: no theme values could be read"},
   };
