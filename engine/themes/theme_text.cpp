@@ -5,6 +5,7 @@
 
 #include "engine/store/installation.h"
 #include "platform/os/atomic_file.h"
+#include "platform/os/paths.h"
 #include "platform/text/utf.h"
 
 namespace ostrel::themes {
@@ -12,19 +13,29 @@ namespace ostrel::themes {
 namespace {
 
 constexpr std::string_view kThemesFolder = "../Themes/";
-constexpr std::string_view kThemeFile = "/theme.xml";
+constexpr std::string_view kThemeFile = "theme.xml";
 
 }  // namespace
 
 std::string InstalledThemesFolder() { return store::EngineFolder() + std::string(kThemesFolder); }
 
+// Themes come from Windows, which finds "Ember\Theme.xml" for "ember\theme.xml": a name that
+// names nothing exactly is looked for without regard to letter case, one folder at a time.
 std::string ThemeFilePath(std::string_view nameOrPath, bool isPath) {
-  if (isPath) return std::string(nameOrPath);
+  if (isPath) {
+    const std::string found = bf::os::PathIgnoringCase(nameOrPath);
+    return found.empty() ? std::string(nameOrPath) : found;
+  }
   // A folder name that is not a plain name would reach outside the themes folder.
   const bool plainName = !nameOrPath.empty() && nameOrPath != "." && nameOrPath != ".." &&
                          nameOrPath.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
   if (!plainName) return {};
-  return InstalledThemesFolder() + std::string(nameOrPath) + std::string(kThemeFile);
+  const std::string themes = InstalledThemesFolder();
+  std::string folder = bf::os::EntryIgnoringCase(themes, nameOrPath);
+  if (folder.empty()) folder = nameOrPath;
+  folder = themes + folder + "/";
+  const std::string file = bf::os::EntryIgnoringCase(folder, kThemeFile);
+  return folder + (file.empty() ? std::string(kThemeFile) : file);
 }
 
 std::string JoinLines(std::string_view bytes) { return bf::text::WithoutLineBreaks(bytes); }

@@ -7,8 +7,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/os/atomic_file.h"
+#include "platform/text/utf.h"
 
 namespace bf::os {
 
@@ -111,6 +114,36 @@ std::string PlainFileName(std::string_view name) {
   if (first == std::string::npos) return {};
   const std::size_t last = plain.find_last_not_of(' ');
   return plain.substr(first, last - first + 1);
+}
+
+std::string EntryIgnoringCase(const std::string& folder, std::string_view name) {
+  std::error_code error;
+  const std::string here = folder.empty() ? std::string("./") : folder;
+  if (name.empty() || std::filesystem::exists(std::filesystem::symlink_status(here + std::string(name), error)))
+    return std::string(name);
+  std::string found;
+  for (std::filesystem::directory_iterator entry(here, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string candidate = entry->path().filename().string();
+    if (bf::text::EqualsIgnoringAsciiCase(std::string_view(candidate), name) && (found.empty() || candidate < found))
+      found = candidate;
+  }
+  return found;
+}
+
+std::string PathIgnoringCase(std::string_view path) {
+  std::string resolved = !path.empty() && path.front() == '/' ? "/" : "";
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view component = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (component.empty()) continue;
+    const std::string entry =
+        component == "." || component == ".." ? std::string(component) : EntryIgnoringCase(resolved, component);
+    if (entry.empty()) return {};
+    resolved += entry;
+    if (!path.empty()) resolved += '/';
+  }
+  return resolved;
 }
 
 }  // namespace bf::os

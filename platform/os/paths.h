@@ -32,4 +32,13 @@ Status MakePrivateFolder(const std::string& path);
 // characters. Empty when nothing usable is left.
 std::string PlainFileName(std::string_view name);
 
+// Files made on Windows are found there whatever the letter case they are named in.
+// The name of folder's entry called name, or else of the one whose name differs from it only in
+// ASCII letter case (the smallest such name when there are several); empty when there is none.
+// folder ends with "/" (empty: the current folder).
+std::string EntryIgnoringCase(const std::string& folder, std::string_view name);
+// An existing path matched the same way one component at a time ("." and ".." as they stand);
+// empty when a component matches nothing.
+std::string PathIgnoringCase(std::string_view path);
+
 }  // namespace bf::os

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/themes/background_builder.h"
 #include "engine/themes/frame_colors.h"
@@ -110,6 +112,34 @@ TEST_F(ThemeCommands, ThemeListNamesSubFoldersOnly) {
     start = nameEnd + 1;
   }
   EXPECT_EQ(entries, (std::set<std::string>{"warm\tCaf\xE9 &amp; Bar & Grill", "plain\tPlain", "empty\t"}));
+}
+
+// Themes made on Windows name their folders and files in any letter case; an exact name comes
+// first, and a name that still means nothing gives the empty answers as before.
+TEST_F(ThemeCommands, ThemesAreFoundWhateverTheLetterCase) {
+  fs::create_directories(ThemesFolder() + "Dusk");
+  ASSERT_TRUE(bf::os::WriteFileAtomically(ThemesFolder() + "Dusk/Theme.XML", "<name>Dusk</name><accounts>2</accounts>"));
+  WriteTheme("dawn", "<name>dawn, lower</name>");
+  WriteTheme("Dawn", "<name>Dawn, upper</name>");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {{"THEMEINFO", "?dusk"}, "Dusk\t\t\t\t2"},
+      {{"THEME", "?DUSK"}, "name\tDusk\taccounts\t2\t"},
+      {{"SYSTEMTHEMEINFO", "?" + ThemesFolder() + "dusk/theme.xml"}, "Dusk\t\t\t\t2"},
+      {{"THEMEINFO", "?Dawn"}, "Dawn, upper\t\t\t\t999"},
+      {{"THEMEINFO", "?dawn"}, "dawn, lower\t\t\t\t999"},
+      {{"THEMEINFO", "?DAWN"}, "Dawn, upper\t\t\t\t999"},  // the smaller of two names that differ in case
+      {{"THEMEINFO", "?night"}, "\t\t\t\t999"},
+      {{"SYSTEMTHEME", "?" + ThemesFolder() + "dusk/other.xml"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    EXPECT_EQ(box.Run(c.arguments), c.reply);
+  }
+  EXPECT_NE(box.Run({"THEMELIST"}).find("Dusk\tDusk"), std::string::npos);
 }
 
 // Backgrounds are drawn from a synthetic frame put in place of the stock data, so every pixel
