@@ -131,6 +131,8 @@ std::string EntryIgnoringCase(const std::string& folder, std::string_view name) 
 }
 
 std::string PathIgnoringCase(std::string_view path) {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(std::string(path), error))) return std::string(path);
   std::string resolved = !path.empty() && path.front() == '/' ? "/" : "";
   while (!path.empty()) {
     const std::size_t slash = path.find('/');
