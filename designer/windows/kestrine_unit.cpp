@@ -722,7 +722,15 @@ bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
   m_preview->FinishEdit();
   SaveSteps steps;
   steps.filesFolder = filesFolder;
-  steps.ask = [this](const QString& question) { return Ask(question); };
+  steps.ask = [this](const QString& question) {
+    // A question comes before the work it asks about: the progress window waits for the answer
+    // instead of standing at 0% behind it.
+    const bool working = m_loadingScreen->isVisible();
+    m_loadingScreen->hide();
+    const bool yes = Ask(question);
+    if (working && yes) m_loadingScreen->ShowCentred(this, m_loadingScreen->Progress());
+    return yes;
+  };
   steps.tell = [this](const QString& message) {
     m_loadingScreen->hide();
     Tell(message);

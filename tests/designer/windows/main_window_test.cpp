@@ -45,6 +45,7 @@ namespace {
 struct ScriptedPrompts {
   QStringList said;
   std::vector<int> progressWhenTold;  // the progress bar at each message
+  std::vector<bool> progressShownWhenAsked;
   bool answer = true;
   QString openPath, savePath;
   bool threeWay = true;
@@ -53,7 +54,12 @@ struct ScriptedPrompts {
 
   Prompts Make() {
     Prompts prompts;
-    prompts.confirm = [this](QWidget*, const QString& question) { said << question; return answer; };
+    prompts.confirm = [this](QWidget* parent, const QString& question) {
+      said << question;
+      const auto* loading = parent->findChild<TLoadingScreen*>();
+      progressShownWhenAsked.push_back(loading && loading->isVisible());
+      return answer;
+    };
     prompts.inform = [this](QWidget* parent, const QString& message) {
       said << message;
       if (auto* loading = parent->findChild<TLoadingScreen*>()) progressWhenTold.push_back(loading->Progress());
@@ -225,6 +231,24 @@ TEST_F(MainWindowTest, OpeningAThemeWithoutADefaultAddsItAndSaysSoBeforeSorting)
   m_window->SaveTheme();
   EXPECT_TRUE(m_prompts.said.isEmpty()) << m_prompts.said.join("|").toStdString();
   EXPECT_FALSE(m_window->Document().Modified());
+}
+
+// Save's questions come before its progress window: a theme of manual background style without
+// one asks first, with no "Operation in Progress" at 0% behind the question.
+TEST_F(MainWindowTest, SavesQuestionIsAskedWithoutTheProgressWindowBehindIt) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  m_window->NewTheme();
+  m_prompts.savePath = ThemePath();
+  m_window->SaveTheme();
+  m_window->Document().SetVariable("style", "manual");
+  m_prompts.said.clear();
+  m_prompts.progressShownWhenAsked.clear();
+  m_prompts.answer = false;
+  QTest::keySequence(m_window.get(), QKeySequence::Save);
+  EXPECT_EQ(m_prompts.said, QStringList{"Theme has background mode manual, but no background is selected. Continue anyway?"});
+  EXPECT_EQ(m_prompts.progressShownWhenAsked, std::vector<bool>{false});
+  EXPECT_TRUE(m_window->Document().Modified()) << "No ends the save";
 }
 
 // Answers the key dialog once it is shown: fills both fields and presses Ok.
