@@ -59,6 +59,14 @@ constexpr Command kCommands[] = {
     {"--check", RunThemeCheck},
 };
 
+// An option the window does not take; Qt has already taken its own (-platform, -style ...) out
+// of the arguments.
+QString UnknownOption(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    if (arguments[i].startsWith(QStringLiteral("--"))) return arguments[i];
+  return {};
+}
+
 bool IsArgument(int argc, char** argv, std::initializer_list<const char*> names) {
   if (argc < 2) return false;
   for (const char* name : names)
@@ -81,6 +89,9 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands)
     if (IsArgument(argc, argv, {command.word})) return FinishCommand(command.run(argc, argv));
   QApplication application(argc, argv);
+  // A mistyped command (--rendr) would otherwise open the window as if nothing had been asked.
+  if (const QString option = UnknownOption(QCoreApplication::arguments()); !option.isEmpty())
+    return FinishCommand(Refusal(QStringLiteral("unknown option %1").arg(option)));
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   TKestrine window(DesignerFolder());
   window.KeepRecoveryCopies();

@@ -995,6 +995,19 @@ TEST_F(SaveHistoryTest, DeleteAndInsertKeysWorkOnTheKeyList) {
   EXPECT_EQ(document.GetVariable("name"), "y Theme");
 }
 
+// A mistyped command is refused as the headless commands refuse an unknown option, instead of
+// opening the window as if nothing had been asked.
+TEST_F(MainWindowTest, AnUnknownOptionIsRefusedWithoutOpeningTheWindow) {
+  QProcess designer;
+  designer.start(QString::fromStdString(KESTRINE_PROGRAM), {"--rendr", ThemePath(), m_designer.path() + "/out.png"});
+  ASSERT_TRUE(designer.waitForStarted());
+  if (!designer.waitForFinished(10000)) designer.kill();
+  designer.waitForFinished();
+  EXPECT_EQ(designer.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(designer.exitCode(), 2);
+  EXPECT_EQ(designer.readAllStandardError(), "kestrine: unknown option --rendr\n");
+}
+
 TEST_F(MainWindowTest, HeadlessResaveRefusesAMissingInput) {
   const QString program = QString::fromStdString(KESTRINE_PROGRAM);
   QProcess resave;
