@@ -20,6 +20,7 @@ constexpr char kUsage[] = "usage: kestrine --install THEME_XML [--as FOLDER]";
 struct InstallRequest {
   QString themeXml;
   QString folderName;
+  bool named = false;  // --as given: its word is the name, an empty one included
   bool valid = false;
 };
 
@@ -29,6 +30,7 @@ InstallRequest ParseArguments(const QStringList& arguments) {
     request.valid = true;
   } else if (arguments.size() == 3 && arguments[1] == u"--as") {
     request.folderName = arguments[2];
+    request.named = true;
     request.valid = true;
   }
   if (request.valid) request.themeXml = arguments[0];
@@ -42,7 +44,7 @@ bf::Status RunInstallCommand(const QStringList& arguments, const QString& design
   InstallRequest request = ParseArguments(arguments);
   if (!request.valid) return Refusal(QString::fromLatin1(kUsage));
   const QFileInfo themeXml(request.themeXml);
-  if (request.folderName.isEmpty()) request.folderName = themeXml.absoluteDir().dirName();
+  if (!request.named) request.folderName = themeXml.absoluteDir().dirName();
   if (!IsPlainFolderName(request.folderName)) return Refusal(QString::fromLatin1(kBadFolderName).arg(request.folderName));
 
   // The theme is read as the designer opens it: through the engine, and it must be a theme.

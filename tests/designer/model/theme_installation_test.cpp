@@ -256,6 +256,8 @@ TEST_F(InstallCommandTest, RefusalsAndTheirExitCodes) {
       {"not a theme", {m_root.path() + "/work/NotATheme/theme.xml"}, true, 2, "not a theme"},
       {"folder name leaving Themes", {Source() + "theme.xml", "--as", "../Client"}, true, 2,
        "A theme folder cannot be named \"../Client\"."},
+      // An empty name given is no name to fall back from: the author meant one.
+      {"empty folder name", {Source() + "theme.xml", "--as", ""}, true, 2, "A theme folder cannot be named \"\"."},
       {"no theme argument", {}, true, 2, "usage:"},
       {"installed theme in use", {Source() + "theme.xml"}, true, 1, kThemeInUse},
   };
