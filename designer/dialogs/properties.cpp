@@ -3,6 +3,8 @@
 
 #include "designer/dialogs/ui_properties.h"
 
+#include <QScrollBar>
+
 #include "designer/editing/object_properties.h"
 
 namespace kestrine::canvas {
@@ -42,6 +44,10 @@ void TProperties::load(document::ThemeVariables& document, const MenuTarget& tar
   }
   list->resizeColumnToContents(kKeyColumn);
   if (!rows.empty()) list->setCurrentCell(0, kValueColumn);
+  // Making the value cell current scrolls the list sideways past the keys' first letters; the
+  // dialog is wide enough for a key and its value, so the list starts at its left edge.
+  list->scrollToTop();
+  list->horizontalScrollBar()->setValue(0);
   m_filling = false;
 }
 

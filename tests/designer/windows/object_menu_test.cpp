@@ -356,6 +356,32 @@ TEST_F(ObjectMenuTest, PropertiesListTheObjectsKeysAndWriteAnEditAtItsOccurrence
   EXPECT_EQ(UndoCount(), 1);
 }
 
+// A picture's longest key ("additional_image_condition_key_factor_value_small") is shown whole,
+// from its first letter, with its value beside it in sight.
+TEST_F(ObjectMenuTest, PropertiesShowEveryKeyWholeWithItsValueInSight) {
+  TProperties& properties = *m_menu->Properties();
+  // Opened before, the list has been laid out once and scrolls to its current cell on opening.
+  WhileModal(properties, m_run, [&] { QTest::keyClick(&properties, Qt::Key_Escape); },
+             [&] { Trigger(okPicture, 0, "Properties1"); });
+  WhileModal(properties, m_run, [&] {
+    auto* list = properties.findChild<QTableWidget*>("ListView1");
+    ASSERT_GT(list->rowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&properties));
+    QCoreApplication::processEvents();  // the list lays itself out, and scrolls to its current cell
+    const int viewport = list->viewport()->width();
+    for (int row = 0; row < list->rowCount(); ++row) {
+      SCOPED_TRACE(list->item(row, 0)->text().toStdString());
+      const QRect key = list->visualItemRect(list->item(row, 0));
+      const QRect value = list->visualItemRect(list->item(row, 1));
+      EXPECT_GE(key.left(), 0);
+      EXPECT_GE(key.width(), list->fontMetrics().horizontalAdvance(list->item(row, 0)->text()));
+      EXPECT_LE(value.left() + 100, viewport) << "the value cell is in sight";
+    }
+    QTest::keyClick(&properties, Qt::Key_Escape);
+  }, [&] { Trigger(okPicture, 0, "Properties1"); });
+  EXPECT_FALSE(m_run.leftOpen);
+}
+
 TEST_F(ObjectMenuTest, PropertiesCancelledPutBackWhatTheListShowedAtOnce) {
   TProperties& properties = *m_menu->Properties();
   WhileModal(properties, m_run, [&] {
