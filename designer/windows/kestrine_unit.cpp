@@ -766,7 +766,9 @@ bool TKestrine::SaveThemeFrom(const QString& filesFolder, bool installing) {
   if (!m_themePath.isEmpty()) m_loadingScreen->ShowCentred(this, 0);
   const SaveOutcome outcome = SaveThemeWithChecks(m_document, m_themePath, installing, steps);
   m_loadingScreen->hide();
-  SetThemePath(outcome.path);
+  // A name chosen for a theme that could not be written there is not the theme's file: the
+  // title would name a file that holds something else, or nothing.
+  if (outcome.written || !m_themePath.isEmpty()) SetThemePath(outcome.path);
   if (outcome.written) {
     SetSaveAndInstallEnabled(true);
     RememberTheme(outcome.path);

@@ -233,6 +233,25 @@ TEST_F(MainWindowTest, OpeningAThemeWithoutADefaultAddsItAndSaysSoBeforeSorting)
   EXPECT_FALSE(m_window->Document().Modified());
 }
 
+// A new theme whose first save fails stays untitled: the name chosen holds no theme, and the next
+// save asks for one again.
+TEST_F(MainWindowTest, ANewThemeWhoseFirstSaveFailsStaysUntitled) {
+  m_window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  m_window->NewTheme();
+  m_prompts.savePath = m_designer.path() + "/No such folder/theme.xml";
+  m_prompts.said.clear();
+  QTest::keySequence(m_window.get(), QKeySequence::Save);
+  ASSERT_EQ(m_prompts.said.size(), 1);
+  EXPECT_TRUE(m_prompts.said.first().startsWith("The theme could not be saved to ")) << m_prompts.said.first().toStdString();
+  EXPECT_EQ(m_window->ThemePath(), "");
+  EXPECT_EQ(m_window->windowTitle(), "* My Theme");
+  m_prompts.savePath = ThemePath();
+  QTest::keySequence(m_window.get(), QKeySequence::Save);
+  EXPECT_EQ(m_window->ThemePath(), ThemePath());
+  EXPECT_FALSE(m_window->Document().Modified());
+}
+
 // Save's questions come before its progress window: a theme of manual background style without
 // one asks first, with no "Operation in Progress" at 0% behind the question.
 TEST_F(MainWindowTest, SavesQuestionIsAskedWithoutTheProgressWindowBehindIt) {
