@@ -70,7 +70,9 @@ bf::Result<HeadlessPlaces> ParseHeadlessCommand(int argc, char** argv, const cha
       positional.push_back(argument);
     }
   }
-  if (positional.size() != 2) return Refusal(QString::fromLatin1(usage));
+  // An empty name ("") names no file: it is refused with the command line, not found wanting later.
+  const bool named = positional.size() == 2 && *positional[0] != '\0' && *positional[1] != '\0';
+  if (!named) return Refusal(QString::fromLatin1(usage));
   return HeadlessPlaces{QString::fromLocal8Bit(positional[0]), QString::fromLocal8Bit(positional[1])};
 }
 

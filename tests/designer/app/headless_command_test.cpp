@@ -34,6 +34,8 @@ TEST(HeadlessCommand, ParsesPlacesAndTheTableOfOptions) {
       {"the word later is an unknown option", {"in.xml", "--draw", "out.png"}, false, "unknown option --draw", false, 5},
       {"one place", {"--draw", "in.xml"}, false, "usage: draw", false, 5},
       {"three places", {"--draw", "a", "b", "c"}, false, "usage: draw", false, 5},
+      {"an empty output name", {"--draw", "in.xml", ""}, false, "usage: draw", false, 5},
+      {"an empty theme name", {"--draw", "", "out.png"}, false, "usage: draw", false, 5},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
