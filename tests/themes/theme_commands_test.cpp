@@ -278,6 +278,9 @@ TEST_F(BackgroundCommand, OutputsOutsideTheFolderAboveTheEngineWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
+    // "../../x.png" names a file beside the sandbox, which something else may have left there.
+    std::string before;
+    const bool existed = bf::os::ReadWholeFile(c.wouldBe, before).ok();
     const auto result = BuildInto(c.output);
     EXPECT_EQ(result.errors.rfind("BUILDBACKGROUND wrote nothing: ", 0), 0u) << result.errors;
     EXPECT_NE(result.errors.find(c.reason), std::string::npos) << result.errors;
@@ -291,6 +294,10 @@ TEST_F(BackgroundCommand, OutputsOutsideTheFolderAboveTheEngineWriteNothing) {
       std::string kept;
       EXPECT_TRUE(bf::os::ReadWholeFile(c.wouldBe, kept));
       EXPECT_EQ(kept, configuration);
+    } else if (existed) {
+      std::string after;
+      EXPECT_TRUE(bf::os::ReadWholeFile(c.wouldBe, after));
+      EXPECT_EQ(after, before);
     } else {
       EXPECT_FALSE(fs::exists(c.wouldBe));
     }
