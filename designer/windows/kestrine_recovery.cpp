@@ -76,9 +76,7 @@ void TKestrine::RestoreRecoveredTheme(const RecoveryCopy& copy) {
   RenderPreview(true);
   SetSaveAndInstallEnabled(!copy.themePath.isEmpty());
   SetEditingCommandsEnabled(true);
-  FitKeyColumn();
-  UpdateTitle();
-  emit themeReplaced();
+  ShowReplacedTheme();
 }
 
 }  // namespace kestrine::document

@@ -619,6 +619,10 @@ void TKestrine::NewTheme() {
   RenderPreview(true);
   SetCombosEnabled(true);
   m_preview->ResetSelection();
+  ShowReplacedTheme();
+}
+
+void TKestrine::ShowReplacedTheme() {
   FitKeyColumn();
   UpdateTitle();
   emit themeReplaced();
@@ -685,10 +689,8 @@ void TKestrine::OpenThemeFile(const QString& path) {
     // short loses the rest of it for good, so the first save over it asks.
     m_cutShortFile = cutShort ? path : QString();
     if (opened->defaultsMissing || cutShort) m_document.SetModified(true);
-    FitKeyColumn();
-    UpdateTitle();
+    ShowReplacedTheme();
     RememberTheme(path);
-    emit themeReplaced();
     return cutShort ? tr(kCutShortThemeFile).arg(QDir::toNativeSeparators(path)).arg(opened->pairs) : QString();
   }();
   if (!afterOpening.isEmpty()) Tell(afterOpening);

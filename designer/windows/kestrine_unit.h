@@ -264,6 +264,9 @@ class TKestrine : public QMainWindow {
   void BuildStatusBar();
   QAction* AddCommandEntry(QMenu* menu, const CommandEntry& entry);
   void UpdateTitle();
+  // After another theme took the document's place (New, Open, Restore): the key column fitted
+  // to it, the title naming it, and themeReplaced() for the windows left open beside this one.
+  void ShowReplacedTheme();
   // The model index of a document row in the (filtered) key list, and back.
   QModelIndex ViewIndex(int row, int column) const;
   // "Save theme to disk" and "Install theme".
